@@ -1,0 +1,13 @@
+#pragma once
+// The subcommands of vireo-cli, one file each. Every command takes its own
+// arguments (without the command name) and returns the process exit status.
+#include <QStringList>
+
+int cmdInfo(const QStringList &args);      // info [--json] FILE...
+int cmdTag(const QStringList &args);       // tag FILE [--v1] [--v2] ...
+int cmdScan(const QStringList &args);      // scan [MUSICDIR]
+int cmdRebuild(const QStringList &args);   // rebuild [MUSICDIR]
+int cmdList(const QStringList &args);      // list [--json] [--v2|--v1]
+int cmdExportCsv(const QStringList &args); // export-csv FILE
+int cmdCompilation(const QStringList &args); // compilation list|add NAME|remove NAME
+int cmdSettings(const QStringList &args);  // settings dump|get NAME|set NAME VALUE
