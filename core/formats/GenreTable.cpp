@@ -1,0 +1,63 @@
+#include "GenreTable.h"
+
+namespace vireo {
+namespace {
+const char *const names[GenreCount] = {
+    "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz",
+    "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno",
+    "Industrial", "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno",
+    "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk", "Fusion", "Trance", "Classical", "Instrumental",
+    "Acid", "House", "Game", "Sound Clip", "Gospel", "Noise", "AlternRock", "Bass", "Soul", "Punk",
+    "Space", "Meditative", "Instrumental Pop", "Instrumental Rock", "Ethnic", "Gothic", "Darkwave",
+    "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance", "Dream", "Southern Rock", "Comedy",
+    "Cult", "Gangsta", "Top 40", "Christian Rap", "Pop/Funk", "Jungle", "Native American",
+    "Cabaret", "New Wave", "Psychadelic", "Rave", "Showtunes", "Trailer", "Lo-Fi", "Tribal",
+    "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical", "Rock & Roll", "Hard Rock", "Folk",
+    "Folk-Rock", "National Folk", "Swing", "Fast Fusion", "Bebob", "Latin", "Revival", "Celtic",
+    "Bluegrass", "Avantgarde", "Gothic Rock", "Progressive Rock", "Psychedelic Rock",
+    "Symphonic Rock", "Slow Rock", "Big Band", "Chorus", "Easy Listening", "Acoustic", "Humour",
+    "Speech", "Chanson", "Opera", "Chamber Music", "Sonata", "Symphony", "Booty Bass", "Primus",
+    "Porn Groove", "Satire", "Slow Jam", "Club", "Tango", "Samba", "Folklore", "Ballad",
+    "Power Ballad", "Rhythmic Soul", "Freestyle", "Duet", "Punk Rock", "Drum Solo", "A capella",
+    "Euro-House", "Dance Hall", "Goa", "Drum & Bass", "Club-House", "Hardcore", "Terror", "Indie",
+    "BritPop", "Negerpunk", "Polsk Punk", "Beat", "Christian Gangsta Rap", "Heavy Metal",
+    "Black Metal", "Crossover", "Contemporary Christian", "Christian Rock", "Merengue", "Salsa",
+    "Trash Metal", "Anime", "JPop", "Synthpop",
+};
+
+char upperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char(c - 32) : char(c); }
+
+bool equalsFolded(QStringView text, const char *name)
+{
+    qsizetype i = 0;
+    for (; name[i]; ++i) {
+        if (i >= text.size() || text[i].unicode() > 0x7f || upperAscii(text[i].unicode()) != upperAscii(char16_t(name[i])))
+            return false;
+    }
+    return i == text.size();
+}
+}
+
+QString GenreName(int code)
+{
+    if (code < 0 || code >= GenreCount)
+        return {};
+    return QString::fromLatin1(names[code]);
+}
+
+uint8_t GenreCode(QStringView name)
+{
+    for (int i = 0; i < GenreCount; ++i)
+        if (equalsFolded(name, names[i]))
+            return uint8_t(i);
+    return NoGenre;
+}
+
+void FillGenreList(QStringList &list)
+{
+    list.reserve(list.size() + GenreCount);
+    for (const char *n : names)
+        list.append(QString::fromLatin1(n));
+}
+
+} // namespace vireo
