@@ -1,0 +1,109 @@
+// A tag save through the copy, killed (SIGKILL) at many moments: the file is
+// always the old or the new version byte for byte, and the copy a killed save
+// leaves behind does not survive the next save or the next scan.
+#include "core/library/FindFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace vireo::test;
+
+namespace {
+
+QByteArray id3v23(const QByteArray &title)
+{
+    QByteArray frame = "TIT2" + QByteArray(4, '\0') + QByteArray(2, '\0') + '\0' + title;
+    const int n = int(title.size() + 1);
+    frame[4] = char(n >> 24); frame[5] = char(n >> 16); frame[6] = char(n >> 8); frame[7] = char(n);
+    QByteArray tag("ID3\3\0\0", 6);
+    const int size = int(frame.size());
+    tag += char((size >> 21) & 0x7F); tag += char((size >> 14) & 0x7F); tag += char((size >> 7) & 0x7F); tag += char(size & 0x7F);
+    return tag + frame;
+}
+
+QByteArray digest(const QByteArray &b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha1); }
+
+QStringList copiesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.vireo-save-*")}, QDir::Files | QDir::Hidden);
+}
+
+pid_t startSave(const QString &file)
+{
+    const QByteArray cli = QByteArrayLiteral(VIREO_CLI);
+    const QByteArray path = QFile::encodeName(file);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        // A title too long for the old tag's room: the save goes through a copy.
+        ::execl(cli.constData(), cli.constData(), "tag", "--v2", "--title", std::string(3000, 'N').c_str(),
+                path.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+TEST(KilledSave, FileIsAlwaysOldOrNewAndNoCopySurvives)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("big.mp3"));
+    const QByteArray old = id3v23("old") + silentMpegFrames(24000); // about 10 MB
+    writeFile(file, old);
+
+    // One whole save gives the new version and how long a save takes.
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t first = startSave(file);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    const qint64 wholeMs = timer.elapsed();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QByteArray newVersion = readFile(file);
+    ASSERT_NE(digest(newVersion), digest(old));
+    const QByteArray oldDigest = digest(old), newDigest = digest(newVersion);
+
+    int sawOld = 0, sawNew = 0, leftCopies = 0;
+    const int rounds = 40;
+    for (int round = 0; round < rounds; ++round) {
+        writeFile(file, old);
+        const pid_t pid = startSave(file);
+        // Spread the kills over the whole save, from its start to past its end.
+        std::this_thread::sleep_for(std::chrono::microseconds(wholeMs * 1000 * round / (rounds - 8)));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        const QByteArray now = digest(readFile(file));
+        ASSERT_TRUE(now == oldDigest || now == newDigest) << "round " << round;
+        (now == oldDigest ? sawOld : sawNew)++;
+        if (!copiesIn(dir.path()).isEmpty()) {
+            ++leftCopies;
+            // The next scan or the next save removes what the killed one left.
+            if (round % 2 == 0) {
+                (void)vireo::FindFiles(dir.path(), u".mp3");
+            } else {
+                ::waitpid(startSave(file), &status, 0);
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                ASSERT_EQ(digest(readFile(file)), newDigest);
+            }
+            EXPECT_EQ(copiesIn(dir.path()), QStringList()) << "round " << round;
+        }
+    }
+    std::printf("killed saves: %d, old version %d, new version %d, copies left and removed %d\n", rounds, sawOld,
+                sawNew, leftCopies);
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+}
+
+} // namespace
