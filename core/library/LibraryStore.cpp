@@ -3,6 +3,7 @@
 #include "core/formats/GenreTable.h"
 #include "core/formats/ID3v2.h"
 #include "core/library/EventLog.h"
+#include "core/library/ScanJob.h"
 #include "core/library/TagCache.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
@@ -128,16 +129,19 @@ TID3ListItem *TID3TagUseful::DropIfStale(const QString &path, int32_t fileDate)
     return nullptr;
 }
 
-void TID3TagUseful::readTags(TID3ListItem &track)
+namespace {
+
+// Both tags of a file into a record; what went wrong goes to problems.
+void readTagsInto(TID3ListItem &track, TID3v1 &v1, QStringList &problems)
 {
     FileReader file;
     if (const Result opened = file.open(track.FileName); !opened) {
-        WriteLog(opened.message()); // neither tag can be read from a file that cannot be opened
+        problems.append(opened.message()); // neither tag can be read from a file that cannot be opened
         return;
     }
-    m_v1Reader.Reset();
-    if (m_v1Reader.LoadTag(file) && m_v1Reader.Present()) {
-        TID3v1Record r = TID3v1Record::FromTag(m_v1Reader);
+    v1.Reset();
+    if (v1.LoadTag(file) && v1.Present()) {
+        TID3v1Record r = TID3v1Record::FromTag(v1);
         repairCutLeadByte(r.Title, 28, 29);
         repairCutLeadByte(r.Artist, 28, 29);
         repairCutLeadByte(r.Album, 28, 29);
@@ -148,7 +152,87 @@ void TID3TagUseful::readTags(TID3ListItem &track)
     if (v2.LoadTag(file) && v2.Present())
         track.SetV2(TID3v2Record::FromTag(v2));
     for (const QString &problem : v2.readProblems())
-        WriteLog(track.FileName + QStringLiteral(": ") + problem);
+        problems.append(track.FileName + QStringLiteral(": ") + problem);
+}
+
+} // namespace
+
+std::unique_ptr<TID3ListItem> ReadTrackFile(const QString &path, int32_t date, QStringList *problems)
+{
+    auto track = std::make_unique<TID3ListItem>(path, date);
+    TID3v1 v1;
+    QStringList found;
+    readTagsInto(*track, v1, found);
+    if (problems)
+        *problems += found;
+    return track;
+}
+
+void TID3TagUseful::readTags(TID3ListItem &track)
+{
+    QStringList problems;
+    readTagsInto(track, m_v1Reader, problems);
+    for (const QString &p : problems)
+        WriteLog(p);
+}
+
+TID3ListItem *TID3TagUseful::TakeScanned(ScannedFile &f, bool *readFromFile)
+{
+    if (readFromFile)
+        *readFromFile = false;
+    if (f.Status == ScannedFile::State::Skipped)
+        return nullptr;
+    const FoundFile &file = f.File;
+    if (f.Status == ScannedFile::State::Known || !f.Track)
+        return FindOrRead(file.Path, file.Date, file.Size, readFromFile);
+    // Read on a worker: the same steps as FindOrRead, with the reading done.
+    TID3ListItem *t = m_tracks.Find(file.Path);
+    if (t && !CacheOnly)
+        t = DropIfStale(file.Path, file.Date);
+    if (!t) {
+        WriteLog(QStringLiteral("新規読み込み：") + file.Path);
+        for (const QString &p : f.Problems)
+            WriteLog(p);
+        t = m_tracks.Add(std::move(f.Track));
+        if (readFromFile)
+            *readFromFile = true;
+    }
+    t->Exists = true;
+    t->FileSize = file.Size;
+    setCompilationIndex(*t);
+    return t;
+}
+
+TID3ListItem *TID3TagUseful::TakeRead(const TID3ListItem &read, bool *added)
+{
+    TID3ListItem *t = m_tracks.Find(read.FileName);
+    if (added)
+        *added = !t;
+    if (!t)
+        t = m_tracks.Add(std::make_unique<TID3ListItem>(read.FileName, read.FileDate));
+    t->FileDate = read.FileDate;
+    t->FileSize = read.FileSize;
+    t->HasV1 = read.HasV1;
+    t->HasV2 = read.HasV2;
+    t->V1 = read.V1;
+    t->V2 = read.V2;
+    t->Exists = true;
+    setCompilationIndex(*t);
+    return t;
+}
+
+int TID3TagUseful::MarkMissingUnder(const QString &folder)
+{
+    const QString below = includeTrailingSlash(folder);
+    int changed = 0;
+    for (qsizetype i = 0, n = m_tracks.Count(); i < n; ++i) {
+        TID3ListItem *t = m_tracks.At(i);
+        if (t->Exists && t->FileName.startsWith(below)) {
+            t->Exists = false;
+            ++changed;
+        }
+    }
+    return changed;
 }
 
 void TID3TagUseful::setCompilationIndex(TID3ListItem &track) const

@@ -19,6 +19,8 @@
 
 namespace vireo {
 
+struct ScannedFile;
+
 class TID3TagUseful {
 public:
     // Shows a text to the user in a message box (the window installs one; the
@@ -71,6 +73,16 @@ public:
     // The library's track for the path when its date equals fileDate; a stale
     // entry is removed on the way. nullptr otherwise.
     TID3ListItem *DropIfStale(const QString &path, int32_t fileDate);
+    // FindOrRead for a file a scan found, with the reading already done on a
+    // worker thread when the scan found it changed or new (a record the
+    // library got meanwhile wins over it). A file the scan skipped changes
+    // nothing and gives nullptr.
+    TID3ListItem *TakeScanned(ScannedFile &file, bool *readFromFile = nullptr);
+    // A file's record read outside the library (the change watcher): the
+    // library's track of that path takes its values in place, so views keep
+    // their pointers; a path the library does not hold gets a copy appended
+    // (added tells which).
+    TID3ListItem *TakeRead(const TID3ListItem &read, bool *added = nullptr);
 
     qsizetype TrackCount() const { return m_tracks.Count(); }
     // The track at a position in library order; nullptr at or past TrackCount.
@@ -99,6 +111,9 @@ public:
     // Clears Exists of the library's tracks at these paths (paths no longer
     // in the library are passed over); the number of tracks changed.
     int MarkMissing(const QStringList &missing);
+    // Clears Exists of every track below a folder (a music folder that is
+    // not there now); the number of tracks changed.
+    int MarkMissingUnder(const QString &folder);
     // A check that will not finish: these paths' Exists is unsettled again,
     // so the next refresh pass looks at them.
     void ForgetExistence(const QStringList &paths);

@@ -60,6 +60,8 @@ public:
 
     void run(const QString &folder)
     {
+        if (cancelled())
+            return;
         const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             m_v.problem(folder + QStringLiteral(": ") + causeOf(errno));
@@ -68,8 +70,13 @@ public:
         struct stat st;
         if (::fstat(fd, &st) == 0) {
             const FolderKey key(st.st_dev, st.st_ino);
+            // A second root already searched (the same folder, or one below
+            // an earlier root) adds nothing new.
+            if (m_entered.contains(key)) {
+                ::close(fd);
+                return;
+            }
             m_entered.insert(key);
-            m_stack.push_back(key);
         }
         walk(fd, folder);
     }
@@ -157,22 +164,15 @@ private:
                     continue;
                 }
                 const FolderKey key(ds.st_dev, ds.st_ino);
-                // A link to a folder already searched, or a folder inside
-                // itself (a bind mount), would repeat or never end.
-                const bool seen = m_entered.contains(key);
-                bool onStack = false;
-                if (seen)
-                    for (const FolderKey &k : m_stack)
-                        if (k == key)
-                            onStack = true;
-                if ((seen && isLink) || onStack) {
+                // A folder already searched (reached again through a link,
+                // a bind mount, or under a second music folder) is counted
+                // once; a folder inside itself would never end.
+                if (m_entered.contains(key)) {
                     ::close(sfd);
                     continue;
                 }
                 m_entered.insert(key);
-                m_stack.push_back(key);
                 walk(sfd, sub + u'/');
-                m_stack.pop_back();
             } else if (isReg) {
                 if (name[0] == '.' && !isLink && std::strstr(name, ".vireo-save-")) {
                     const QString copy = folder + QString::fromUtf8(name, qsizetype(n));
@@ -197,7 +197,6 @@ private:
     DirectoryVisitor &m_v;
     bool m_cancelled = false;
     QSet<FolderKey> m_entered;
-    std::vector<FolderKey> m_stack;
 };
 
 } // namespace
@@ -205,6 +204,13 @@ private:
 void walkDirectory(const QString &folder, DirectoryVisitor &visitor)
 {
     Walker(visitor).run(folder);
+}
+
+void walkDirectories(const QStringList &folders, DirectoryVisitor &visitor)
+{
+    Walker walker(visitor);
+    for (const QString &folder : folders)
+        walker.run(folder);
 }
 
 } // namespace vireo

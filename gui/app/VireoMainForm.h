@@ -44,6 +44,7 @@ class OptionsController;
 class LayoutController;
 class MainMediator;
 class ScanController;
+class LiveLibrary;
 class SearchController;
 class TAboutBox;
 class TrackListController;
@@ -70,6 +71,7 @@ public:
     TreesController &trees() { return *m_trees; }
     SearchController &search() { return *m_search; }
     ScanController &scans() { return *m_scans; }
+    LiveLibrary &live() { return *m_live; }
     TAboutBox &aboutBox() { return *m_about; }
     covers::CoverStripController &covers() { return *m_covers; }
     fileinfo::FileInfoController &fileInfo() { return *m_fileInfo; }
@@ -144,6 +146,7 @@ private:
     TreesController *m_trees = nullptr;
     SearchController *m_search = nullptr;
     ScanController *m_scans = nullptr;
+    LiveLibrary *m_live = nullptr;
     CsvExportCommand *m_csv = nullptr;
     editing::EditingCommands *m_editing = nullptr;
     TAboutBox *m_about = nullptr;
