@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -233,6 +234,11 @@ private:
                 return;
             auto it = fileState.find(path);
             if (it == fileState.end()) {
+                // Created in an earlier spell and closed now: new all the same.
+                if (state == File::Changed && m_opened.remove(path))
+                    state = File::Added;
+                else if (state == File::Removed)
+                    m_opened.remove(path);
                 fileState.insert(path, state);
                 fileStep.insert(path, steps.size());
                 steps.append(Step{LibraryChange::Changed, path, {}, false});
@@ -240,6 +246,8 @@ private:
             }
             if (state == File::Changed && (*it == File::Created || *it == File::Added))
                 state = File::Added;
+            if (state == File::Removed)
+                m_opened.remove(path);
             *it = state;
         };
 
@@ -286,6 +294,10 @@ private:
                             steps.append(Step{LibraryChange::FolderRenamed, e.path, from.path, true});
                     } else if (!isMusicName(e.path)) {
                         fileEvent(from.path, File::Removed); // renamed to something not music
+                    } else if (!isMusicName(from.path)) {
+                        // A copy finished under a temporary name, or a save's
+                        // copy renamed over the file.
+                        fileEvent(e.path, File::Added);
                     } else if (fromState != fileState.cend() && *fromState != File::Removed) {
                         // New in this spell: it is simply new under its last name.
                         const File was = *fromState;
@@ -359,7 +371,10 @@ private:
                 continue;
             switch (fileState.value(s.path)) {
             case File::Created:
-                break; // still being written: read when it is closed
+                // Still being written: read when it is closed.
+                if (m_opened.size() < 100000)
+                    m_opened.insert(s.path);
+                break;
             case File::Added:
             case File::Changed:
                 c.kind = fileState.value(s.path) == File::Added ? LibraryChange::Added : LibraryChange::Changed;
@@ -525,6 +540,7 @@ private:
     QStringList m_missing;
     FolderWatch m_fw;
     QHash<QString, FolderFiles> m_walked; // folders without a watch, with their files as last seen
+    QSet<QString> m_opened; // files created and not yet closed
     bool m_limitHit = false;
     int m_wake = -1;
     std::atomic_bool m_stop{false};
