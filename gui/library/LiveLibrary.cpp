@@ -97,8 +97,8 @@ void LiveLibrary::take(const std::shared_ptr<LibraryChanges> &changes)
         if (c.kind != LibraryChange::FolderRenamed)
             rest.push_back(c);
     const AppliedChanges done = ApplyLibraryChanges(*store, rest);
-    if (!done.missingFolders.isEmpty())
-        m_mediator.showStatus(MissingFoldersMessage(done.missingFolders));
+    if (const QStringList fresh = m_scans.noteMissing(done.missingFolders); !fresh.isEmpty())
+        m_mediator.showStatus(MissingFoldersMessage(fresh));
     if (done.any() || !leaving.empty() || !moved.empty())
         if (!m_refresh.isActive())
             m_refresh.start();

@@ -438,6 +438,19 @@ void ScanController::waitUntilIdle()
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
+QStringList ScanController::noteMissing(const QStringList &missing)
+{
+    QStringList fresh;
+    for (const QString &f : missing) {
+        const QString folder = includeTrailingSlash(f);
+        if (!m_reportedMissing.contains(folder)) {
+            fresh.append(folder);
+            m_reportedMissing.append(folder);
+        }
+    }
+    return fresh;
+}
+
 QStringList ScanController::newlyMissing(const QStringList &missing)
 {
     QStringList fresh;

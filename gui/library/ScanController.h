@@ -77,6 +77,10 @@ public:
     // Tests answer the drop question instead of a user.
     void setDropQuestion(std::function<bool()> ask) { m_askDrop = std::move(ask); }
 
+    // Music folders found missing outside a scan (the change watcher): the
+    // ones not said yet, which are now taken as said.
+    QStringList noteMissing(const QStringList &missing);
+
     // The progress window of the running scan (null when none runs).
     QWidget *progressWindow() const;
 
