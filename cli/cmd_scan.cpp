@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -103,12 +104,9 @@ int runScan(const QStringList &args, bool rebuild)
     session.emplace();
     vireo::TID3TagUseful &store = session->store();
     // A rebuild empties the library first: every file is read.
-    job.setKnown([&store, rebuild](const QString &path) -> std::optional<int32_t> {
-        if (rebuild)
-            return std::nullopt;
-        const vireo::TID3ListItem *t = store.FindTrack(path);
-        return t ? std::optional<int32_t>(t->FileDate) : std::nullopt;
-    });
+    job.setKnown(vireo::KnownTrack([&store, rebuild](const QString &path) -> vireo::TID3ListItem * {
+        return rebuild ? nullptr : store.FindTrack(path);
+    }));
     disk.join();
     vireo::ScanOutcome outcome;
     const bool ok = rebuild ? vireo::RebuildCache(store, folders, progress, &outcome, &prepared)
@@ -127,7 +125,10 @@ int runScan(const QStringList &args, bool rebuild)
                 clock.nsecsElapsed() / 1e9);
     for (const QString &f : outcome.MissingFolders)
         std::printf("missing folder: %s\n", f.toLocal8Bit().constData());
-    return 0;
+    // Everything is on disk: the process ends without taking the library
+    // apart record by record (a tenth of a rescan).
+    std::fflush(nullptr);
+    ::_exit(0);
 }
 
 } // namespace

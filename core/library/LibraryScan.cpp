@@ -46,6 +46,8 @@ void ScanApplier::searchDone(qsizetype found)
 
 void ScanApplier::take(ScanBatch &&batch)
 {
+    QStringList lines;
+    m_store.setLogBuffer(&lines);
     for (ScannedFile &f : batch) {
         m_host.readingFile(f.File.Path, m_taken, m_total);
         ++m_taken;
@@ -54,6 +56,8 @@ void ScanApplier::take(ScanBatch &&batch)
             ++(read ? m_out.ReadFromTags : m_out.FromLibrary);
         m_out.Files.append(std::move(f.File));
     }
+    m_store.setLogBuffer(nullptr);
+    WriteLogLines(lines);
 }
 
 void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out, const ScanJobResult &job)
@@ -110,10 +114,7 @@ ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool w
                 applier.take(std::move(b));
             prepared->Batches.clear();
         } else {
-            ScanJob scan(folders, [&store](const QString &path) -> std::optional<int32_t> {
-                const TID3ListItem *t = store.FindTrack(path);
-                return t ? std::optional<int32_t>(t->FileDate) : std::nullopt;
-            });
+            ScanJob scan(folders, KnownTrack([&store](const QString &path) { return store.FindTrack(path); }));
             JobProgress progress(host);
             bool announced = false;
             job = scan.run(&progress, [&](ScanBatch &&batch) {

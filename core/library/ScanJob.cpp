@@ -207,6 +207,23 @@ ScanJob::ScanJob(QStringList folders, int readers)
 {
 }
 
+ScanJob::ScanJob(QStringList folders, KnownTrack known, int readers)
+    : m_folders(std::move(folders)), m_knownTrack(std::move(known)),
+      m_readers(readers > 0 ? readers : qMax(1, QThread::idealThreadCount()))
+{
+    m_knownSet.store(true);
+}
+
+void ScanJob::setKnown(KnownTrack known)
+{
+    {
+        std::lock_guard lock(m_knownMutex);
+        m_knownTrack = std::move(known);
+        m_knownSet.store(true);
+    }
+    m_knownWake.notify_all();
+}
+
 void ScanJob::setKnown(KnownDate known)
 {
     {
@@ -238,10 +255,19 @@ ScanJobResult ScanJob::run(SearchProgress *progress, const std::function<void(Sc
     readers.start(m_readers);
     auto decide = [&](Chunk *c) {
         for (qsizetype i = 0; i < qsizetype(c->files.size()); ++i) {
-            const FoundFile &file = c->files[size_t(i)].File;
-            const std::optional<int32_t> date = m_known ? m_known(file.Path) : std::nullopt;
-            if (!date || *date != file.Date)
+            ScannedFile &s = c->files[size_t(i)];
+            std::optional<int32_t> date;
+            if (m_knownTrack) {
+                s.Hint = m_knownTrack(s.File.Path);
+                if (s.Hint)
+                    date = s.Hint->FileDate;
+            } else if (m_known) {
+                date = m_known(s.File.Path);
+            }
+            if (!date || *date != s.File.Date) {
+                s.Hint = nullptr;
                 c->toRead.push_back(i);
+            }
         }
         m_toRead.fetch_add(qsizetype(c->toRead.size()), std::memory_order_relaxed);
         if (!c->toRead.empty())

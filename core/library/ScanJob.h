@@ -31,11 +31,17 @@ struct ScannedFile {
     State Status = State::Known;
     std::unique_ptr<TID3ListItem> Track;
     QStringList Problems; // what the tag reader found wrong, for the log
+    // Known: the library's record, when the job was given the library itself
+    // (KnownTrack) and nothing changed the library since.
+    TID3ListItem *Hint = nullptr;
 };
 using ScanBatch = std::vector<ScannedFile>;
 
 // The file date the library holds for a path, or nothing.
 using KnownDate = std::function<std::optional<int32_t>(const QString &path)>;
+// The library's record of a path, or null: for a job whose caller leaves the
+// library alone until the batches are taken (it saves a second look-up then).
+using KnownTrack = std::function<TID3ListItem *(const QString &path)>;
 
 struct ScanJobResult {
     bool Cancelled = false;
@@ -57,6 +63,8 @@ public:
     // while the caller leaves the library alone until run returns.
     explicit ScanJob(QStringList folders, int readers = 0);
     void setKnown(KnownDate known);
+    ScanJob(QStringList folders, KnownTrack known, int readers = 0);
+    void setKnown(KnownTrack known);
     ~ScanJob();
     ScanJob(const ScanJob &) = delete;
     ScanJob &operator=(const ScanJob &) = delete;
@@ -84,6 +92,7 @@ private:
 
     QStringList m_folders;
     KnownDate m_known;
+    KnownTrack m_knownTrack;
     int m_readers;
     std::mutex m_knownMutex;
     std::condition_variable m_knownWake;
