@@ -148,12 +148,13 @@ TID3ListItem *TID3TagUseful::DropIfStale(const QString &path, int32_t fileDate)
 namespace {
 
 // Both tags of a file into a record; what went wrong goes to problems.
-void readTagsInto(TID3ListItem &track, TID3v1 &v1, QStringList &problems)
+// False when the file could not be opened at all.
+bool readTagsInto(TID3ListItem &track, TID3v1 &v1, QStringList &problems)
 {
     FileReader file;
     if (const Result opened = file.open(track.FileName); !opened) {
         problems.append(opened.message()); // neither tag can be read from a file that cannot be opened
-        return;
+        return false;
     }
     v1.Reset();
     if (v1.LoadTag(file) && v1.Present()) {
@@ -169,16 +170,19 @@ void readTagsInto(TID3ListItem &track, TID3v1 &v1, QStringList &problems)
         track.SetV2(TID3v2Record::FromTag(v2));
     for (const QString &problem : v2.readProblems())
         problems.append(track.FileName + QStringLiteral(": ") + problem);
+    return true;
 }
 
 } // namespace
 
-std::unique_ptr<TID3ListItem> ReadTrackFile(const QString &path, int32_t date, QStringList *problems)
+std::unique_ptr<TID3ListItem> ReadTrackFile(const QString &path, int32_t date, QStringList *problems, bool *opened)
 {
     auto track = std::make_unique<TID3ListItem>(path, date);
     TID3v1 v1;
     QStringList found;
-    readTagsInto(*track, v1, found);
+    const bool ok = readTagsInto(*track, v1, found);
+    if (opened)
+        *opened = ok;
     if (problems)
         *problems += found;
     return track;
@@ -196,8 +200,11 @@ TID3ListItem *TID3TagUseful::TakeScanned(ScannedFile &f, bool *readFromFile)
 {
     if (readFromFile)
         *readFromFile = false;
-    if (f.Status == ScannedFile::State::Skipped)
+    if (f.Status == ScannedFile::State::Skipped) {
+        for (const QString &p : f.Problems)
+            log(p);
         return nullptr;
+    }
     const FoundFile &file = f.File;
     // The record the job saw, still the library's and still valid.
     if (f.Status == ScannedFile::State::Known && f.Hint && (CacheOnly || f.Hint->FileDate == file.Date)

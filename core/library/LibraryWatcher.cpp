@@ -182,7 +182,10 @@ private:
             return false;
         if (ownCounts && OwnWrites::isOwn(c.Path))
             return false;
-        std::unique_ptr<TID3ListItem> t = ReadTrackFile(c.Path, st.dosDate, &c.Problems);
+        bool opened = false;
+        std::unique_ptr<TID3ListItem> t = ReadTrackFile(c.Path, st.dosDate, &c.Problems, &opened);
+        if (!opened)
+            return false; // gone again, or a drive pulled: its removal is an event of its own
         t->FileSize = st.size;
         t->Exists = true;
         c.Track = std::move(t);

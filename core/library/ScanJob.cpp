@@ -86,7 +86,15 @@ struct ScanJob::Readers {
                 f.Status = ScannedFile::State::Skipped;
                 continue;
             }
-            f.Track = ReadTrackFile(f.File.Path, f.File.Date, &f.Problems);
+            bool opened = false;
+            f.Track = ReadTrackFile(f.File.Path, f.File.Date, &f.Problems, &opened);
+            if (!opened) {
+                // Found and gone before it was read: no empty record takes
+                // the place of what the library knows of it.
+                f.Track.reset();
+                f.Status = ScannedFile::State::Skipped;
+                continue;
+            }
             f.Status = ScannedFile::State::Read;
             job.m_read.fetch_add(1, std::memory_order_relaxed);
         }

@@ -25,7 +25,8 @@ struct ScannedFile {
     enum class State {
         Known,   // the library held it with this date when the scan looked
         Read,    // read from the file: Track holds the record
-        Skipped, // the scan was cancelled before its turn; the library keeps what it has
+        Skipped, // cancelled before its turn, or gone (a drive pulled) before it could be
+                 // opened: the library keeps what it has for it
     };
     FoundFile File;
     State Status = State::Known;
@@ -104,7 +105,9 @@ private:
 
 // A file's record read from its own tags, on any thread; problems (may be
 // null) gets what the tag reader found wrong.
-std::unique_ptr<TID3ListItem> ReadTrackFile(const QString &path, int32_t date, QStringList *problems);
+// opened (may be null) tells whether the file could be opened at all.
+std::unique_ptr<TID3ListItem> ReadTrackFile(const QString &path, int32_t date, QStringList *problems,
+                                           bool *opened = nullptr);
 
 // The music folders that a scan searches: empty entries dropped, each with a
 // final "/", and a folder that is another's or lies inside another (also

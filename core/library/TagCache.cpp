@@ -560,6 +560,23 @@ quint64 Fingerprint(const TID3List &tracks)
             h = textHash(QStringView(u"\u0001") , h ^ static_cast<const unsigned char *>(p)[n - 1]);
     };
     auto text = [&h](const QString &s) { h = textHash(s, h ^ size_t(s.size())); };
+    // Values the rows share (an album's artist, album, year, genre) are one
+    // copy in memory: a copy hashed for the track before is not hashed again.
+    struct Seen {
+        const QChar *data = nullptr;
+        qsizetype size = -1;
+        size_t hash = 0;
+    };
+    Seen seen[11];
+    auto shared = [&h](const QString &s, Seen &last) {
+        if (s.constData() != last.data || s.size() != last.size) {
+            last.data = s.constData();
+            last.size = s.size();
+            last.hash = textHash(s, size_t(s.size()) * 0x9E3779B97F4A7C15ull);
+        }
+        h = (h ^ last.hash) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+    };
     for (qsizetype i = 0, n = tracks.Count(); i < n; ++i) {
         const TID3ListItem *t = tracks.At(i);
         text(t->FileName);
@@ -577,9 +594,10 @@ quint64 Fingerprint(const TID3List &tracks)
         }
         if (t->HasV2) {
             const TID3v2Record &v = t->V2;
+            int k = 0;
             for (const QString *f : {&v.Artist, &v.Title, &v.Album, &v.Comment, &v.Year, &v.Genre, &v.EncodedBy,
                                      &v.Copyright, &v.OriginalArtist, &v.Url, &v.Composer})
-                text(*f);
+                shared(*f, seen[k++]);
             const quint64 numbers = quint64(v.TrackNumber) | (quint64(v.MajorVersion) << 16)
                 | (quint64(v.TextEncoding) << 32);
             bytes(&numbers, sizeof numbers);

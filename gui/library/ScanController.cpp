@@ -506,9 +506,26 @@ void ScanController::openChosenFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(window, kChooseFolder,
                                                              session.lastFolder());
-    if (!folder.isEmpty())
-        openFolder(folder);
+    if (!folder.isEmpty()) {
+        session.setLastFolder(folder);
+        startFolderScan(folder);
+    }
     mediator.requestLeftPage(4); // the folder view
+}
+
+void ScanController::startFolderScan(const QString &folder)
+{
+    TID3TagUseful *store = m_store.store();
+    if (!store || m_job)
+        return;
+    // With trusted caches nothing is searched: done at once.
+    if (store->CacheOnly) {
+        scanFolder(folder, false);
+        return;
+    }
+    settleExistenceCheck(*store);
+    m_job = std::make_unique<Job>(*this, *store, QStringList{folder}, false, false, includeTrailingSlash(folder));
+    emit busyChanged(true);
 }
 
 void ScanController::openFolder(const QString &folder)

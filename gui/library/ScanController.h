@@ -97,6 +97,8 @@ private:
     // Starts a whole-library scan of the music folders on the worker thread;
     // rebuild empties the library first.
     void startScan(bool rebuild);
+    // The scan of a chosen folder on the worker thread (the folder view).
+    void startFolderScan(const QString &folder);
     void finishJob();
     // The music folders reported missing: each is reported once until it returns.
     QStringList newlyMissing(const QStringList &missing);

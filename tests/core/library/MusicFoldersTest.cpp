@@ -249,3 +249,43 @@ TEST_F(MusicFolders, CancelStopsTheSearchAndLeavesUnreadFilesAsTheLibraryHadThem
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MusicFolders, AFileGoneBetweenTheSearchAndItsReadingLeavesTheLibrarysRecord)
+{
+    // A drive pulled in the middle of a scan: the file was found, then cannot be opened.
+    const QString kept = add(QStringLiteral("lib/kept.mp3"), QStringLiteral("cached"));
+    const QString fresh = add(QStringLiteral("lib/fresh.mp3"), QStringLiteral("fresh"));
+    TID3TagUseful store(programPath(u""));
+    store.setSaveCachesOnDestroy(false);
+    Host first;
+    scan(store, {dir(QStringLiteral("lib"))}, first);
+    ASSERT_EQ(store.FindTrack(kept)->V2.Title, QStringLiteral("cached"));
+    store.DeleteFromCache(fresh);
+    store.ReleaseRetired();
+    add(QStringLiteral("lib/kept.mp3"), QStringLiteral("changed"), 1600000100);
+
+    ScanJob job({dir(QStringLiteral("lib"))});
+    std::thread later([&] {
+        job.setKnown([&](const QString &path) -> std::optional<int32_t> {
+            // Asked after the search found the files and before they are read.
+            QFile::remove(path);
+            const TID3ListItem *t = store.FindTrack(path);
+            return t ? std::optional<int32_t>(t->FileDate) : std::nullopt;
+        });
+    });
+    ScanOutcome out;
+    Host host;
+    ScanApplier applier(store, host, out);
+    const ScanJobResult r = job.run(nullptr, [&](ScanBatch &&b) { applier.take(std::move(b)); });
+    later.join();
+    EXPECT_EQ(r.Found, 2);
+    EXPECT_EQ(r.Read, 0);
+    ASSERT_TRUE(store.FindTrack(kept));
+    EXPECT_EQ(store.FindTrack(kept)->V2.Title, QStringLiteral("cached"));
+    EXPECT_FALSE(store.FindTrack(fresh)); // no empty record for a file never read
+    EXPECT_EQ(store.TrackCount(), 1);
+}
+
+} // namespace
