@@ -36,10 +36,24 @@ public:
     virtual Result stop() = 0;
     virtual PlayerMode mode() const = 0;
 
+    // Gapless playback: the file to go on with when the playing one ends. It
+    // is decoded ahead and joins the current one without silence (the
+    // encoder's delay and padding trimmed); when it begins, onAdvanced runs
+    // instead of onEnd. An empty path withdraws it. False when the device
+    // cannot do this; the owner then starts the next file after onEnd.
+    virtual bool queueNext(const QString &path)
+    {
+        (void)path;
+        return false;
+    }
+
     // Set by the owner. onError reports a failure that happens while playing
     // (a file that turns out to be unplayable, a vanished file, a lost output).
     std::function<void()> onEnd;
     std::function<void(const Result &)> onError;
+    // The queued file has begun playing (on the owner's thread); the length
+    // and position are now those of that file.
+    std::function<void(const QString &path)> onAdvanced;
 };
 
 using AudioDeviceFactory = std::function<std::unique_ptr<AudioDevice>()>;

@@ -42,6 +42,17 @@ Result PlayerSlot::playFile(const QString &path)
         emit stateChanged();
         emit ended();
     });
+    connect(p, &TcmxMP3::advanced, this, [this, p] {
+        m_barMaximum = p->Length();
+        emit barRangeChanged(m_barMaximum);
+        setBar(0, progressCaption(0));
+        emit stateChanged();
+        emit advanced(p->FileName());
+    });
+    connect(p, &TcmxMP3::lengthChanged, this, [this](int seconds) {
+        m_barMaximum = seconds;
+        emit barRangeChanged(seconds);
+    });
     connect(p, &TcmxMP3::failed, this, [this](const QString &message) {
         discard();
         setBar(0, progressCaption(0));
@@ -69,6 +80,11 @@ void PlayerSlot::pauseToggle()
     else if (mode == PlayerMode::Playing)
         (void)m_player->Pause();
     emit stateChanged();
+}
+
+bool PlayerSlot::queueNext(const QString &path)
+{
+    return m_player && m_player->QueueNext(path);
 }
 
 void PlayerSlot::stop()

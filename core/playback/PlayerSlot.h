@@ -24,6 +24,9 @@ public:
     void pauseToggle();
     // Stops and discards the player and resets the bar; nothing without one.
     void stop();
+    // Gapless: the file the player goes on with at the end of the current
+    // one ("" withdraws it); false without a player or when it cannot queue.
+    bool queueNext(const QString &path);
 
     TcmxMP3 *player() const { return m_player.get(); }
     bool hasPlayer() const { return m_player != nullptr; }
@@ -37,6 +40,7 @@ signals:
     void barPositionChanged(int seconds, const QString &caption);
     void progress(int seconds);           // after the bar has moved
     void ended();                         // the file played to its end (bar already 0)
+    void advanced(const QString &path);   // the queued file has begun (bar range already its own)
     void failed(const QString &message);  // failed while playing (player discarded)
     void stateChanged();                  // playing, paused or stopped
 
