@@ -27,7 +27,8 @@ struct GstCallbacks {
             QString path;
             {
                 QMutexLocker lock(&d->m_errorLock);
-                path = std::exchange(d->m_switching, QString());
+                if (!d->m_switching.isEmpty())
+                    path = d->m_switching.takeFirst().path;
             }
             if (!path.isEmpty()) {
                 const quint64 gen = d->m_generation.load();
@@ -73,16 +74,17 @@ struct GstCallbacks {
         QMutexLocker lock(&d->m_errorLock);
         if (d->m_next.isEmpty())
             return;
+        const GstAudioDevice::Queued next = d->m_next.takeFirst();
         GError *err = nullptr;
-        gchar *uri = gst_filename_to_uri(QFile::encodeName(QFileInfo(d->m_next).absoluteFilePath()).constData(), &err);
+        gchar *uri = gst_filename_to_uri(QFile::encodeName(QFileInfo(next.path).absoluteFilePath()).constData(), &err);
         g_clear_error(&err);
         if (!uri)
             return;
         g_object_set(playbin, "uri", uri, nullptr);
         g_free(uri);
-        d->m_switching = std::exchange(d->m_next, QString());
-        d->m_path = d->m_switching;
-        d->m_switchFactor = d->m_nextFactor;
+        d->m_switching.append(next);
+        d->m_pendingFactors.append(next.factor);
+        d->m_path = next.path;
     }
 
     // On the streaming thread, ahead of the new stream's first samples.
@@ -95,7 +97,7 @@ struct GstCallbacks {
         double factor;
         {
             QMutexLocker lock(&d->m_errorLock);
-            factor = std::exchange(d->m_switchFactor, -1.0);
+            factor = d->m_pendingFactors.isEmpty() ? -1.0 : d->m_pendingFactors.takeFirst();
         }
         if (factor >= 0 && d->m_rgVolume)
             g_object_set(d->m_rgVolume, "volume", factor, nullptr);
@@ -242,9 +244,10 @@ Result GstAudioDevice::open(const QString &path)
         QMutexLocker lock(&m_errorLock);
         m_hasError = false;
         m_path = path;
-        m_next.clear();
+        // A file queued before the open stays queued: a short file may be
+        // read to its end while the pipeline prerolls.
         m_switching.clear();
-        m_switchFactor = -1.0;
+        m_pendingFactors.clear();
     }
     if (m_rgVolume) {
         m_rgSetting = m_replayGain ? m_replayGain() : ReplayGainPlayback();
@@ -294,13 +297,19 @@ double GstAudioDevice::gainFactorFor(const QString &path) const
     return std::clamp(std::pow(10.0, playbackGainDb(values.value(), m_rgSetting) / 20.0), 0.0, 10.0);
 }
 
-bool GstAudioDevice::queueNext(const QString &path)
+bool GstAudioDevice::queueNext(const QStringList &paths)
 {
-    // The tag is read here, on the owner's thread, not when playbin asks.
-    const double factor = path.isEmpty() ? 1.0 : gainFactorFor(path);
+    // Tags are read here, on the owner's thread, not when playbin asks.
+    QList<Queued> queue;
+    for (const QString &p : paths)
+        queue.append({p, gainFactorFor(p)});
     QMutexLocker lock(&m_errorLock);
-    m_next = path;
-    m_nextFactor = factor;
+    // Files already handed over, whose start the owner has not heard of,
+    // lead the owner's list: they are not queued twice.
+    qsizetype skip = 0;
+    while (skip < m_switching.size() && skip < queue.size() && m_switching[skip].path == queue[skip].path)
+        ++skip;
+    m_next = queue.mid(skip);
     return true;
 }
 

@@ -43,7 +43,7 @@ public:
     Result resume() override;
     Result stop() override;
     PlayerMode mode() const override;
-    bool queueNext(const QString &path) override;
+    bool queueNext(const QStringList &paths) override;
 
     // Milliseconds from the last play() to the first decoded buffer reaching
     // the output; -1 until it has arrived.
@@ -64,14 +64,22 @@ private:
     GstElement *m_pipeline = nullptr;
     GstElement *m_rgVolume = nullptr; // inside the pipeline's audio filter
     ReplayGainPlayback m_rgSetting;   // read when the pipeline is made and at each open
-    double m_nextFactor = 1.0;        // under m_errorLock: the queued file's gain
-    double m_switchFactor = -1.0;     // under m_errorLock: to apply at the next stream start
+public:
+    struct Queued {
+        QString path;
+        double factor = 1.0; // its ReplayGain
+    };
+private:
     std::function<ReplayGainPlayback()> m_replayGain;
     QString m_path;
     // Under m_errorLock: the file queued to follow, and the one playbin was
     // given at about-to-finish and has not yet begun.
-    QString m_next;
-    QString m_switching;
+    // Playbin may ask for the next file again before the owner has heard of
+    // the last switch (a short file decodes in milliseconds), so the files
+    // queued, and those handed over but not yet begun, are lists.
+    QList<Queued> m_next;
+    QList<Queued> m_switching;     // handed to playbin; announced at their stream start
+    QList<double> m_pendingFactors; // applied at the volume element's next stream starts
     bool m_open = false;
     PlayerMode m_mode = PlayerMode::NoDevice;
     std::atomic<quint64> m_generation{0};

@@ -6,6 +6,7 @@
 #include "core/platform/Result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -36,14 +37,15 @@ public:
     virtual Result stop() = 0;
     virtual PlayerMode mode() const = 0;
 
-    // Gapless playback: the file to go on with when the playing one ends. It
-    // is decoded ahead and joins the current one without silence (the
-    // encoder's delay and padding trimmed); when it begins, onAdvanced runs
-    // instead of onEnd. An empty path withdraws it. False when the device
-    // cannot do this; the owner then starts the next file after onEnd.
-    virtual bool queueNext(const QString &path)
+    // Gapless playback: the files to go on with, in order, when the playing
+    // one ends. Each is decoded ahead and joins the one before without
+    // silence (the encoder's delay and padding trimmed); as each begins,
+    // onAdvanced runs instead of onEnd. A new list replaces the old one; an
+    // empty list withdraws it. False when the device cannot do this; the
+    // owner then starts the next file after onEnd.
+    virtual bool queueNext(const QStringList &paths)
     {
-        (void)path;
+        (void)paths;
         return false;
     }
 

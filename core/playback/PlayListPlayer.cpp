@@ -45,6 +45,18 @@ int PlayListPlayer::followingRow() const
     return row < m_rows.size() ? row : -1;
 }
 
+QStringList PlayListPlayer::followingPaths() const
+{
+    // A few rows ahead: a file shorter than the time the window takes to
+    // hear of a switch must not end the chain.
+    constexpr int kAhead = 4;
+    QStringList paths;
+    const int first = followingRow();
+    for (int r = first; r >= 0 && r < m_rows.size() && paths.size() < kAhead; ++r)
+        paths << m_rows[r].path;
+    return paths;
+}
+
 void PlayListPlayer::queueFollowing()
 {
     if (!m_slot.hasPlayer()) {
@@ -52,7 +64,7 @@ void PlayListPlayer::queueFollowing()
         return;
     }
     const int row = followingRow();
-    m_queuedRow = m_slot.queueNext(row >= 0 ? m_rows[row].path : QString()) && row >= 0 ? row : -1;
+    m_queuedRow = m_slot.queueNext(followingPaths()) && row >= 0 ? row : -1;
 }
 
 void PlayListPlayer::onAdvanced(const QString &path)
@@ -171,8 +183,10 @@ void PlayListPlayer::play()
         emit scrollToRow(m_selected);
         setMark(m_selected);
         m_current = m_selected;
-        Result r = m_slot.playFile(m_rows[m_selected].path);
+        const int follow = followingRow();
+        Result r = m_slot.playFile(m_rows[m_selected].path, followingPaths());
         if (r) {
+            m_queuedRow = follow;
             armIntro();
             emit trackChanged();
             queueFollowing();

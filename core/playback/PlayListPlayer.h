@@ -69,9 +69,11 @@ private:
     void onProgress(int seconds);
     void onEnded();
     void onAdvanced(const QString &path);
-    // Queues in the player the row Next would play now (or withdraws it).
+    // Queues in the player the rows Next would play from now on, a few ahead
+    // (or withdraws them).
     void queueFollowing();
     int followingRow() const;
+    QStringList followingPaths() const;
     void onFailed(const QString &message);
     void stopPlayer();
     // Arms the intro cut for the playing track: it fires when the position

@@ -21,7 +21,7 @@ void PlayerSlot::discard()
     p.release()->deleteLater();
 }
 
-Result PlayerSlot::playFile(const QString &path)
+Result PlayerSlot::playFile(const QString &path, const QStringList &next)
 {
     discard();
     auto made = TcmxMP3::Create(path, m_factory);
@@ -61,6 +61,8 @@ Result PlayerSlot::playFile(const QString &path)
     });
     m_barMaximum = p->Length();
     emit barRangeChanged(m_barMaximum);
+    if (!next.isEmpty())
+        (void)p->QueueNext(next);
     Result r = p->Play();
     if (!r) {
         discard();
@@ -82,9 +84,9 @@ void PlayerSlot::pauseToggle()
     emit stateChanged();
 }
 
-bool PlayerSlot::queueNext(const QString &path)
+bool PlayerSlot::queueNext(const QStringList &paths)
 {
-    return m_player && m_player->QueueNext(path);
+    return m_player && m_player->QueueNext(paths);
 }
 
 void PlayerSlot::stop()

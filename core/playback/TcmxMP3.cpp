@@ -39,20 +39,21 @@ TcmxMP3::TcmxMP3(QString fileName, std::unique_ptr<AudioDevice> device)
     m_device->onAdvanced = [this](const QString &path) { onAdvanced(path); };
 }
 
-bool TcmxMP3::QueueNext(const QString &fileName)
+bool TcmxMP3::QueueNext(const QStringList &fileNames)
 {
-    if (!m_device->queueNext(fileName)) {
+    if (!m_device->queueNext(fileNames)) {
         m_queued.clear();
         return false;
     }
-    m_queued = fileName;
+    m_queued = fileNames;
     return true;
 }
 
 void TcmxMP3::onAdvanced(const QString &path)
 {
     m_fileName = path;
-    m_queued.clear();
+    if (!m_queued.isEmpty() && m_queued.first() == path)
+        m_queued.removeFirst();
     // The new stream's duration may not be known the moment it begins; the
     // progress step asks again until it is.
     const qint64 ms = m_device->lengthMs();
@@ -114,6 +115,8 @@ Result TcmxMP3::Play()
 void TcmxMP3::Stop()
 {
     m_timer.stop();
+    if (!m_queued.isEmpty())
+        (void)m_device->queueNext({});
     m_queued.clear();
     if (m_device->isOpen()) {
         (void)m_device->stop();

@@ -33,11 +33,11 @@ public:
     QString Name() const; // the file name without folder and extension
     const QString &FileName() const { return m_fileName; }
 
-    // Gapless: the file to go on with at the end of this one ("" withdraws
-    // it). When it begins, the player takes its name and length and emits
+    // Gapless: the files to go on with after this one (empty withdraws
+    // them). As each begins, the player takes its name and length and emits
     // advanced() instead of ended(). False when the device cannot queue.
-    bool QueueNext(const QString &fileName);
-    const QString &QueuedFile() const { return m_queued; }
+    bool QueueNext(const QStringList &fileNames);
+    const QStringList &QueuedFiles() const { return m_queued; }
 
     // Whether Play starts the progress step (the owner's OnProgress is set).
     void setReportsProgress(bool on) { m_reportsProgress = on; }
@@ -59,7 +59,7 @@ private:
     QString m_fileName;
     std::unique_ptr<AudioDevice> m_device;
     int m_lengthSeconds = 0;
-    QString m_queued;
+    QStringList m_queued;
     bool m_lengthPending = false; // the advanced file's length is not known yet
     bool m_reportsProgress = true;
     QTimer m_timer;
