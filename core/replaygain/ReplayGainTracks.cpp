@@ -3,6 +3,7 @@
 #include "core/library/LibraryStore.h"
 #include "core/platform/Paths.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 namespace vireo::replaygain {
@@ -37,7 +38,9 @@ QList<TID3ListItem *> libraryTracks(const TID3TagUseful &store)
 {
     QList<TID3ListItem *> tracks;
     for (qsizetype i = 0; i < store.TrackCount(); ++i)
-        if (TID3ListItem *t = store.TrackAt(i); t && t->Exists)
+        // The record's Exists flag is only set by a scan of this run, so
+        // the disk is asked.
+        if (TID3ListItem *t = store.TrackAt(i); t && QFileInfo::exists(t->FileName))
             tracks.append(t);
     return tracks;
 }

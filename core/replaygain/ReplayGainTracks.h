@@ -14,7 +14,7 @@ namespace vireo::replaygain {
 QString albumKey(const TID3ListItem &track, int preference);
 // One input per track, in the order given (a track listed twice counts once).
 QList<AnalysisInput> inputsForTracks(const QList<TID3ListItem *> &tracks, int preference);
-// Every track of the library whose file exists, in library order.
+// Every track of the library whose file is there, in library order.
 QList<TID3ListItem *> libraryTracks(const TID3TagUseful &store);
 
 } // namespace vireo::replaygain

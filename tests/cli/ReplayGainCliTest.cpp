@@ -4,6 +4,7 @@
 #include "tests/support/PlaybackSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,8 +28,11 @@ protected:
         music = home.file(QStringLiteral("music/アルバム"));
         quiet = music + QStringLiteral("/静か.mp3");
         loud = music + QStringLiteral("/loud.mp3");
+        ASSERT_TRUE(QDir().mkpath(music));
         ASSERT_TRUE(makeToneMp3(quiet, 2.0, std::pow(10.0, -30 / 20.0), 1000.0));
         ASSERT_TRUE(makeToneMp3(loud, 2.0, std::pow(10.0, -12 / 20.0), 1000.0));
+        for (const QString &f : {quiet, loud})
+            ASSERT_EQ(run(QStringLiteral(VIREO_MID3V2), {QStringLiteral("-A"), QStringLiteral("アルバム"), f}).exitCode, 0);
     }
     static QJsonObject json(const RunResult &r) { return QJsonDocument::fromJson(r.out).object(); }
     static QJsonObject entry(const QJsonObject &o, const QString &path)
