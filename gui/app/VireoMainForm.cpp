@@ -274,10 +274,14 @@ void TVireoMainForm::addReplayGainCommands(QMenu *tools)
         return tracks;
     };
     s.journal = &m_editing->journal();
-    if (PlaybackServices *pb = app.playback()) {
-        s.playback = [pb] { return pb->replayGain(); };
-        s.setPlayback = [pb](const ReplayGainPlayback &v) { pb->setReplayGain(v); };
-    }
+    // The players exist from their start-up step on: asked for at each use.
+    s.playback = [this] { return app.playback() ? app.playback()->replayGain() : loadReplayGainPlayback(); };
+    s.setPlayback = [this](const ReplayGainPlayback &v) {
+        if (app.playback())
+            app.playback()->setReplayGain(v);
+        else
+            (void)saveReplayGainPlayback(v);
+    };
     m_replayGain = new ReplayGainCommand(std::move(s), this, this);
     tools->addAction(m_replayGain->analyseAction());
     tools->addMenu(m_replayGain->playbackMenu());

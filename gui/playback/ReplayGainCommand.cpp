@@ -211,7 +211,7 @@ void ReplayGainCommand::done()
             QProgressDialog writing(texts::kReplayGainWriting, QString(), 0, outcome->measuredCount(), m_window);
             writing.setWindowModality(Qt::WindowModal);
             writing.setMinimumDuration(500);
-            const editing::SaveOutcome saved = replaygain::writeReplayGain(
+            const vireo::editing::SaveOutcome saved = replaygain::writeReplayGain(
                 *store, m_services.journal, *outcome, [&writing](int index, int, const QString &) {
                     writing.setValue(index);
                     return true;

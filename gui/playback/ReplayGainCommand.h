@@ -18,7 +18,7 @@
 class QAction;
 class QActionGroup;
 class QMenu;
-class QProgressDialog;
+#include <QProgressDialog>
 class QThread;
 class QWidget;
 
@@ -39,7 +39,7 @@ public:
     struct Services {
         const StoreAccess *store = nullptr;
         std::function<QList<TID3ListItem *>()> selection; // the track list's selected tracks
-        editing::UndoJournal *journal = nullptr;          // the window's, so Ctrl+Z takes a save back
+        vireo::editing::UndoJournal *journal = nullptr;   // the window's, so Ctrl+Z takes a save back
         std::function<ReplayGainPlayback()> playback;     // the players' setting
         std::function<void(const ReplayGainPlayback &)> setPlayback;
     };
