@@ -18,10 +18,13 @@ dir=${VIREO_BENCH_DIR:-/tmp/vireo-rg-bench}
 mkdir -p "$dir/home" "$dir/files"
 export VIREO_HOME="$dir/home"
 
-if ! command -v mp3gain >/dev/null; then
-  echo "installing mp3gain (bench peer only)" >&2
+need=()
+command -v mp3gain >/dev/null || need+=(mp3gain)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+  echo "installing ${need[*]} (bench only)" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -q --no-install-recommends mp3gain >/dev/null
+  apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null
 fi
 
 /usr/bin/python3 bench/replaygain/make_files.py "$dir/files" "$count" "$each"
@@ -32,9 +35,8 @@ echo "${#files[@]} files, ${audio} s of audio, $(nproc) cores"
 # One timed run: label, command... Prints wall and CPU seconds (the child's own accounting).
 measure() {
   local label=$1; shift
-  local out
-  out=$( { /usr/bin/time -f '%e %U %S' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n1 )
-  read -r wall user sys <<<"$out"
+  /usr/bin/time -o "$dir/time" -f '%e %U %S' "$@" >/dev/null 2>&1 || true
+  read -r wall user sys < "$dir/time"
   /usr/bin/python3 - "$label" "$wall" "$user" "$sys" "$audio" <<'PY'
 import sys
 label, wall, user, sys_, audio = sys.argv[1], *map(float, sys.argv[2:])
