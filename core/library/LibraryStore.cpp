@@ -145,6 +145,20 @@ TID3ListItem *TID3TagUseful::DropIfStale(const QString &path, int32_t fileDate)
     return nullptr;
 }
 
+void TID3TagUseful::ReadAgain(TID3ListItem &track)
+{
+    const FileStat st = statFile(track.FileName);
+    track.HasV1 = track.HasV2 = false;
+    track.V1 = TID3v1Record();
+    track.V2 = TID3v2Record();
+    track.FileDate = st.dosDate;
+    track.FileSize = st.size;
+    track.Exists = st.exists && !st.isDir;
+    if (track.Exists)
+        readTags(track);
+    setCompilationIndex(track);
+}
+
 namespace {
 
 // Both tags of a file into a record; what went wrong goes to problems.

@@ -72,6 +72,9 @@ public:
     // readFromFile, when given, tells whether the file was opened.
     TID3ListItem *FindOrRead(const QString &path, int32_t fileDate, int64_t fileSize,
                              bool *readFromFile = nullptr);
+    // Reads a track's tags again from its file, in place (views that borrow
+    // the record show the new values), with the file's current date and size.
+    void ReadAgain(TID3ListItem &track);
     // The library's track for the path when its date equals fileDate; a stale
     // entry is removed on the way. nullptr otherwise.
     TID3ListItem *DropIfStale(const QString &path, int32_t fileDate);

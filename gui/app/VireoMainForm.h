@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+class QMenu;
+
 #include <functional>
 #include <memory>
 
@@ -30,6 +32,7 @@ class FileInfoPanel;
 namespace vireo::gui {
 
 class PlaybackController;
+class ReplayGainCommand;
 class PlayListPage;
 class PlaylistCommands;
 class FileOpsCommands;
@@ -106,6 +109,7 @@ private:
     void connectCommands();
     // "画像検索（amazon)": the cover search for an album.
     void searchCoverArt();
+    void addReplayGainCommands(QMenu *tools);
     void runCoverSearch(const coverart::CoverSearchSubject &subject);
     void applySettings(const MainWindowSettings &s);
     void collectSettings(MainWindowSettings &s) const;
@@ -149,6 +153,7 @@ private:
     LiveLibrary *m_live = nullptr;
     CsvExportCommand *m_csv = nullptr;
     editing::EditingCommands *m_editing = nullptr;
+    ReplayGainCommand *m_replayGain = nullptr;
     TAboutBox *m_about = nullptr;
     std::unique_ptr<AppLifecycle> m_lifecycle;
     covers::CoverStripController *m_covers = nullptr;

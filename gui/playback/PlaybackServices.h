@@ -10,6 +10,7 @@
 #include "core/playback/PlayCommands.h"
 #include "core/playback/PlayListPlayer.h"
 #include "core/playback/RemotePlayer.h"
+#include "core/playback/ReplayGainMode.h"
 #include "core/playback/TrackArt.h"
 
 #include <functional>
@@ -30,10 +31,16 @@ public:
     PlayCommands &commands() { return *m_commands; }
     MprisService &mpris() { return m_mpris; }
 
+    // How the players level tracks; a change is saved at once and applies
+    // to the next file started.
+    ReplayGainPlayback replayGain() const { return m_replayGain; }
+    void setReplayGain(const ReplayGainPlayback &value);
+
     // Shutdown: both players stop, the bus name is given up.
     void stopAll();
 
 private:
+    ReplayGainPlayback m_replayGain;
     PlayListPlayer m_playList;
     PlayerSlot m_quickPlay;
     PulseMixerLine m_mixerLine;
