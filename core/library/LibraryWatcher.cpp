@@ -238,10 +238,10 @@ private:
             auto it = fileState.find(path);
             if (it == fileState.end()) {
                 // Created in an earlier spell and closed now: new all the same.
-                if (state == File::Changed && m_opened.remove(path))
+                if (state == File::Changed && m_created.remove(path))
                     state = File::Added;
                 else if (state == File::Removed)
-                    m_opened.remove(path);
+                    m_created.remove(path);
                 fileState.insert(path, state);
                 fileStep.insert(path, steps.size());
                 steps.append(Step{LibraryChange::Changed, path, {}, false});
@@ -250,7 +250,7 @@ private:
             if (state == File::Changed && (*it == File::Created || *it == File::Added))
                 state = File::Added;
             if (state == File::Removed)
-                m_opened.remove(path);
+                m_created.remove(path);
             *it = state;
         };
 
@@ -374,9 +374,20 @@ private:
                 continue;
             switch (fileState.value(s.path)) {
             case File::Created:
+                // Nobody writes it (a hard link, a file made unnamed and
+                // linked in): whole already.
+                if (openForWriting(s.path) == std::optional<bool>(false)) {
+                    c.kind = LibraryChange::Added;
+                    if (readInto(c, true))
+                        push(out, std::move(c));
+                    break;
+                }
                 // Still being written: read when it is closed.
-                if (m_opened.size() < 100000)
-                    m_opened.insert(s.path);
+                if (m_created.size() < 100000) {
+                    const FileStat st = statFile(s.path);
+                    if (st.exists)
+                        m_created.insert(s.path, Created{FileState{st.dosDate, st.size}, st.mtimeNs, Clock::now()});
+                }
                 break;
             case File::Added:
             case File::Changed:
@@ -399,6 +410,41 @@ private:
         for (auto it = m_walked.begin(); it != m_walked.end();)
             it = (it.key() == folder || it.key().startsWith(below)) ? m_walked.erase(it) : std::next(it);
         walked.store(m_walked.size());
+    }
+
+    // Created files unchanged for kSettle milliseconds are taken as whole.
+    static constexpr int kSettle = 500;
+    void takeSettled()
+    {
+        LibraryChanges out;
+        const auto now = Clock::now();
+        for (auto it = m_created.begin(); it != m_created.end();) {
+            if (now - it->seen < std::chrono::milliseconds(kSettle)) {
+                ++it;
+                continue;
+            }
+            const FileStat st = statFile(it.key());
+            if (!st.exists) {
+                it = m_created.erase(it);
+                continue;
+            }
+            // Still open for writing (a copy that stalled), or still changing.
+            if (openForWriting(it.key()).value_or(false) || FileState{st.dosDate, st.size} != it->state
+                || st.mtimeNs != it->mtimeNs) {
+                it->state = FileState{st.dosDate, st.size};
+                it->mtimeNs = st.mtimeNs;
+                it->seen = now;
+                ++it;
+                continue;
+            }
+            LibraryChange c;
+            c.kind = LibraryChange::Added;
+            c.Path = it.key();
+            if (readInto(c, true))
+                push(out, std::move(c));
+            it = m_created.erase(it);
+        }
+        deliver(std::move(out));
     }
 
     // ---- the walk of folders without a watch ------------------------------
@@ -506,6 +552,8 @@ private:
                                           first + std::chrono::milliseconds(4 * m_quiet));
                 timeout = int(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()));
             }
+            if (!m_created.isEmpty())
+                timeout = timeout < 0 ? kSettle : std::min(timeout, kSettle);
             if (!m_walked.isEmpty() || !m_missing.isEmpty()) {
                 const int toWalk = int(std::max<int64_t>(
                     0, std::chrono::duration_cast<std::chrono::milliseconds>(nextWalk - now).count()));
@@ -530,6 +578,8 @@ private:
                     || after >= first + std::chrono::milliseconds(4 * m_quiet))) {
                 handle(std::exchange(pending, {}));
             }
+            if (!m_created.isEmpty())
+                takeSettled();
             if ((!m_walked.isEmpty() || !m_missing.isEmpty()) && after >= nextWalk) {
                 walkUnwatched();
                 nextWalk = Clock::now() + std::chrono::milliseconds(m_walk);
@@ -543,7 +593,15 @@ private:
     QStringList m_missing;
     FolderWatch m_fw;
     QHash<QString, FolderFiles> m_walked; // folders without a watch, with their files as last seen
-    QSet<QString> m_opened; // files created and not yet closed
+    // Files created and not closed since: a copy under way, or a file that
+    // came whole (a hard link, a file made unnamed and linked in) and will
+    // never be closed here. One that stays the same for a while is taken.
+    struct Created {
+        FileState state;
+        qint64 mtimeNs = 0;
+        Clock::time_point seen;
+    };
+    QHash<QString, Created> m_created;
     bool m_limitHit = false;
     int m_wake = -1;
     std::atomic_bool m_stop{false};

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -16,6 +17,22 @@ constexpr uint32_t kMask = IN_CREATE | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FRO
     | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
 
 } // namespace
+
+std::optional<bool> openForWriting(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<bool> writing;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        writing = false;
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    } else if (errno == EAGAIN) {
+        writing = true;
+    }
+    ::close(fd);
+    return writing;
+}
 
 FolderWatch::FolderWatch() { m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC); }
 

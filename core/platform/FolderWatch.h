@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace vireo {
 
@@ -27,6 +28,12 @@ struct FolderEvent {
     bool isFolder = false;
     uint32_t cookie = 0; // pairs MovedOut with MovedIn
 };
+
+// Whether some process has the file open for writing (a copy under way):
+// asked through a read lease, which the kernel refuses while a writer has
+// the file open. Unknown (nullopt) where no lease can be had (a file of
+// another owner, a file system without leases).
+std::optional<bool> openForWriting(const QString &path);
 
 class FolderWatch {
 public:

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace vireo;
 using namespace vireo::test;
@@ -311,6 +312,25 @@ TEST(LibraryChanges, AppliedInPlaceAndAsJsonLines)
     EXPECT_FALSE(store.FindTrack(QStringLiteral("/m/b.mp3"))->Exists);
     EXPECT_EQ(QString::fromUtf8(LibraryChangeJson(missing)),
               QStringLiteral("{\"event\":\"folder-missing\",\"path\":\"/m\"}"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Watch, AFileThatArrivesWholeWithoutAClosedWriteIsTakenAtOnce)
+{
+    // A hard link (as a file made unnamed and linked in arrives): created,
+    // never written under its name.
+    const QString outside = home.file(QStringLiteral("elsewhere.mp3"));
+    writeFile(outside, song(QStringLiteral("Linked")));
+    start();
+    const QString linked = music(QStringLiteral("linked.mp3"));
+    ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(linked).constData()), 0);
+    const LibraryChange *c = waitFor(LibraryChange::Added, linked);
+    ASSERT_TRUE(c && c->Track);
+    EXPECT_EQ(c->Track->V2.Title, QStringLiteral("Linked"));
+    EXPECT_EQ(countAt(linked), 1);
 }
 
 } // namespace
