@@ -45,7 +45,7 @@ struct TagEdits {
     QMap<QString, QString> userTexts;
     // A picture file to embed as the shown picture, with its MIME type.
     QString pictureFile, pictureMime;
-    int newV2Version = 3; // version of a tag made for a file without one
+    int newV2Version = 0; // version of a tag made for a file without one; 0: the store's setting (3 without a store)
 
     TagPresence v1 = TagPresence::AsIs;
     // Title, Artist, Album, Year, Comment: bytes of the tag code page, already

@@ -146,7 +146,7 @@ FileSave applyTagEdits(const TagEdits &e)
         head = FileEnd::replace(v2.TagSize(), QByteArray());
     } else if (keepV2) {
         if (!hasV2) {
-            v2.setNewTagVersion(e.newV2Version);
+            v2.setNewTagVersion(e.newV2Version == 4 ? 4 : 3);
             if (hasV1)
                 fillFromV1(v2, v1);
         }
@@ -210,6 +210,16 @@ FileSave applyTagEdits(const TagEdits &e)
     return out;
 }
 
+namespace {
+
+TagEdits withVersion(TagEdits e, int version)
+{
+    e.newV2Version = version;
+    return e;
+}
+
+} // namespace
+
 SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QString &description,
                          const QList<TagEdits> &edits, const SaveProgress &progress)
 {
@@ -235,7 +245,7 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
             out.cancelled = true;
             break;
         }
-        const FileSave f = applyTagEdits(e);
+        const FileSave f = applyTagEdits(store && e.newV2Version == 0 ? withVersion(e, store->NewTagVersion) : e);
         if (rec && f.changed)
             rec->written(e.path);
         out.notes += f.notes;
