@@ -240,7 +240,7 @@ private:
 
 // Both ends written in place through one descriptor; what a failure leaves
 // half done is put back.
-Result writeEndsInPlace(const QString &path, int64_t size, const FileEnd &head, const FileEnd &tail)
+Result writeEndsInPlace(const QString &path, int64_t size, const FileEnd &head, const FileEnd &tail, Durability durability)
 {
     const QByteArray name = native(path);
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
@@ -297,14 +297,32 @@ Result writeEndsInPlace(const QString &path, int64_t size, const FileEnd &head, 
             return r;
         }
     }
-    if (::fsync(fd) != 0)
+    if (durability == Durability::Now && ::fsync(fd) != 0)
         return writeFailure(path, errno);
     return Result::success();
 }
 
 } // namespace
 
-Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize)
+void syncFileSystems(const QStringList &paths)
+{
+    QList<dev_t> done;
+    for (const QString &path : paths) {
+        struct stat st;
+        const QByteArray name = native(path);
+        if (::stat(name.constData(), &st) != 0 || done.contains(st.st_dev))
+            continue;
+        done.append(st.st_dev);
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
+Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize,
+                       Durability durability)
 {
     const QByteArray name = native(path);
     struct stat st;
@@ -329,7 +347,7 @@ Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &
         r = rewriteThroughCopy(path, head.bytes, head.oldLength, size - (tail.change ? tail.oldLength : 0),
                                tail.change ? tail.bytes : QByteArray());
     } else {
-        r = writeEndsInPlace(path, size, head, tail);
+        r = writeEndsInPlace(path, size, head, tail, durability);
     }
     access.restore();
     if (r) {

@@ -74,6 +74,7 @@ constexpr std::array<CatalogueRow, 67> kCatalogue = {{
     {u"Skin", MP3Param, u"Skin", u"Nexos4", F::Text},
     {u"LastActiveDate", MP3Param, u"LastActiveDate", u"", F::Text},
     {u"SaveGenreCode", MP3Param, u"SaveGenreCode", u"True", F::Boolean},
+    {u"NewTagVersion", MP3Param, u"ID3v2NewTagVersion", u"3", F::Integer},
     {u"V2DefaultCharCode", MP3Param, u"V2DefaultCharCode", u"0", F::Integer},
     {u"Tool1Param", MP3Param, u"Tool1Param", u"0", F::Integer},
     {u"Tool2Param", MP3Param, u"Tool2Param", u"0", F::Integer},

@@ -403,6 +403,7 @@ void TVireoMainForm::applySettings(const MainWindowSettings &s)
     if (TID3TagUseful *store = app.store()) {
         store->CacheOnly = s.cacheOnly;
         store->GenreCodeInText = s.genreCodeInText;
+        store->NewTagVersion = s.newTagVersion;
         store->PreferV2 = s.preferV2;
     }
     app.session().setMusicFolder(s.musicFolder);
@@ -429,6 +430,7 @@ void TVireoMainForm::collectSettings(MainWindowSettings &s) const
         s.preferV2 = store->PreferV2;
         s.cacheOnly = store->CacheOnly;
         s.genreCodeInText = store->GenreCodeInText;
+        s.newTagVersion = store->NewTagVersion;
     }
     s.musicFolder = app.session().musicFolder();
     s.moreMusicFolders = app.session().moreMusicFolders();
