@@ -17,7 +17,7 @@ constexpr QStringView ArticetList = u"ArticetList";
 constexpr QStringView MP3Param = u"MP3Param";
 constexpr QStringView AlbumList = u"AlbumList";
 
-constexpr std::array<CatalogueRow, 67> kCatalogue = {{
+constexpr std::array<CatalogueRow, 68> kCatalogue = {{
     {u"MainForm_Top", MainForm, u"Top", u"93", F::Integer},
     {u"MainForm_Left", MainForm, u"Left", u"127", F::Integer},
     {u"MainForm_Height", MainForm, u"Height", u"600", F::Integer},

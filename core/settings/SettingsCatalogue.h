@@ -30,7 +30,7 @@ struct CatalogueRow {
     SettingForm form;
 };
 
-// The 67 rows in catalogue order.
+// The 68 rows in catalogue order.
 std::span<const CatalogueRow> settingsCatalogue();
 // The row of a catalogue name (without regard to case), or null.
 const CatalogueRow *findCatalogueRow(QStringView name);
