@@ -50,7 +50,8 @@ Result makeOwnerWritable(const QString &path);
 // On failure the file is unchanged and the copy is gone.
 Result rewriteThroughCopy(const QString &path, const QByteArray &head, int64_t keepFrom);
 
-// The same for a whole new content (settings, caches).
+// The same for a whole new content (settings, caches, playlists, pictures).
+// A file that did not exist is created with mode 0666 less the umask.
 Result writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // Whether a file name is that of a copy made by rewriteThroughCopy.
