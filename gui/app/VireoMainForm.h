@@ -105,6 +105,10 @@ private:
     // "画像検索（amazon)": the cover search for an album.
     void searchCoverArt();
     void runCoverSearch(const coverart::CoverSearchSubject &subject);
+    // The file information page shows its file again from the library's
+    // record now (after a save, an undo or a new cover): the record may have
+    // been replaced, the values and the picture changed.
+    void refreshFileInfo();
     void applySettings(const MainWindowSettings &s);
     void collectSettings(MainWindowSettings &s) const;
 

@@ -3,6 +3,7 @@
 #include "core/settings/MainWindowSettings.h"
 #include "core/views/FileInfoTexts.h"
 #include "gui/fileinfo/ArtworkView.h"
+#include "gui/shell/ElidedLabel.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -16,6 +17,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vireo::fileinfo {
 
@@ -59,12 +62,17 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     auto *group = new QButtonGroup(this); // pressing one releases the other
     group->addButton(m_v1);
     group->addButton(m_v2);
-    m_fileName = new QLabel(bar);
+    // The path beside the toolbar, not in it: a toolbar would hide a long
+    // path behind its overflow button.
+    m_fileName = new gui::ElidedLabel(this);
     m_fileName->setObjectName(QStringLiteral("Label_FileName"));
-    m_fileName->setMinimumWidth(300);
     m_fileName->setContentsMargins(6, 0, 0, 0);
-    bar->addWidget(m_fileName);
-    outer->addWidget(bar);
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(bar);
+    top->addWidget(m_fileName, 1);
+    outer->addLayout(top);
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -95,10 +103,14 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setMinimumSectionSize(kGridRowHeight);
     m_grid->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
-    m_grid->setColumnWidth(0, 106);
+    // The names' column is wide enough for its longest name in this font.
+    int names = 106;
+    for (const QString &name : views::kTagRowNames)
+        names = std::max(names, m_grid->fontMetrics().horizontalAdvance(name) + 8);
+    m_grid->setColumnWidth(0, names);
     m_grid->setColumnWidth(1, 209);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setFixedWidth(106 + 209 + 2 * m_grid->frameWidth() + 18);
+    m_grid->setFixedWidth(names + 209 + 2 * m_grid->frameWidth() + 18);
     row->addWidget(m_grid);
 
     auto *boxes = new QWidget(this);
@@ -106,6 +118,9 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     auto *g = new QGridLayout(boxes);
     g->setContentsMargins(4, 2, 4, 2);
     g->setVerticalSpacing(1);
+    // A box never gets less than its text needs; the lower panel opens at
+    // least this tall.
+    g->setSizeConstraint(QLayout::SetMinimumSize);
     for (int i = 0; i < views::StreamBoxCount; ++i) {
         auto *caption = new QLabel(views::kStreamCaptions[i], boxes);
         auto *edit = new QLineEdit(boxes);
@@ -120,7 +135,7 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     row->addWidget(boxes, 1);
 }
 
-void FileInfoPanel::setFileName(const QString &path) { m_fileName->setText(path); }
+void FileInfoPanel::setFileName(const QString &path) { m_fileName->setFullText(path); }
 
 void FileInfoPanel::setStreamTexts(const views::StreamTexts &texts)
 {

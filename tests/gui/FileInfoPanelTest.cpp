@@ -8,6 +8,7 @@
 #include "gui/fileinfo/ArtworkView.h"
 #include "gui/fileinfo/FileInfoController.h"
 #include "gui/fileinfo/FileInfoPanel.h"
+#include "gui/shell/ElidedLabel.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
@@ -106,7 +107,7 @@ private slots:
         TID3ListItem t = track(mp3("both.mp3", encoded(Qt::blue, "JPG", QSize(400, 200)),
                                    QStringLiteral("image/jpeg")), true, true);
         c.showTrack(&t);
-        QCOMPARE(panel.fileNameLabel()->text(), t.FileName);
+        QCOMPARE(panel.fileNameLabel()->fullText(), t.FileName);
         QVERIFY(panel.v1Button()->isEnabled() && panel.v2Button()->isEnabled());
         QVERIFY(panel.v2Button()->isChecked());
         QCOMPARE(panel.grid()->rowCount(), 12);
