@@ -248,6 +248,18 @@ void TVireoMainForm::connectCommands()
     connect(a.artworkShow, &QAction::toggled, m_fileInfoPanel, &fileinfo::FileInfoPanel::setArtworkVisible);
     connect(m_fileInfoPanel->artworkAction(), &QAction::toggled, a.artworkShow, &QAction::setChecked);
     m_playlists->attach(treePanel(), trackArea());
+    // The playlist tree has the trees' menu too: a right click chooses the
+    // playlist under the pointer (its tracks fill the list), then opens it.
+    if (QTreeView *favourites = treePanel().TreeView_Fav) {
+        favourites->setContextMenuPolicy(Qt::CustomContextMenu);
+        favourites->addAction(treePanel().allPlay);
+        connect(favourites, &QWidget::customContextMenuRequested, this, [this, favourites](const QPoint &pos) {
+            const QModelIndex under = favourites->indexAt(pos);
+            if (under.isValid())
+                favourites->setCurrentIndex(under);
+            treePanel().treeMenu->popup(favourites->viewport()->mapToGlobal(pos));
+        });
+    }
 
     // File operations on the track list's selection.
     TrackAreaWidgets &area = trackArea();

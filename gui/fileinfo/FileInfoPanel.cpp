@@ -81,7 +81,10 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
 
     m_artworkWindow = new QWidget(this);
     m_artworkWindow->setObjectName(QStringLiteral("ArtWorkWindow"));
-    m_artworkWindow->setFixedWidth(kArtworkWidth);
+    // Its design width, or less in a narrow window (the picture is scaled to fit).
+    m_artworkWindow->setMinimumWidth(kArtworkWidth / 2);
+    m_artworkWindow->setMaximumWidth(kArtworkWidth);
+    m_artworkWindow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *stack = new QStackedLayout(m_artworkWindow);
     stack->setStackingMode(QStackedLayout::StackAll);
     m_noImage = new QLabel(views::kNoImage, m_artworkWindow);
@@ -95,6 +98,7 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     stack->addWidget(m_noImage);
     stack->addWidget(m_artwork);
     m_noImage->raise();
+    m_noImage->setProperty("overlay", true); // drawn over the empty picture on purpose
     row->addWidget(m_artworkWindow);
 
     m_grid = new QTableWidget(0, 2, this);
@@ -109,8 +113,13 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
         names = std::max(names, m_grid->fontMetrics().horizontalAdvance(name) + 8);
     m_grid->setColumnWidth(0, names);
     m_grid->setColumnWidth(1, 209);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setFixedWidth(names + 209 + 2 * m_grid->frameWidth() + 18);
+    // The values' column gives way first when the window is narrow.
+    const int chrome = 2 * m_grid->frameWidth() + 18;
+    m_grid->setMinimumWidth(names + 100 + chrome);
+    m_grid->setMaximumWidth(names + 209 + chrome);
+    m_grid->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     row->addWidget(m_grid);
 
     auto *boxes = new QWidget(this);
@@ -126,6 +135,11 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
         auto *edit = new QLineEdit(boxes);
         edit->setObjectName(QString::fromLatin1(kBoxNames[i]));
         edit->setReadOnly(true);
+        // Wide enough for the longest values these boxes show.
+        int room = 0;
+        for (const char *sample : {"MPEG 2.5 Layer III", "VBR 320 kbit/s", "Joint Stereo", "LAME 3.100"})
+            room = std::max(room, edit->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)));
+        edit->setMinimumWidth(room + 12);
         m_boxes[size_t(i)] = edit;
         // Two columns of six boxes.
         const int col = (i / 6) * 2;
