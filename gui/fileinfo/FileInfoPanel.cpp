@@ -99,6 +99,9 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     stack->addWidget(m_artwork);
     m_noImage->raise();
     m_noImage->setProperty("overlay", true); // drawn over the empty picture on purpose
+    // Never so narrow that "NO IMAGE" touches its edges.
+    m_artworkWindow->setMinimumWidth(
+        std::max(kArtworkWidth / 2, m_noImage->fontMetrics().horizontalAdvance(views::kNoImage) + 8));
     row->addWidget(m_artworkWindow);
 
     m_grid = new QTableWidget(0, 2, this);
@@ -117,7 +120,7 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The values' column gives way first when the window is narrow.
     const int chrome = 2 * m_grid->frameWidth() + 18;
-    m_grid->setMinimumWidth(names + 100 + chrome);
+    m_grid->setMinimumWidth(names + 80 + chrome);
     m_grid->setMaximumWidth(names + 209 + chrome);
     m_grid->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     row->addWidget(m_grid);
