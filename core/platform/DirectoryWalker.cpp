@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -150,6 +152,10 @@ public:
 
     void run(const QString &folder)
     {
+        if (char *real = ::realpath(QFile::encodeName(folder).constData(), nullptr)) {
+            m_root = QByteArray(real) + '/';
+            ::free(real);
+        }
         const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             m_v.problem(folder + QStringLiteral(": ") + causeOf(errno));
@@ -165,6 +171,20 @@ public:
     }
 
 private:
+    // Whether a link in the folder open as dfd leads into the walked tree.
+    bool insideRoot(int dfd, const char *name) const
+    {
+        if (m_root.isEmpty())
+            return false;
+        const QByteArray link = QByteArray("/proc/self/fd/") + QByteArray::number(dfd) + '/' + name;
+        char *real = ::realpath(link.constData(), nullptr);
+        if (!real)
+            return false;
+        const QByteArray target = QByteArray(real) + '/';
+        ::free(real);
+        return target.startsWith(m_root);
+    }
+
     void badName(const QString &folder, const char *name)
     {
         m_v.problem(QStringLiteral("UTF-8ではない名前のため読み飛ばします：") + folder + QString::fromUtf8(name));
@@ -267,7 +287,10 @@ private:
                     for (const FolderKey &k : m_stack)
                         if (k == key)
                             onStack = true;
-                if ((seen && isLink) || onStack) {
+                // A link to a folder inside the walked tree is left to the
+                // folder's own name (which may come later in name order), so
+                // every file is found once, under its real path.
+                if ((seen && isLink) || onStack || (isLink && insideRoot(dfd, name))) {
                     ::close(sfd);
                     continue;
                 }
@@ -297,6 +320,7 @@ private:
     }
 
     DirectoryVisitor &m_v;
+    QByteArray m_root; // the walked folder's real path, with a final "/"
     bool m_cancelled = false;
     QSet<FolderKey> m_entered;
     std::vector<FolderKey> m_stack;

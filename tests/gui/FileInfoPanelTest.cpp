@@ -193,13 +193,18 @@ private slots:
     void artworkToggle()
     {
         FileInfoPanel panel;
+        panel.resize(1000, 220);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QCOMPARE(panel.artworkAction()->text(), QStringLiteral("アートワーク表示"));
         QVERIFY(panel.artworkWindow()->isVisible());
+        // Its design width where there is room; a narrow panel takes some of it.
+        QCOMPARE(panel.artworkWindow()->width(), 199);
+        panel.resize(panel.minimumSizeHint().width(), 220);
+        QTRY_VERIFY(panel.artworkWindow()->width() < 199);
+        QVERIFY(panel.artworkWindow()->width() >= panel.findChild<QLabel *>("NoImageLabel")->sizeHint().width());
         panel.artworkAction()->trigger();
         QVERIFY(!panel.artworkWindow()->isVisible());
-        QCOMPARE(panel.artworkWindow()->width(), 199);
         MainWindowSettings s;
         s.artworkVisible = true;
         panel.collectSettings(s);
