@@ -1,16 +1,20 @@
 // vireo-cli tag: writes the given fields into a file's ID3v1 and/or ID3v2 tag
-// through the track record's write-back (the present tag is loaded, the given
-// fields overwritten, the tag saved), or strips a tag.
+// through the one save path (only the fields given change; a tag the file
+// lacks is made), or strips a tag. The save can be taken back with `undo`.
+#include "cli/LibrarySession.h"
 #include "cli/commands.h"
+
+#include "core/editing/TagEdits.h"
+#include "core/editing/TagWriteBack.h"
+#include "core/editing/UndoJournal.h"
 
 #include "core/formats/GenreTable.h"
 #include "core/formats/ID3v1.h"
 #include "core/formats/ID3v2.h"
-#include "core/library/TrackRecord.h"
-#include "core/library/TrackTags.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <cstdio>
@@ -35,6 +39,16 @@ bool v1Field(const QString &o)
         || o == u"--track" || o == u"--genre";
 }
 
+bool hasTag(const QString &path, int which)
+{
+    if (which == 1) {
+        TID3v1 v1;
+        return v1.LoadTag(path) && v1.Present();
+    }
+    TID3v2 v2;
+    return v2.LoadTag(path) && v2.Present();
+}
+
 std::optional<int> number(const QString &text, int max)
 {
     bool ok = false;
@@ -51,13 +65,10 @@ QString imageMime(const QString &path, QString &error)
         error = QStringLiteral("cannot read the picture %1").arg(path);
         return {};
     }
-    const QByteArray head = f.readAt(0, 8);
-    if (head.startsWith("\xFF\xD8\xFF"))
-        return QStringLiteral("image/jpeg");
-    if (head.startsWith("\x89PNG\r\n\x1a\n"))
-        return QStringLiteral("image/png");
-    error = QStringLiteral("the picture %1 is neither JPEG nor PNG").arg(path);
-    return {};
+    const QString mime = editing::pictureMimeFromContent(f.readAt(0, 16));
+    if (mime != u"image/jpeg" && mime != u"image/png")
+        error = QStringLiteral("the picture %1 is neither JPEG nor PNG").arg(path);
+    return error.isEmpty() ? mime : QString();
 }
 
 } // namespace
@@ -65,7 +76,7 @@ QString imageMime(const QString &path, QString &error)
 int cmdTag(const QStringList &args)
 {
     QString file;
-    bool v1 = false, v2 = false, stripV1 = false, stripV2 = false;
+    bool v1 = false, v2 = false, stripV1 = false, stripV2 = false, keepUndo = true;
     QHash<QString, QString> values;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -77,6 +88,8 @@ int cmdTag(const QStringList &args)
             stripV1 = true;
         else if (a == u"--strip-v2")
             stripV2 = true;
+        else if (a == u"--no-undo")
+            keepUndo = false;
         else if (std::any_of(std::begin(valueOptions), std::end(valueOptions), [&](const char *o) { return a == QLatin1String(o); })) {
             if (i + 1 >= args.size()) {
                 complain(QStringLiteral("%1 needs a value").arg(a));
@@ -96,7 +109,7 @@ int cmdTag(const QStringList &args)
     auto given = [&](const char16_t *o) { return values.contains(QString::fromUtf16(o)); };
     auto value = [&](const char16_t *o) { return values.value(QString::fromUtf16(o)); };
     if (file.isEmpty()) {
-        std::fputs("usage: vireo-cli tag FILE [--v1] [--v2] [--title T] ... [--strip-v1] [--strip-v2]\n", stderr);
+        std::fputs("usage: vireo-cli tag FILE [--v1] [--v2] [--title T] ... [--strip-v1] [--strip-v2] [--no-undo]\n", stderr);
         return 2;
     }
     if (!values.isEmpty() && !v1 && !v2) {
@@ -163,68 +176,70 @@ int cmdTag(const QStringList &args)
         return 1;
     }
 
-    TID3ListItem record(file, st.dosDate);
-    readTrackTags(record);
-
-    int failures = 0;
-    if (stripV2) {
-        if (!record.HasV2)
-            complain(QStringLiteral("%1 has no ID3v2 tag; nothing stripped").arg(file));
-        else if (const Result r = record.RemoveV2FromFile(); !r) {
-            complain(QStringLiteral("cannot strip the ID3v2 tag of %1: %2").arg(file, r.message()));
-            ++failures;
-        }
-    }
-    if (stripV1) {
-        if (!record.HasV1)
-            complain(QStringLiteral("%1 has no ID3v1 tag; nothing stripped").arg(file));
-        else if (const Result r = record.RemoveV1FromFile(); !r) {
-            complain(QStringLiteral("cannot strip the ID3v1 tag of %1: %2").arg(file, r.message()));
-            ++failures;
-        }
-    }
-
-
+    editing::TagEdits e;
+    e.path = QFileInfo(file).absoluteFilePath();
+    e.newV2Version = newTagVersionSetting();
+    if (stripV2)
+        e.v2 = editing::TagPresence::Remove;
+    if (stripV1)
+        e.v1 = editing::TagPresence::Remove;
+    using editing::TagField;
+    const std::pair<const char16_t *, TagField> v2Options[] = {
+        {u"--title", TagField::Title},         {u"--artist", TagField::Artist},
+        {u"--album", TagField::Album},         {u"--year", TagField::Year},
+        {u"--comment", TagField::Comment},     {u"--genre", TagField::Genre},
+        {u"--composer", TagField::Composer},   {u"--encoded-by", TagField::EncodedBy},
+        {u"--copyright", TagField::Copyright}, {u"--original-artist", TagField::OriginalArtist},
+        {u"--url", TagField::Url}};
     if (v2) {
-        TID3v2Record &r = record.V2;
-        if (!record.HasV2)
-            r.TextEncoding = 1; // a new tag holds any text
-        if (given(u"--title")) r.Title = value(u"--title");
-        if (given(u"--artist")) r.Artist = value(u"--artist");
-        if (given(u"--album")) r.Album = value(u"--album");
-        if (given(u"--year")) r.Year = value(u"--year");
-        if (given(u"--comment")) r.Comment = value(u"--comment");
-        if (track) r.TrackNumber = uint16_t(*track);
-        if (given(u"--genre")) r.Genre = value(u"--genre");
-        if (given(u"--composer")) r.Composer = value(u"--composer");
-        if (given(u"--encoded-by")) r.EncodedBy = value(u"--encoded-by");
-        if (given(u"--copyright")) r.Copyright = value(u"--copyright");
-        if (given(u"--original-artist")) r.OriginalArtist = value(u"--original-artist");
-        if (given(u"--url")) r.Url = value(u"--url");
-        if (encoding) r.TextEncoding = uint16_t(*encoding);
+        e.v2 = editing::TagPresence::Ensure;
+        for (const auto &[option, field] : v2Options)
+            if (given(option))
+                e.v2Fields.insert(field, value(option));
+        if (track)
+            e.v2Fields.insert(TagField::Track, QString::number(*track));
+        if (encoding)
+            e.v2Encoding = uint8_t(*encoding);
         if (!pictureMime.isEmpty()) {
-            r.PictureSourceFile = value(u"--picture");
-            r.PictureMimeType = pictureMime;
-        }
-        TID3v2 writer;
-        if (const Result r = record.WriteV2ToFile(writer); !r) {
-            complain(QStringLiteral("cannot write the ID3v2 tag of %1: %2").arg(file, r.message()));
-            ++failures;
+            e.pictureFile = QFileInfo(value(u"--picture")).absoluteFilePath();
+            e.pictureMime = pictureMime;
         }
     }
     if (v1) {
-        TID3v1Record &r = record.V1;
-        if (given(u"--title")) r.Title = toTagCodePage(value(u"--title"));
-        if (given(u"--artist")) r.Artist = toTagCodePage(value(u"--artist"));
-        if (given(u"--album")) r.Album = toTagCodePage(value(u"--album"));
-        if (given(u"--year")) r.Year = toTagCodePage(value(u"--year"));
-        if (given(u"--comment")) r.Comment = toTagCodePage(value(u"--comment"));
-        if (track) r.Track = uint8_t(*track);
-        if (v1Genre) r.Genre = *v1Genre;
-        if (const Result r = record.WriteV1ToFile(); !r) {
-            complain(QStringLiteral("cannot write the ID3v1 tag of %1: %2").arg(file, r.message()));
-            ++failures;
+        e.v1 = editing::TagPresence::Ensure;
+        for (const auto &[option, field] : v2Options) {
+            if (!given(option) || !v1Field(QString::fromUtf16(option)) || field == TagField::Genre)
+                continue;
+            const QString text = value(option);
+            const QByteArray bytes = toTagCodePage(text);
+            if (fromTagCodePage(bytes) != text)
+                complain(QStringLiteral("the tag code page cannot hold \"%1\"; the ID3v1 tag gets \"%2\"")
+                             .arg(text, fromTagCodePage(bytes)));
+            e.v1Fields.insert(field, bytes);
         }
+        if (track)
+            e.v1Track = uint8_t(*track);
+        if (v1Genre)
+            e.v1Genre = *v1Genre;
     }
-    return failures ? 1 : 0;
+    if (stripV2 && !hasTag(e.path, 2))
+        complain(QStringLiteral("%1 has no ID3v2 tag; nothing stripped").arg(file));
+    if (stripV1 && !hasTag(e.path, 1))
+        complain(QStringLiteral("%1 has no ID3v1 tag; nothing stripped").arg(file));
+
+    editing::UndoJournal journal;
+    const editing::SaveOutcome out =
+        editing::saveTagEdits(nullptr, keepUndo ? &journal : nullptr, QStringLiteral("tag: ") + e.path, {e});
+    for (const QString &note : out.notes)
+        complain(note);
+    if (!out.journal.ok()) {
+        complain(out.journal.message() + QStringLiteral(" (--no-undo saves without it)"));
+        return 1;
+    }
+    for (const editing::FileFailure &f : out.failures) {
+        complain(QStringLiteral("cannot write the tags of %1: %2 (%3)")
+                     .arg(file, editing::reasonText(f.result), f.result.message()));
+        return 1;
+    }
+    return 0;
 }

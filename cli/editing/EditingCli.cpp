@@ -6,14 +6,20 @@
 
 int reportSave(const char *command, const vireo::editing::SaveOutcome &out)
 {
+    if (!out.journal.ok()) {
+        std::printf("0 of %d files written\n", out.total);
+        std::fprintf(stderr, "vireo-cli %s: %s (--no-undo saves without it)\n", command,
+                     out.journal.message().toUtf8().constData());
+        return 1;
+    }
     const int written = out.done - int(out.failures.size());
     std::printf("%d of %d files written\n", written, out.total);
+    for (const QString &note : out.notes)
+        std::fprintf(stderr, "vireo-cli %s: %s\n", command, note.toUtf8().constData());
     for (const vireo::editing::FileFailure &f : out.failures)
         std::fprintf(stderr, "vireo-cli %s: %s: %s (%s)\n", command, f.path.toUtf8().constData(),
                      vireo::editing::reasonText(f.result).toUtf8().constData(),
                      f.result.message().toUtf8().constData());
-    if (!out.journal.ok())
-        std::fprintf(stderr, "vireo-cli %s: %s\n", command, out.journal.message().toUtf8().constData());
     return out.failures.isEmpty() ? 0 : 1;
 }
 

@@ -2,8 +2,10 @@
 // [--number-from N] [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2]: the bulk
 // tag editor without its window. The files are taken into the library of the
 // program folder; the fields given are ticked, every other box unticked; the
-// tags written are those the files have (or --v1/--v2); --number-from numbers
-// the files in the order given. The save can be taken back with `undo`.
+// tags written are those the files have (--v1/--v2 also make them where
+// missing); --number-from numbers the files in the order given. Text a tag
+// cannot hold stops the save unless --accept-loss. The save can be taken back
+// with `undo`.
 #include "cli/LibrarySession.h"
 #include "cli/commands.h"
 #include "cli/editing/EditingCli.h"
@@ -23,7 +25,7 @@ namespace {
 int usage()
 {
     std::fputs("usage: vireo-cli bulk FILE... [--artist A] [--album B] [--year Y] [--genre G] [--number-from N]"
-               " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--no-undo]\n",
+               " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--no-undo]\n",
                stderr);
     return 2;
 }
@@ -32,7 +34,7 @@ int cmdBulk(const QStringList &args)
 {
     QStringList files;
     QHash<QString, QString> values;
-    bool forceV1 = false, forceV2 = false, keepUndo = true;
+    bool forceV1 = false, forceV2 = false, keepUndo = true, acceptLoss = false;
     const QStringList valued = {QStringLiteral("--artist"), QStringLiteral("--album"), QStringLiteral("--year"),
                                 QStringLiteral("--genre"), QStringLiteral("--number-from"),
                                 QStringLiteral("--encoding")};
@@ -47,7 +49,9 @@ int cmdBulk(const QStringList &args)
         } else if (a == u"--v2") {
             forceV2 = true;
         } else if (a == u"--no-undo") {
-            keepUndo = false; // for timing runs
+            keepUndo = false;
+        } else if (a == u"--accept-loss") {
+            acceptLoss = true;
         } else if (a.startsWith(u"--")) {
             cliError(QStringLiteral("unknown option %1").arg(a));
             return usage();
@@ -90,10 +94,11 @@ int cmdBulk(const QStringList &args)
         model.addTrack(session.store().FindOrRead(f, st.dosDate, st.size));
     }
     model.prepareShow();
+    // A tag box the options tick makes the tag where a file lacks it.
     if (forceV1)
-        model.v1Enabled = true;
+        model.setV1Enabled(true, true);
     if (forceV2)
-        model.setV2Enabled(true);
+        model.setV2Enabled(true, true);
     model.encodingIndex = encoding;
     const auto take = [&](const char *option, bool &tick, ComboState &box) {
         tick = values.contains(QLatin1String(option));
@@ -120,9 +125,9 @@ int cmdBulk(const QStringList &args)
         cliError(QStringLiteral("the files have no tag; say which to write with --v1 and/or --v2"));
         return 2;
     }
-    if (const QString warning = model.checkBeforeSave(); !warning.isEmpty() && encoding < 0) {
+    if (const QString warning = model.checkBeforeSave(); !warning.isEmpty() && !acceptLoss) {
         cliError(warning);
-        cliError(QStringLiteral("nothing written; choose --encoding Unicode, or --encoding ANSI to accept the loss"));
+        cliError(QStringLiteral("nothing written; --accept-loss writes what the tags can hold"));
         return 2;
     }
     SaveProgressLine line(QStringLiteral("bulk"));
@@ -134,6 +139,6 @@ int cmdBulk(const QStringList &args)
 
 const CommandRegistration reg{"bulk", cmdBulk,
                               "bulk FILE... [--artist A] [--album B] [--year Y] [--genre G] [--number-from N]"
-                              " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--no-undo]"};
+                              " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--no-undo]"};
 
 } // namespace

@@ -70,6 +70,10 @@ void BulkEditModel::reset()
     encodingIndex = -1;
     v1Enabled = false;
     setV2Enabled(false);
+    m_v1ByTracks = m_v2ByTracks = false;
+    m_v1Add = m_v2Add = false;
+    m_v1Shown = v1Grid;
+    m_v2Shown = v2Grid;
 }
 
 void BulkEditModel::setV2Enabled(bool on)
@@ -81,9 +85,11 @@ void BulkEditModel::setV2Enabled(bool on)
 void BulkEditModel::addTrack(TID3ListItem *t)
 {
     if (t->HasV1)
-        v1Enabled = true;
-    if (t->HasV2)
+        v1Enabled = m_v1ByTracks = true;
+    if (t->HasV2) {
         setV2Enabled(true);
+        m_v2ByTracks = true;
+    }
     const auto collect = [](ComboState &box, const QString &value) {
         const QString v = trimBlanks(value);
         if (!v.isEmpty())
@@ -98,6 +104,7 @@ void BulkEditModel::addTrack(TID3ListItem *t)
     v1Grid.append({t->FileName, r1.Track ? QString::number(r1.Track) : QString(), r1.Title.text(),
                    r1.Comment.text()});
     v1Tracks.append(t);
+    m_v1Shown.append(v1Grid.last());
 
     const TID3v2Record &r2 = t->V2;
     collect(artist, r2.Artist);
@@ -108,6 +115,7 @@ void BulkEditModel::addTrack(TID3ListItem *t)
     v2Grid.append({t->FileName, r2.TrackNumber ? QString::number(r2.TrackNumber) : QString(), r2.Title, r2.Comment,
                    r2.EncodedBy, r2.Copyright, r2.OriginalArtist, r2.Url, r2.Composer});
     v2Tracks.append(t);
+    m_v2Shown.append(v2Grid.last());
     if (!selGenre.items.isEmpty())
         selGenre.select(0);
 }
@@ -179,96 +187,115 @@ bool BulkEditModel::anyV2Field() const
 
 QString BulkEditModel::checkBeforeSave() const
 {
-    if (!m_v2Enabled || encodingIndex > 0 || !anyV2Field())
-        return {};
     QStringList lossy;
-    const auto check = [&](bool ticked, const QString &label, const QString &text) {
-        if (ticked && !text.isEmpty() && throughTagCodePage(text) != text && lossy.size() < 10)
-            lossy.append(label + QStringLiteral("：") + text);
+    const auto check = [&](QStringList &out, bool ticked, const QString &label, const QString &text) {
+        if (ticked && !text.isEmpty() && throughTagCodePage(text) != text && out.size() < 10)
+            out.append(label + QStringLiteral("：") + text);
     };
-    check(chkArtist, QStringLiteral("Artist"), artist.text);
-    check(chkAlbum, QStringLiteral("Album"), album.text);
-    check(chkGenre, QStringLiteral("Genre"), selGenre.text);
-    const bool ticked[] = {false, false, chkTitle, chkComment, chkEncodedBy, chkCopyright, chkOriginal, chkUrl,
-                           chkComposer};
-    for (qsizetype r = 1; r < v2Grid.size(); ++r)
-        for (int c = V2Title; c < V2Columns; ++c)
-            check(ticked[c], v2Header()[c], v2Grid[r].value(c));
-    return lossy.isEmpty() ? QString() : texts::ansiLosesCharacters().arg(lossy.join(QLatin1Char('\n')));
+    // The tag code page is written into ID3v2 frames only when "ANSI" was chosen.
+    if (m_v2Enabled && encodingIndex == 0 && anyV2Field()) {
+        check(lossy, chkArtist, QStringLiteral("Artist"), artist.text);
+        check(lossy, chkAlbum, QStringLiteral("Album"), album.text);
+        check(lossy, chkGenre, QStringLiteral("Genre"), selGenre.text);
+        const bool ticked[] = {false, false, chkTitle, chkComment, chkEncodedBy, chkCopyright, chkOriginal, chkUrl,
+                               chkComposer};
+        for (qsizetype r = 1; r < v2Grid.size(); ++r)
+            for (int c = V2Title; c < V2Columns; ++c)
+                if (v2Grid[r].value(c) != m_v2Shown.value(r).value(c))
+                    check(lossy, ticked[c], v2Header()[c], v2Grid[r].value(c));
+    }
+    // ID3v1 always is.
+    QStringList v1Lossy;
+    if (v1Enabled && anyV1Field()) {
+        check(v1Lossy, chkArtist, QStringLiteral("Artist"), artist.text);
+        check(v1Lossy, chkAlbum, QStringLiteral("Album"), album.text);
+        for (qsizetype r = 1; r < v1Grid.size(); ++r) {
+            if (v1Grid[r].value(V1Title) != m_v1Shown.value(r).value(V1Title))
+                check(v1Lossy, chkTitle, v1Header()[V1Title], v1Grid[r].value(V1Title));
+            if (v1Grid[r].value(V1Comment) != m_v1Shown.value(r).value(V1Comment))
+                check(v1Lossy, chkComment, v1Header()[V1Comment], v1Grid[r].value(V1Comment));
+        }
+    }
+    QStringList parts;
+    if (!lossy.isEmpty())
+        parts.append(texts::ansiLosesCharacters().arg(lossy.join(QLatin1Char('\n'))));
+    if (!v1Lossy.isEmpty())
+        parts.append(texts::v1LosesCharacters().arg(v1Lossy.join(QLatin1Char('\n'))));
+    return parts.join(QStringLiteral("\n\n"));
 }
 
-Result BulkEditModel::writeRow(TID3ListItem &t, int row)
+TagEdits BulkEditModel::editsOf(const TID3ListItem &t, int row) const
 {
-    Result first;
+    TagEdits e;
+    e.path = t.FileName;
     const QStringList &c1 = v1Grid[row];
     const QStringList c2 = row < v2Grid.size() ? v2Grid[row] : QStringList(V2Columns);
-    if (v1Enabled) {
-        TID3v1Record &r = t.V1;
-        if (chkArtist)
-            r.Artist = toTagCodePage(artist.text);
-        if (chkAlbum)
-            r.Album = toTagCodePage(album.text);
-        if (chkYear)
-            r.Year = toTagCodePage(year.text);
-        if (chkGenre)
-            r.Genre = selGenre.text.isEmpty() ? NoGenre : GenreCode(selGenre.text);
-        if (chkTitle)
-            r.Title = toTagCodePage(c1.value(V1Title));
+    const QStringList s1 = m_v1Shown.value(row, QStringList(V1Columns));
+    const QStringList s2 = m_v2Shown.value(row, QStringList(V2Columns));
+    // A ticked field is written where its value differs from what this row
+    // showed: a box that holds the file's own value asks for nothing.
+    if (v1Enabled && anyV1Field()) {
+        e.v1 = m_v1Add || !m_v1ByTracks ? TagPresence::Ensure : TagPresence::AsIs;
+        const TID3v1Record &r = t.V1;
+        const auto field = [&](bool ticked, TagField f, const QString &now, const QString &shown, int width) {
+            if (ticked && (now != shown || !t.HasV1))
+                e.v1Fields.insert(f, toTagCodePage(now).left(width));
+        };
+        field(chkArtist, TagField::Artist, artist.text, r.Artist.text(), 30);
+        field(chkAlbum, TagField::Album, album.text, r.Album.text(), 30);
+        field(chkYear, TagField::Year, year.text, r.Year.text(), 4);
         // ID3v1.1 keeps the title's last byte zero.
-        r.Title = r.Title.bytes().left(29);
-        if (chkComment)
-            r.Comment = toTagCodePage(c1.value(V1Comment)).left(28);
-        if (chkTrack) {
-            if (const int n = cellNumber(c1.value(V1Track)); n != 0)
-                r.Track = uint8_t(((n % 256) + 256) % 256);
+        field(chkTitle, TagField::Title, c1.value(V1Title), s1.value(V1Title), 29);
+        field(chkComment, TagField::Comment, c1.value(V1Comment), s1.value(V1Comment), 28);
+        if (chkGenre) {
+            const uint8_t g = selGenre.text.isEmpty() ? NoGenre : GenreCode(selGenre.text);
+            if (g != r.Genre)
+                e.v1Genre = g;
         }
-        if (anyV1Field())
-            if (const Result w = writeV1(t, m_store.V1Reader()); !w && first.ok())
-                first = w;
+        if (chkTrack && c1.value(V1Track) != s1.value(V1Track)) {
+            if (const int n = cellNumber(c1.value(V1Track)); n != 0)
+                e.v1Track = uint8_t(((n % 256) + 256) % 256);
+        }
     }
-    if (m_v2Enabled) {
-        TID3v2Record &r = t.V2;
-        r.TextEncoding = uint16_t(TagEditorModel::encodingCode(encodingIndex));
-        if (chkArtist)
-            r.Artist = artist.text;
-        if (chkAlbum)
-            r.Album = album.text;
-        const int n = cellNumber(c2.value(V2Track));
-        r.TrackNumber = n > 0 && n <= 65535 ? uint16_t(n) : 0;
-        if (chkYear)
-            r.Year = year.text;
-        if (chkGenre)
-            r.Genre = m_store.GenreText(selGenre.text);
-        if (chkTitle) r.Title = c2.value(V2Title);
-        if (chkComment) r.Comment = c2.value(V2Comment);
-        if (chkEncodedBy) r.EncodedBy = c2.value(V2EncodedBy);
-        if (chkCopyright) r.Copyright = c2.value(V2Copyright);
-        if (chkOriginal) r.OriginalArtist = c2.value(V2OriginalArtist);
-        if (chkUrl) r.Url = c2.value(V2Url);
-        if (chkComposer) r.Composer = c2.value(V2Composer);
-        if (anyV2Field())
-            if (const Result w = writeV2(t); !w && first.ok())
-                first = w;
+    if (m_v2Enabled && anyV2Field()) {
+        e.v2 = m_v2Add || !m_v2ByTracks ? TagPresence::Ensure : TagPresence::AsIs;
+        const TID3v2Record &r = t.V2;
+        if (encodingIndex >= 0)
+            e.v2Encoding = uint8_t(TagEditorModel::encodingCode(encodingIndex));
+        const auto field = [&](bool ticked, TagField f, const QString &now, const QString &shown) {
+            if (ticked && now != shown)
+                e.v2Fields.insert(f, now);
+        };
+        field(chkArtist, TagField::Artist, artist.text, r.Artist);
+        field(chkAlbum, TagField::Album, album.text, r.Album);
+        field(chkYear, TagField::Year, year.text, r.Year);
+        if (chkGenre && selGenre.text != r.Genre)
+            e.v2Fields.insert(TagField::Genre, m_store.GenreText(selGenre.text));
+        if (chkTrack && c2.value(V2Track) != s2.value(V2Track)) {
+            const int n = cellNumber(c2.value(V2Track));
+            e.v2Fields.insert(TagField::Track, QString::number(n > 0 && n <= 65535 ? n : 0));
+        }
+        field(chkTitle, TagField::Title, c2.value(V2Title), s2.value(V2Title));
+        field(chkComment, TagField::Comment, c2.value(V2Comment), s2.value(V2Comment));
+        field(chkEncodedBy, TagField::EncodedBy, c2.value(V2EncodedBy), s2.value(V2EncodedBy));
+        field(chkCopyright, TagField::Copyright, c2.value(V2Copyright), s2.value(V2Copyright));
+        field(chkOriginal, TagField::OriginalArtist, c2.value(V2OriginalArtist), s2.value(V2OriginalArtist));
+        field(chkUrl, TagField::Url, c2.value(V2Url), s2.value(V2Url));
+        field(chkComposer, TagField::Composer, c2.value(V2Composer), s2.value(V2Composer));
     }
-    return first;
+    return e;
 }
 
 SaveOutcome BulkEditModel::save(const SaveProgress &progress)
 {
     m_confirmedArtist = artist.text;
     m_confirmedAlbum = album.text;
-    QList<TID3ListItem *> tracks;
-    QList<int> rows;
-    for (int r = 1; r < v1Grid.size(); ++r) {
-        if (TID3ListItem *t = v1Tracks.value(r)) {
-            rows.append(r);
-            tracks.append(t);
-        }
-    }
-    int next = 0; // runSave writes the tracks once each, in order
-    const QString description = QStringLiteral("bulk edit of %1 files").arg(tracks.size());
-    return runSave(m_store, m_journal, description, tracks,
-                   [&](TID3ListItem &t) { return writeRow(t, rows[next++]); }, progress);
+    QList<TagEdits> edits;
+    for (int r = 1; r < v1Grid.size(); ++r)
+        if (const TID3ListItem *t = v1Tracks.value(r))
+            edits.append(editsOf(*t, r));
+    const QString description = QStringLiteral("bulk edit of %1 files").arg(edits.size());
+    return saveTagEdits(&m_store, m_journal, description, edits, progress);
 }
 
 } // namespace vireo::editing

@@ -4,6 +4,7 @@
 // values (one row per track, the same track in the same row of both), the
 // field boxes that choose what is written, and the save over all rows.
 #include "core/editing/SaveBatch.h"
+#include "core/editing/TagEdits.h"
 
 #include <QList>
 #include <QString>
@@ -48,10 +49,15 @@ public:
     // Before the dialog shows: the first entry of the artist, album and year boxes selected.
     void prepareShow();
 
-    // Tag boxes; the five ID3v2-only field boxes follow the ID3v2 box.
+    // Tag boxes; the five ID3v2-only field boxes follow the ID3v2 box. A box
+    // that the tracks ticked writes into the tags the files have; a box the
+    // user ticked where no file had that tag also makes it where missing.
     bool v1Enabled = false;
     bool v2Enabled() const { return m_v2Enabled; }
     void setV2Enabled(bool on);
+    // The user's own tick: with add, files without the tag get one.
+    void setV1Enabled(bool on, bool add) { v1Enabled = on; m_v1Add = on && add; }
+    void setV2Enabled(bool on, bool add) { setV2Enabled(on); m_v2Add = on && add; }
     int encodingIndex = -1; // -1: no choice (ANSI)
 
     bool chkArtist = true, chkAlbum = true, chkYear = true, chkGenre = true;
@@ -75,20 +81,25 @@ public:
     // with the "ANSI" encoding); empty when none.
     QString checkBeforeSave() const;
 
-    // "更新して終了": writes every row; failures are listed, the others go on.
+    // "更新して終了": writes, into every row's file, the ticked fields whose
+    // value differs from what the dialog showed for it; failures are listed,
+    // the others go on.
     SaveOutcome save(const SaveProgress &progress = {});
     // The artist and album boxes' texts when the save was confirmed.
     QString confirmedArtist() const { return m_confirmedArtist; }
     QString confirmedAlbum() const { return m_confirmedAlbum; }
 
 private:
-    Result writeRow(TID3ListItem &t, int row);
+    TagEdits editsOf(const TID3ListItem &t, int row) const;
     bool anyV1Field() const;
     bool anyV2Field() const;
 
     TID3TagUseful &m_store;
     UndoJournal *m_journal;
     bool m_v2Enabled = false;
+    bool m_v1ByTracks = false, m_v2ByTracks = false; // a track had the tag
+    bool m_v1Add = false, m_v2Add = false;            // the user asked for missing tags
+    QList<QStringList> m_v1Shown, m_v2Shown;          // the grids as filled
     QString m_confirmedArtist, m_confirmedAlbum;
 };
 

@@ -47,9 +47,9 @@ inline QString undoMenu() { return QStringLiteral("直前の保存を取り消�
 inline QString undoNothing() { return QStringLiteral("取り消せる保存はありません。"); }
 inline QString undoDone() { return QStringLiteral("%1 個のファイルを保存前の状態に戻しました。"); }
 inline QString undoSkipped() { return QStringLiteral("他のプログラムが変更したため、戻さなかったファイル："); }
-inline QString undoUnavailable()
+inline QString undoRecordFailed()
 {
-    return QStringLiteral("保存する内容が取り消し用の記録の上限（200 MB）を超えるため、この保存は取り消せません。");
+    return QStringLiteral("取り消し用の記録（%1）を書き込めないため、保存しませんでした。ファイルは変更されていません。");
 }
 
 } // namespace vireo::editing::texts

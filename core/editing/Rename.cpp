@@ -1,7 +1,7 @@
 #include "core/editing/Rename.h"
 
 #include "core/editing/EditingTexts.h"
-#include "core/editing/TagWriteBack.h"
+#include "core/editing/TagEdits.h"
 #include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/CodePage.h"
@@ -73,19 +73,32 @@ QList<TID3ListItem *> albumTracks(const TID3TagUseful &store, const QString &art
 
 namespace {
 
-// A name the tag code page cannot hold would lose characters in an ID3v2 tag
-// of encoding 0, and a new tag has no encoding yet: both get UTF-16.
-void keepNameWhole(TID3ListItem &t, const QString &name)
+// A rename writes the name into the tags each file has; a file with no tag
+// at all gets an ID3v2 tag (only a drop can name such a file).
+QList<TagEdits> renameEdits(const QList<TID3ListItem *> &tracks, TagField field, const QString &name)
 {
-    if (!t.HasV2 || (t.V2.TextEncoding == 0 && throughTagCodePage(name) != name))
-        t.V2.TextEncoding = 1;
+    const QByteArray v1 = toTagCodePage(name).left(30);
+    QList<TagEdits> out;
+    out.reserve(tracks.size());
+    for (const TID3ListItem *t : tracks) {
+        TagEdits e;
+        e.path = t->FileName;
+        e.v1Fields.insert(field, v1);
+        e.v2Fields.insert(field, name);
+        if (!t->HasV1 && !t->HasV2)
+            e.v2 = TagPresence::Ensure;
+        out.append(e);
+    }
+    return out;
 }
 
-Result writeBoth(TID3TagUseful &store, TID3ListItem &t)
+// The ID3v1 tags get what the tag code page can hold of the name; the user is told.
+SaveOutcome noteLoss(SaveOutcome out, const QString &name)
 {
-    const Result r1 = writeV1(t, store.V1Reader());
-    const Result r2 = writeV2(t);
-    return r1.ok() ? r2 : r1;
+    if (out.written > 0 && fromTagCodePage(toTagCodePage(name)) != name)
+        out.notes.append(QStringLiteral("ID3v1: the tag code page cannot hold \"%1\"; it was written as \"%2\"")
+                             .arg(name, fromTagCodePage(toTagCodePage(name))));
+    return out;
 }
 
 } // namespace
@@ -93,29 +106,17 @@ Result writeBoth(TID3TagUseful &store, TID3ListItem &t)
 SaveOutcome renameArtist(TID3TagUseful &store, UndoJournal *journal, const QList<TID3ListItem *> &tracks,
                          const QString &newName, const SaveProgress &progress)
 {
-    const QByteArray v1 = toTagCodePage(newName);
-    return runSave(store, journal, QStringLiteral("rename artist to ") + newName, tracks,
-                   [&](TID3ListItem &t) {
-                       t.V1.Artist = v1;
-                       t.V2.Artist = newName;
-                       keepNameWhole(t, newName);
-                       return writeBoth(store, t);
-                   },
-                   progress);
+    return noteLoss(saveTagEdits(&store, journal, QStringLiteral("rename artist to ") + newName,
+                                 renameEdits(tracks, TagField::Artist, newName), progress),
+                    newName);
 }
 
 SaveOutcome renameAlbum(TID3TagUseful &store, UndoJournal *journal, const QList<TID3ListItem *> &tracks,
                         const QString &newName, const SaveProgress &progress)
 {
-    const QByteArray v1 = toTagCodePage(newName);
-    return runSave(store, journal, QStringLiteral("rename album to ") + newName, tracks,
-                   [&](TID3ListItem &t) {
-                       t.V1.Album = v1;
-                       t.V2.Album = newName;
-                       keepNameWhole(t, newName);
-                       return writeBoth(store, t);
-                   },
-                   progress);
+    return noteLoss(saveTagEdits(&store, journal, QStringLiteral("rename album to ") + newName,
+                                 renameEdits(tracks, TagField::Album, newName), progress),
+                    newName);
 }
 
 DropAction dropAction(bool firstPathIsFile, int nodeKind)
@@ -139,30 +140,28 @@ SaveOutcome applyNamesToFiles(TID3TagUseful &store, UndoJournal *journal, const 
                               const std::optional<QString> &artist, const std::optional<QString> &album,
                               const SaveProgress &progress)
 {
-    QList<TID3ListItem *> tracks;
+    QList<TagEdits> edits;
     for (const QString &path : paths) {
+        // The file as it is now: read again when it changed since it was cached.
         const FileStat st = statFile(path);
         store.DropIfStale(path, st.dosDate);
-        tracks.append(store.FindOrRead(path, st.dosDate, st.size));
+        const TID3ListItem *t = store.FindOrRead(path, st.dosDate, st.size);
+        TagEdits e;
+        e.path = path;
+        if (artist) {
+            e.v1Fields.insert(TagField::Artist, toTagCodePage(*artist).left(30));
+            e.v2Fields.insert(TagField::Artist, *artist);
+        }
+        if (album) {
+            e.v1Fields.insert(TagField::Album, toTagCodePage(*album).left(30));
+            e.v2Fields.insert(TagField::Album, *album);
+        }
+        if (!t->HasV1 && !t->HasV2)
+            e.v2 = TagPresence::Ensure;
+        edits.append(e);
     }
-    const QByteArray v1Artist = artist ? toTagCodePage(*artist) : QByteArray();
-    const QByteArray v1Album = album ? toTagCodePage(*album) : QByteArray();
     const QString description = QStringLiteral("drop of %1 files").arg(paths.size());
-    return runSave(store, journal, description, tracks,
-                   [&](TID3ListItem &t) {
-                       if (artist) {
-                           t.V1.Artist = v1Artist;
-                           t.V2.Artist = *artist;
-                           keepNameWhole(t, *artist);
-                       }
-                       if (album) {
-                           t.V1.Album = v1Album;
-                           t.V2.Album = *album;
-                           keepNameWhole(t, *album);
-                       }
-                       return writeBoth(store, t);
-                   },
-                   progress);
+    return saveTagEdits(&store, journal, description, edits, progress);
 }
 
 } // namespace vireo::editing

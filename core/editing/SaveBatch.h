@@ -1,9 +1,6 @@
 #pragma once
-// One save over one or many tracks, as every editor does it: the undo
-// journal keeps each file's tag bytes before it changes, the track's writes
-// run and their results are checked, a file that failed is read again into the
-// library, and the save goes on with the next file. Progress is reported
-// before each file; the caller may cancel between files.
+// The outcome of a save over one or many files, its progress callback, and
+// undo of the newest save.
 #include "core/platform/Result.h"
 
 #include <QList>
@@ -27,24 +24,20 @@ struct FileFailure {
 
 struct SaveOutcome {
     int total = 0;
-    int done = 0;               // files handled (written or failed)
+    int done = 0;               // files handled (written, unchanged or failed)
+    int written = 0;            // files that changed
     bool cancelled = false;
     QList<FileFailure> failures;
     QList<TID3ListItem *> tracks; // the library's records after the save, in input order (handled ones)
-    Result journal;             // why the save is not undoable, when it is not
-    bool ok() const { return failures.isEmpty(); }
+    Result journal;             // why the save did not start: its undo record could not be written
+    QStringList notes;          // "path: text" the user should know
+    bool ok() const { return failures.isEmpty() && journal.ok(); }
     // "path: reason" of every failure, one a line.
     QString failureList() const;
 };
 
 // Called before each file (index from 0); false cancels the rest.
 using SaveProgress = std::function<bool(int index, int total, const QString &path)>;
-// Changes one track's record and writes it; returns the first failure.
-using TrackWrite = std::function<Result(TID3ListItem &track)>;
-
-SaveOutcome runSave(TID3TagUseful &store, UndoJournal *journal, const QString &description,
-                    const QList<TID3ListItem *> &tracks, const TrackWrite &write,
-                    const SaveProgress &progress = {});
 
 struct UndoOutcome;
 // Takes back the newest save of the journal and reads the files it restored

@@ -2,9 +2,11 @@
 
 #include "core/editing/EditingTexts.h"
 #include "core/editing/SaveBatch.h"
+#include "core/editing/TagEdits.h"
 #include "core/editing/TagWriteBack.h"
 #include "core/formats/GenreTable.h"
 #include "core/formats/ID3v2.h"
+#include "core/formats/ID3v1.h"
 #include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/CodePage.h"
@@ -109,6 +111,7 @@ void TagEditorModel::open(TID3ListItem *track)
     m_rebuild = false;
     v1 = TagEditorV1Side();
     v2 = TagEditorV2Side();
+    m_filledV1 = TagEditorV1Side();
     v1.enabled = track->HasV1;
     v2.enabled = track->HasV2;
     if (v1.enabled)
@@ -127,6 +130,7 @@ void TagEditorModel::fillV1()
     v1.genre = r.Genre < GenreCount ? GenreName(r.Genre) : QString();
     v1.trackChecked = r.Track != 0;
     v1.track = r.Track != 0 ? QString::number(r.Track) : QString();
+    m_filledV1 = v1;
 }
 
 void TagEditorModel::fillV2()
@@ -156,6 +160,7 @@ void TagEditorModel::fillV2()
         }
     }
     m_shownEncoding = v2.encodingIndex;
+    m_filledV2 = v2;
 }
 
 void TagEditorModel::setTrackChecked(bool on)
@@ -282,7 +287,9 @@ TagEditorModel::SaveCheck TagEditorModel::checkBeforeSave() const
         v1Lossy("ID3v1 Album", v1.album);
         v1Lossy("ID3v1 Comment", v1.comment);
     }
-    if (v2.enabled && v2.encodingIndex == 0) {
+    // The tag code page is written only when the user chose "ANSI"; it then
+    // rewrites every text of the right side.
+    if (v2.enabled && v2.encodingIndex == 0 && m_shownEncoding != 0) {
         collectLossy(lossy, "Title", v2.title);
         collectLossy(lossy, "Artist", v2.artist);
         collectLossy(lossy, "Album", v2.album);
@@ -301,64 +308,78 @@ TagEditorModel::SaveCheck TagEditorModel::checkBeforeSave() const
 
 Result TagEditorModel::save()
 {
-    const bool writeV1Side = v1.enabled;
-    const bool writeV2Side = v2.enabled;
-    Result first;
-    const auto note = [&first](const Result &r) {
-        if (!r && first.ok())
-            first = r;
-    };
-    const TrackWrite write = [&](TID3ListItem &t) -> Result {
-        if (writeV1Side) {
-            TID3v1Record &r = t.V1;
-            r.Title = encodeV1(v1.title);
-            r.Artist = encodeV1(v1.artist);
-            r.Album = encodeV1(v1.album);
-            r.Year = encodeV1(v1.year);
-            r.Genre = genreCodeOfEntry(v1.genre);
-            r.Comment = encodeV1(v1.comment).left(commentLimit());
-            r.Track = v1.trackChecked && !v1.track.isEmpty() ? uint8_t(editNumber(v1.track)) : 0;
-            note(writeV1(t, m_store.V1Reader()));
-        } else if (t.HasV1) {
-            note(removeV1(t, m_store.V1Reader()));
+    m_notes.clear();
+    TagEdits e;
+    e.path = m_track->FileName;
+    const TID3ListItem &t = *m_track;
+    if (v1.enabled) {
+        // The fields the user changed, by the left side's rules: 30 bytes,
+        // the year 4, the comment 28 or 30.
+        e.v1 = TagPresence::Ensure;
+        const TagEditorV1Side &was = m_filledV1;
+        const auto field = [&](TagField f, const QString &text, const QString &before, int width) {
+            if (text != before)
+                e.v1Fields.insert(f, encodeV1(text).left(width));
+        };
+        field(TagField::Title, v1.title, was.title, 30);
+        field(TagField::Artist, v1.artist, was.artist, 30);
+        field(TagField::Album, v1.album, was.album, 30);
+        field(TagField::Year, v1.year, was.year, 4);
+        field(TagField::Comment, v1.comment, was.comment, commentLimit());
+        if (v1.genre != was.genre || !t.HasV1)
+            e.v1Genre = genreCodeOfEntry(v1.genre);
+        const auto trackOf = [](const TagEditorV1Side &side) {
+            return side.trackChecked && !side.track.isEmpty() ? uint8_t(editNumber(side.track)) : uint8_t(0);
+        };
+        if (trackOf(v1) != trackOf(was))
+            e.v1Track = trackOf(v1);
+    } else if (t.HasV1) {
+        e.v1 = TagPresence::Remove;
+    }
+    if (v2.enabled) {
+        e.v2 = TagPresence::Ensure;
+        const TagEditorV2Side &was = m_filledV2;
+        const auto field = [&](TagField f, const QString &now, const QString &before) {
+            if (now != before)
+                e.v2Fields.insert(f, now);
+        };
+        field(TagField::Title, v2.title, was.title);
+        field(TagField::Artist, v2.artist, was.artist);
+        field(TagField::Album, v2.album, was.album);
+        if (editNumber(v2.track) != editNumber(was.track))
+            e.v2Fields.insert(TagField::Track, QString::number(std::min(editNumber(v2.track), 65535)));
+        field(TagField::Year, v2.year, was.year);
+        if (v2.genre != was.genre)
+            e.v2Fields.insert(TagField::Genre, m_store.GenreText(v2.genre));
+        field(TagField::Comment, v2.comment, was.comment);
+        field(TagField::EncodedBy, v2.encodedBy, was.encodedBy);
+        field(TagField::Copyright, v2.copyright, was.copyright);
+        field(TagField::OriginalArtist, v2.originalArtist, was.originalArtist);
+        field(TagField::Url, v2.url, was.url);
+        field(TagField::Composer, v2.composer, was.composer);
+        if (v2.encodingIndex != m_shownEncoding) {
+            // A new choice in "文字コード" rewrites every text in it.
+            e.v2Encoding = uint8_t(encodingCode(v2.encodingIndex));
+            e.v2EncodingForAllFields = true;
         }
-        if (writeV2Side) {
-            TID3v2Record &r = t.V2;
-            const bool ansi = v2.encodingIndex == 0;
-            r.Title = v2.title;
-            r.Artist = v2.artist;
-            r.Album = v2.album;
-            r.TrackNumber = uint16_t(std::min(editNumber(v2.track), 65535));
-            r.Year = v2.year;
-            r.Genre = m_store.GenreText(ansi ? throughTagCodePage(v2.genre) : v2.genre);
-            r.Comment = v2.comment;
-            r.EncodedBy = v2.encodedBy;
-            r.Copyright = v2.copyright;
-            r.OriginalArtist = v2.originalArtist;
-            r.Url = v2.url;
-            r.Composer = v2.composer;
-            r.TextEncoding = uint16_t(encodingCode(v2.encodingIndex));
-            if (!v2.pictureFile.isEmpty()) {
-                r.PictureSourceFile = v2.pictureFile;
-                r.PictureMimeType = v2.pictureMime;
-            }
-            note(writeV2(t));
-            // The chosen picture is embedded once, not again by a later save of the record.
-            r.PictureSourceFile.clear();
-            r.PictureMimeType.clear();
-        } else if (t.HasV2) {
-            note(removeV2(t));
+        if (!v2.pictureFile.isEmpty()) {
+            e.pictureFile = v2.pictureFile;
+            e.pictureMime = v2.pictureMime;
         }
-        return first;
-    };
-    const SaveOutcome out = runSave(m_store, m_journal, QStringLiteral("tag edit: ") + m_track->FileName,
-                                    {m_track}, write);
+    } else if (t.HasV2) {
+        e.v2 = TagPresence::Remove;
+    }
+    const SaveOutcome out = saveTagEdits(&m_store, m_journal, QStringLiteral("tag edit: ") + m_track->FileName, {e});
+    m_notes = out.notes;
     if (!out.tracks.isEmpty())
         m_track = out.tracks.first();
-    if (writeV2Side) {
+    Result first = out.journal;
+    if (first.ok() && !out.failures.isEmpty())
+        first = out.failures.first().result;
+    if (v2.enabled && first.ok()) {
         const Result c = v2.compilation ? m_store.AddCompilation(v2.album) : m_store.RemoveCompilation(v2.album);
         m_rebuild = true;
-        if (first.ok() && !c)
+        if (!c)
             return c;
     }
     return first;

@@ -100,10 +100,14 @@ public:
     };
     SaveCheck checkBeforeSave() const;
 
-    // Writes both sides; the record is read again from the file afterwards
-    // (track() is then the library's new record). A failure names the file
-    // and the reason and the save goes on with the other side.
+    // Writes what changed on both sides into the file's tags as one step;
+    // the record is read again from the file afterwards. A failure names the
+    // file and the reason, and the file is left as it was.
     Result save();
+    // What the last save wants the user to know (text a new ID3v1 tag could
+    // not hold, frames a 2.2 tag could not keep); empty when nothing.
+    QStringList saveNotes() const { return m_notes; }
+
 
 private:
     TID3TagUseful &m_store;
@@ -111,6 +115,9 @@ private:
     TID3ListItem *m_track = nullptr;
     bool m_rebuild = false;
     int m_shownEncoding = 0;
+    TagEditorV1Side m_filledV1; // the left side as filled from the record
+    TagEditorV2Side m_filledV2; // the right side as filled from the file
+    QStringList m_notes;
     QByteArray m_v1CodePage;
     QString decodeV1(QByteArrayView bytes) const;
     QByteArray encodeV1(QStringView text) const;

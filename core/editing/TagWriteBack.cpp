@@ -1,9 +1,5 @@
 #include "core/editing/TagWriteBack.h"
 
-#include "core/formats/ID3v1.h"
-#include "core/formats/ID3v2.h"
-#include "core/library/LibraryStore.h"
-#include "core/library/TrackRecord.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/Paths.h"
 
@@ -51,61 +47,6 @@ QString reasonText(const Result &r)
     case ErrorCode::TooLarge: return QStringLiteral("タグが大きすぎます");
     default: return QStringLiteral("書き込みに失敗しました");
     }
-}
-
-namespace {
-
-// The writers name the file and the cause; a cause they could not tell apart
-// is looked for in the file and its folder.
-Result checked(const TID3ListItem &track, Result r)
-{
-    if (r.ok() || r.code() != ErrorCode::Failed)
-        return r;
-    return explainWriteFailure(track.FileName, r.message());
-}
-
-} // namespace
-
-Result writeV1(TID3ListItem &track, TID3v1 &tag)
-{
-    return checked(track, track.WriteV1ToFile(tag));
-}
-
-Result writeV2(TID3ListItem &track)
-{
-    TID3v2 tag;
-    return checked(track, track.WriteV2ToFile(tag));
-}
-
-Result removeV1(TID3ListItem &track, TID3v1 &tag)
-{
-    if (!track.HasV1)
-        return Result::success();
-    return checked(track, track.RemoveV1FromFile(tag));
-}
-
-Result removeV2(TID3ListItem &track)
-{
-    if (!track.HasV2)
-        return Result::success();
-    return checked(track, track.RemoveV2FromFile());
-}
-
-TID3ListItem *reloadFromFile(TID3TagUseful &store, TID3ListItem *track)
-{
-    const QString path = track->FileName;
-    const FileStat st = statFile(path);
-    store.DeleteFromCache(path);
-    return store.FindOrRead(path, st.dosDate, st.size);
-}
-
-TID3ListItem *lookUpAgain(TID3TagUseful &store, TID3ListItem *track)
-{
-    const QString path = track->FileName;
-    const FileStat st = statFile(path);
-    if (!store.FindTrack(path))
-        return track; // a record outside the library (the command line's own)
-    return store.FindOrRead(path, st.dosDate, st.size);
 }
 
 QString pictureMimeFromContent(QByteArrayView head)

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vireo::editing {
@@ -31,7 +32,8 @@ const char kMagic[] = "vireo-undo";
 // files. The hashes only tell whether a file changed, they guard nothing.
 enum class HashKind { Sha1, Xxh128 };
 constexpr HashKind kWrittenHash = HashKind::Xxh128;
-constexpr char kWrittenFormat[] = "3";
+// Format 4 adds the permission bits of each file to format 3.
+constexpr char kWrittenFormat[] = "4";
 
 QByteArray hexOf(const XXH128_hash_t &h)
 {
@@ -76,6 +78,7 @@ QString decodeText(const QByteArray &b) { return QUrl::fromPercentEncoding(b); }
 // One file of an entry: its bytes before the save and the state the save left.
 struct FileLine {
     int64_t offset = 0, size = 0, head = 0, tail = 0;
+    int mode = -1;
     QByteArray preHash, preAudio;
     bool hasPost = false;
     int64_t postSize = 0;
@@ -110,16 +113,17 @@ ParsedEntry parseEntry(const QString &dir)
     const QList<QByteArray> head = lines[0].split('\t');
     if (head.size() < 4 || head[0] != kMagic)
         return e;
-    if (head[1] == kWrittenFormat)
+    if (head[1] == kWrittenFormat || head[1] == "3")
         e.hash = kWrittenHash;
     else if (head[1] != "2")
         return e; // a format this version does not know
+    const int bColumns = head[1] == kWrittenFormat ? 9 : 8;
     e.time = QDateTime::fromString(QString::fromLatin1(head[2]), Qt::ISODateWithMs);
     e.description = decodeText(head[3]);
     QHash<QString, qsizetype> seen;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> c = lines[i].split('\t');
-        if (c.size() == 8 && c[0] == "B") {
+        if (c.size() == bColumns && c[0] == "B") {
             FileLine l;
             l.offset = c[1].toLongLong();
             l.size = c[2].toLongLong();
@@ -127,7 +131,13 @@ ParsedEntry parseEntry(const QString &dir)
             l.tail = c[4].toLongLong();
             l.preHash = c[5];
             l.preAudio = c[6];
-            l.path = decodeText(c[7]);
+            if (bColumns == 9) {
+                bool ok = false;
+                l.mode = c[7].toInt(&ok, 8);
+                if (!ok)
+                    l.mode = -1;
+            }
+            l.path = decodeText(c[bColumns - 1]);
             if (!seen.contains(l.path)) { // a file's first bytes count
                 seen.insert(l.path, e.files.size());
                 e.files.append(l);
@@ -207,6 +217,9 @@ TagRegions readTagRegions(const QString &path)
     if (!f.open(path))
         return r;
     r.size = f.size();
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        r.mode = int(st.st_mode & 07777);
     const QByteArray start = f.readAt(0, std::min(r.size, kFirstRead));
     if (start.size() >= 10 && start.startsWith("ID3")
         && isSyncsafe(reinterpret_cast<const uchar *>(start.constData()) + 6)) {
@@ -294,15 +307,11 @@ UndoJournal::Recording::~Recording()
 
 bool UndoJournal::Recording::record(const QString &path, const RegionState &state)
 {
-    if (m_failed || m_overLimit)
+    if (m_failed)
         return false;
     const TagRegions &r = state.regions;
     if (!r.ok)
         return false;
-    if (m_bytes + r.headLength + r.tailLength > m_journal.m_maxBytes) {
-        m_overLimit = true;
-        return false;
-    }
     const int64_t offset = m_data.pos();
     if (m_data.write(r.head) != r.head.size() || m_data.write(r.tail) != r.tail.size()) {
         m_failed = true;
@@ -312,7 +321,8 @@ bool UndoJournal::Recording::record(const QString &path, const RegionState &stat
     m_kept.insert(path, Kept{r.size, state.hash});
     m_pending += "B\t" + QByteArray::number(offset) + '\t' + QByteArray::number(r.size) + '\t'
                + QByteArray::number(r.headLength) + '\t' + QByteArray::number(r.tailLength) + '\t' + state.hash
-               + '\t' + state.audio + '\t' + encodeText(path) + '\n';
+               + '\t' + state.audio + '\t' + QByteArray::number(r.mode < 0 ? 0644 : r.mode, 8) + '\t'
+               + encodeText(path) + '\n';
     return true;
 }
 
@@ -320,7 +330,7 @@ bool UndoJournal::Recording::record(const QString &path, const RegionState &stat
 bool UndoJournal::Recording::seal()
 {
     noteWritten();
-    if (m_failed || m_overLimit)
+    if (m_failed)
         return false;
     if (!syncFile(m_data) || m_index.write(m_pending) != m_pending.size() || !syncFile(m_index)) {
         m_failed = true;
@@ -343,7 +353,7 @@ bool UndoJournal::Recording::keepAll(const QStringList &paths)
         const QStringList batch = fresh.mid(from, kReadBatch);
         const std::vector<RegionState> states = readStates(batch);
         for (qsizetype i = 0; i < batch.size(); ++i)
-            if (!record(batch[i], states[size_t(i)]) && (m_failed || m_overLimit))
+            if (!record(batch[i], states[size_t(i)]) && m_failed)
                 return false;
     }
     return seal();
@@ -352,13 +362,13 @@ bool UndoJournal::Recording::keepAll(const QStringList &paths)
 bool UndoJournal::Recording::keep(const QString &path)
 {
     if (m_kept.contains(path))
-        return !m_failed && !m_overLimit;
+        return !m_failed;
     return record(path, readStates({path}).front()) && seal();
 }
 
 void UndoJournal::Recording::written(const QString &path)
 {
-    if (m_failed || m_overLimit || !m_kept.contains(path))
+    if (m_failed || !m_kept.contains(path))
         return;
     // Read with the next sync or at the end, with the other written files at
     // once: a line lost to a crash leaves the file's "B" line, and undo then
@@ -371,7 +381,7 @@ void UndoJournal::Recording::written(const QString &path)
 void UndoJournal::Recording::noteWritten()
 {
     QStringList written = std::exchange(m_written, {});
-    if (m_failed || m_overLimit)
+    if (m_failed)
         return;
     written.removeDuplicates(); // a file written twice: its last state
     for (qsizetype from = 0; from < written.size(); from += kReadBatch) {
@@ -399,15 +409,13 @@ Result UndoJournal::Recording::commit()
     m_committed = true;
     noteWritten();
     m_pending += "E\n";
-    if (!m_failed && !m_overLimit && (m_index.write(m_pending) != m_pending.size() || !m_index.flush()))
+    if (!m_failed && (m_index.write(m_pending) != m_pending.size() || !m_index.flush()))
         m_failed = true;
     m_data.close();
     m_index.close();
-    if (m_failed || m_overLimit || m_lines == 0) {
+    if (m_failed || m_lines == 0) {
         QDir(m_dir).removeRecursively();
         m_journal.prune();
-        if (m_overLimit)
-            return Result::failure(ErrorCode::TooLarge, m_dir + QStringLiteral(": the save is larger than the undo journal"));
         if (m_failed)
             return Result::failure(ErrorCode::IoError, m_dir + QStringLiteral(": the undo journal could not be written"));
         return Result::success();
@@ -453,25 +461,13 @@ Result restoreFile(const FileLine &l, const QByteArray &before, const TagRegions
 {
     const QByteArray head = before.left(l.head);
     const QByteArray tail = before.mid(l.head, l.tail);
-    const int64_t audio = now.size - now.headLength - now.tailLength;
-    if (now.headLength == l.head) {
-        // Same tag length: put the bytes back where they were.
-        QFile f(l.path);
-        if (!f.open(QIODevice::ReadWrite))
-            return Result::failure(ErrorCode::ReadOnly, l.path + QStringLiteral(": ") + f.errorString());
-        bool ok = f.write(head) == head.size();
-        if (ok && !tail.isEmpty())
-            ok = f.seek(l.head + audio) && f.write(tail) == tail.size();
-        ok = ok && f.resize(l.head + audio + l.tail) && f.flush();
-        if (!ok)
-            return Result::failure(ErrorCode::IoError, l.path + QStringLiteral(": ") + f.errorString());
-        return Result::success();
-    }
-    FileReader r;
-    QByteArray middle;
-    if (!r.open(l.path) || !r.readExact(now.headLength, audio, middle))
-        return Result::failure(ErrorCode::IoError, l.path + QStringLiteral(": cannot read the file"));
-    return writeFileAtomically(l.path, head + middle + tail);
+    if (Result r = rewriteFileEnds(l.path, FileEnd::replace(now.headLength, head),
+                                   FileEnd::replace(now.tailLength, tail), now.size);
+        !r)
+        return r;
+    if (l.mode >= 0 && now.mode >= 0 && l.mode != now.mode)
+        ::chmod(QFile::encodeName(l.path).constData(), mode_t(l.mode));
+    return Result::success();
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // (the ID3v2 region at the start, the ID3v1 block at the end) are kept in a
 // folder beside the settings, one entry per save. Undo puts those bytes back
 // around the file's current audio, byte for byte, unless another program
-// changed the file after the save. The journal keeps the last 20 saves and
-// never more than 200 MB; older entries are dropped first.
+// changed the file after the save, and gives the file its permission bits
+// back. The journal keeps the last 20 saves and, beyond the newest one, never
+// more than 200 MB; older entries are dropped first.
 #include "core/platform/Result.h"
 
 #include <QByteArray>
@@ -30,6 +31,7 @@ struct TagRegions {
     QByteArray head;
     QByteArray tail;
     QByteArray audioEnds;   // the first and last 4 KiB of the audio
+    int mode = -1;          // permission bits
     bool ok = false;        // the file could be read
 };
 TagRegions readTagRegions(const QString &path);
@@ -72,8 +74,8 @@ public:
         Recording(const Recording &) = delete;
         Recording &operator=(const Recording &) = delete;
         // Records every file and syncs the journal once. False when the
-        // journal could not be written or is past its size limit (the save is
-        // then not undoable); a file that cannot be read is left out.
+        // journal could not be written (the save must not start then); a
+        // file that cannot be read is left out.
         bool keepAll(const QStringList &paths);
         // The same for one file (a single save, or a file met during a batch).
         bool keep(const QString &path);
@@ -81,7 +83,6 @@ public:
         // Closes the entry and drops old ones beyond the limits. An entry
         // without any changed file is removed.
         Result commit();
-        bool overLimit() const { return m_overLimit; }
         int files() const { return m_lines; }
 
     private:
@@ -100,7 +101,6 @@ public:
         QStringList m_written; // written files whose new state is not yet noted
         int64_t m_bytes = 0;
         int m_lines = 0;
-        bool m_overLimit = false;
         bool m_failed = false;
         bool m_committed = false;
     };

@@ -53,28 +53,46 @@ bool TID3v1::ParseBlock(QByteArrayView block)
         m_comment = field(block.sliced(97, 30), 30);
     }
     m_genre = b[127];
+    m_block = block.toByteArray();
+    m_loaded = {m_title, m_artist, m_album, m_year, m_comment, m_track, m_genre};
     return true;
 }
 
 QByteArray TID3v1::RenderBlock() const
 {
-    QByteArray block(BlockSize, '\0');
+    const bool fresh = m_block.size() != BlockSize;
+    QByteArray block = fresh ? QByteArray(BlockSize, '\0') : m_block;
     char *d = block.data();
     std::memcpy(d, "TAG", 3);
-    auto put = [d](int offset, const QByteArray &v, int width) {
-        std::memcpy(d + offset, v.constData(), std::min<qsizetype>(v.size(), width));
+    // A field is written as its bytes and zeros to its end.
+    auto put = [&](int offset, const QByteArray &v, const QByteArray &was, int width) {
+        if (!fresh && v == was)
+            return;
+        std::memset(d + offset, 0, size_t(width));
+        std::memcpy(d + offset, v.constData(), size_t(std::min<qsizetype>(v.size(), width)));
     };
-    put(3, m_title, 30);
-    put(33, m_artist, 30);
-    put(63, m_album, 30);
-    put(93, m_year, 4);
-    put(97, m_comment, 30);
-    if (m_track != 0) {
-        d[125] = 0;
-        d[126] = char(m_track);
+    put(3, m_title, m_loaded.title, 30);
+    put(33, m_artist, m_loaded.artist, 30);
+    put(63, m_album, m_loaded.album, 30);
+    put(93, m_year, m_loaded.year, 4);
+    // With a track number the comment has 28 bytes: the last two hold the number.
+    put(97, m_comment, m_loaded.comment, m_track != 0 ? 28 : 30);
+    if (fresh || m_track != m_loaded.track) {
+        if (m_track != 0) {
+            d[125] = 0;
+            d[126] = char(m_track);
+        } else if (m_comment.size() <= 28) {
+            d[125] = d[126] = 0;
+        }
     }
-    d[127] = char(m_genre);
+    if (fresh || m_genre != m_loaded.genre)
+        d[127] = char(m_genre);
     return block;
+}
+
+bool TID3v1::hasChanges() const
+{
+    return m_block.size() != BlockSize || RenderBlock() != m_block;
 }
 
 Result TID3v1::LoadTag(const QString &path)
@@ -110,52 +128,39 @@ Result TID3v1::tooShort(const QString &path)
 
 Result TID3v1::SaveTag(const QString &path) const
 {
-    FileWriter file;
+    FileReader file;
     if (Result r = file.open(path); !r)
         return r;
     if (file.size() < BlockSize)
         return tooShort(path);
+    QByteArray tail;
+    errno = 0;
+    if (!file.readExact(file.size() - BlockSize, BlockSize, tail))
+        return errnoFailure(path, errno ? errno : EIO);
     const int64_t size = file.size();
-    const ResultOf<QByteArray> tail = file.readAt(size - BlockSize, BlockSize);
-    if (!tail)
-        return tail.status();
+    file.close();
     const QByteArray block = RenderBlock();
-    if (startsWithTag(*tail))
-        return file.writeAt(block, size - BlockSize);
-    if (Result r = file.writeAt(block, size); !r) {
-        // A failed append must not leave part of a tag behind.
-        (void)file.truncate(size);
-        return r;
-    }
-    return Result::success();
+    if (startsWithTag(tail) && tail == block)
+        return Result::success();
+    return rewriteFileEnds(path, FileEnd(), FileEnd::replace(startsWithTag(tail) ? BlockSize : 0, block), size);
 }
 
 Result TID3v1::StripTag(const QString &path) const
 {
-    // Look first, so that a file without a tag needs no write access.
-    {
-        FileReader reader;
-        if (Result r = reader.open(path); !r)
-            return r;
-        if (reader.size() < BlockSize)
-            return tooShort(path);
-        QByteArray tail;
-        if (!reader.readExact(reader.size() - BlockSize, BlockSize, tail))
-            return errnoFailure(path, errno ? errno : EIO);
-        if (!startsWithTag(tail))
-            return Result::success();
-    }
-    FileWriter file;
-    if (Result r = file.open(path); !r)
+    FileReader reader;
+    if (Result r = reader.open(path); !r)
         return r;
-    if (file.size() < BlockSize)
+    if (reader.size() < BlockSize)
         return tooShort(path);
-    const ResultOf<QByteArray> tail = file.readAt(file.size() - BlockSize, BlockSize);
-    if (!tail)
-        return tail.status();
-    if (!startsWithTag(*tail))
+    QByteArray tail;
+    errno = 0;
+    if (!reader.readExact(reader.size() - BlockSize, BlockSize, tail))
+        return errnoFailure(path, errno ? errno : EIO);
+    if (!startsWithTag(tail))
         return Result::success();
-    return file.truncate(file.size() - BlockSize);
+    const int64_t size = reader.size();
+    reader.close();
+    return rewriteFileEnds(path, FileEnd(), FileEnd::replace(BlockSize, QByteArray()), size);
 }
 
 } // namespace vireo

@@ -1,7 +1,8 @@
 #pragma once
 // TID3v1: reads, writes and removes the 128-byte ID3v1 tag at the end of an
 // MP3 file. Text fields are the tag's raw bytes (tag code page); nothing here
-// converts characters.
+// converts characters. A save rewrites only the fields that changed since
+// the load: the others keep their bytes, whatever follows their text.
 #include "core/platform/Result.h"
 
 #include <QByteArray>
@@ -31,7 +32,8 @@ public:
     Result parse(QByteArrayView bytes);
     // Writes the fields as the file's only ID3v1 tag: over the old tag's 128
     // bytes when there is one, appended otherwise. Files under 128 bytes are
-    // refused and left untouched.
+    // refused and left untouched. The tag must have been loaded from this
+    // file (or reset); nothing is written when no field changed.
     Result SaveTag(const QString &path) const;
     // Removes the tag if there is one. Succeeds when the file could be read
     // and had no tag or was shortened.
@@ -39,8 +41,11 @@ public:
 
     // Parses a 128-byte block (after Reset); false when it is not 128 bytes.
     bool ParseBlock(QByteArrayView block);
-    // The 128 bytes SaveTag writes.
+    // The 128 bytes SaveTag writes: the loaded block with the changed fields
+    // written over it (a new block when none was loaded).
     QByteArray RenderBlock() const;
+    // True when RenderBlock differs from the loaded block (or none was loaded).
+    bool hasChanges() const;
     // Layout of a block from its bytes 125 and 126: 2 (ID3v1.1, with track) or 1.
     static uint8_t DecideRevision(uint8_t byte125, uint8_t byte126);
 
@@ -69,11 +74,19 @@ public:
 private:
     static Result tooShort(const QString &path);
 
+    struct Values {
+        QByteArray title, artist, album, year, comment;
+        uint8_t track = 0;
+        uint8_t genre = 255;
+    };
+
     bool m_present = false;
     uint8_t m_revision = 1;
     QByteArray m_title, m_artist, m_album, m_year, m_comment;
     uint8_t m_track = 0;
     uint8_t m_genre = 255;
+    QByteArray m_block; // the block as loaded; empty when none
+    Values m_loaded;
 };
 
 } // namespace vireo

@@ -3,6 +3,8 @@
 #include "core/formats/Id3v2Text.h"
 #include "core/platform/FileAccess.h"
 
+#include <algorithm>
+
 namespace vireo {
 
 void TagPicInfo::Clear()
@@ -79,19 +81,86 @@ QByteArray id3v2SlotId(int slot, int majorVersion)
     return QByteArray(majorVersion == 2 ? v2[slot - 1] : v3[slot - 1]);
 }
 
+bool isITunesDataComment(QStringView description)
+{
+    return description.startsWith(u"iTun");
+}
+
 void TID3v2::Reset() { *this = TID3v2(); }
 
-void TID3v2::setTitle(const QString &v) { m_title = trimControl(v); }
-void TID3v2::setArtist(const QString &v) { m_artist = trimControl(v); }
-void TID3v2::setAlbum(const QString &v) { m_album = trimControl(v); }
-void TID3v2::setYear(const QString &v) { m_year = trimControl(v); }
-void TID3v2::setGenre(const QString &v) { m_genre = trimControl(v); }
-void TID3v2::setComment(const QString &v) { m_comment = trimControl(v); }
-void TID3v2::setComposer(const QString &v) { m_composer = trimControl(v); }
-void TID3v2::setEncodedBy(const QString &v) { m_encodedBy = trimControl(v); }
-void TID3v2::setCopyright(const QString &v) { m_copyright = trimControl(v); }
-void TID3v2::setOriginalArtist(const QString &v) { m_originalArtist = trimTrailingControl(v); }
-void TID3v2::setLanguage(const QString &v) { m_language = trimControl(v); }
-void TID3v2::setUrl(const QString &v) { m_url = trimControl(v); }
+void TID3v2::setTitle(const QString &v) { m_fields.title = trimControl(v); }
+void TID3v2::setArtist(const QString &v) { m_fields.artist = trimControl(v); }
+void TID3v2::setAlbum(const QString &v) { m_fields.album = trimControl(v); }
+void TID3v2::setYear(const QString &v) { m_fields.year = trimControl(v); }
+void TID3v2::setGenre(const QString &v) { m_fields.genre = trimControl(v); }
+void TID3v2::setComment(const QString &v) { m_fields.comment = trimControl(v); }
+void TID3v2::setComposer(const QString &v) { m_fields.composer = trimControl(v); }
+void TID3v2::setEncodedBy(const QString &v) { m_fields.encodedBy = trimControl(v); }
+void TID3v2::setCopyright(const QString &v) { m_fields.copyright = trimControl(v); }
+void TID3v2::setOriginalArtist(const QString &v) { m_fields.originalArtist = trimTrailingControl(v); }
+void TID3v2::setLanguage(const QString &v) { m_fields.language = trimControl(v); }
+void TID3v2::setUrl(const QString &v) { m_fields.url = trimControl(v); }
+
+void TID3v2::setTextEncoding(uint16_t code, Id3v2EncodingScope scope)
+{
+    m_encodingChoice = uint8_t(code <= 3 ? code : 0);
+    m_encodingScope = scope;
+}
+
+namespace {
+
+// The description and value of a "TXXX" body.
+bool splitUserText(QByteArrayView body, QString *description, QString *value)
+{
+    if (body.isEmpty() || uchar(body[0]) > 3)
+        return false;
+    const uint8_t code = uint8_t(body[0]);
+    const qsizetype end = findId3v2Terminator(body, 1, code);
+    if (end < 0)
+        return false;
+    bool little = code != 2;
+    *description = decodeId3v2String(body.sliced(1, end - 1), code, &little);
+    const QStringList values = decodeId3v2Strings(body.sliced(end + id3v2TerminatorLength(code)), code);
+    *value = values.isEmpty() ? QString() : values.first();
+    return true;
+}
+
+} // namespace
+
+QString TID3v2::UserText(const QString &description) const
+{
+    for (auto it = m_userTexts.crbegin(); it != m_userTexts.crend(); ++it)
+        if (it->description.compare(description, Qt::CaseInsensitive) == 0)
+            return it->value;
+    const QByteArray id = m_majorVersion == 2 ? QByteArray("TXX") : QByteArray("TXXX");
+    for (const Id3v2RawFrame &f : m_frames) {
+        QString d, v;
+        if (f.readable() && f.id == id && splitUserText(f.data, &d, &v) && d.compare(description, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return {};
+}
+
+void TID3v2::setUserText(const QString &description, const QString &value)
+{
+    for (UserTextEdit &e : m_userTexts)
+        if (e.description.compare(description, Qt::CaseInsensitive) == 0) {
+            e.value = value;
+            return;
+        }
+    m_userTexts.append({description, value});
+}
+
+QList<Id3v2Frame> TID3v2::otherFrames() const
+{
+    QList<Id3v2Frame> out;
+    for (qsizetype i = 0; i < m_frames.size(); ++i) {
+        const Id3v2RawFrame &f = m_frames[i];
+        if (std::find(m_source.cbegin(), m_source.cend(), int(i)) != m_source.cend())
+            continue;
+        out.append({f.id, f.statusFlags, f.formatFlags, f.data});
+    }
+    return out;
+}
 
 } // namespace vireo

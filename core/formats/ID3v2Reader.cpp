@@ -2,11 +2,9 @@
 #include "core/formats/ID3v2.h"
 
 #include "core/formats/GenreTable.h"
-#include "core/formats/Id3v2Convert.h"
 #include "core/formats/Id3v2Header.h"
 #include "core/formats/Id3v2Text.h"
 #include "core/formats/Syncsafe.h"
-#include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
 
 #include <QRegularExpression>
@@ -99,14 +97,14 @@ QString genreValue(const QString &value)
 
 uint16_t trackNumberOf(const QString &text)
 {
-    QByteArray ansi = toTagCodePage(text);
-    const qsizetype slash = ansi.indexOf('/');
+    QStringView t(text);
+    const qsizetype slash = t.indexOf(u'/');
     if (slash >= 0)
-        ansi.truncate(slash);
-    while (!ansi.isEmpty() && (ansi[0] == ' ' || ansi[0] == '\t'))
-        ansi.remove(0, 1);
+        t = t.first(slash);
+    while (!t.isEmpty() && (t[0] == u' ' || t[0] == u'\t'))
+        t = t.sliced(1);
     bool ok = false;
-    const int n = ansi.toInt(&ok);
+    const int n = t.toInt(&ok);
     return ok && n > 0 && n <= 0xFFFF ? uint16_t(n) : 0;
 }
 
@@ -137,6 +135,8 @@ Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file)
     tag.m_present = true;
     const int version = header->majorVersion;
     tag.m_majorVersion = uint8_t(version);
+    tag.m_revision = header->revision;
+    tag.m_flags = header->flags;
     tag.m_tagSize = id3v2WholeTagLength(headerBytes, file.size());
     if (tag.m_tagSize <= 0)
         return Result::success();
@@ -152,19 +152,33 @@ Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file)
         return Result::success();
     }
 
-    QByteArray frames = file.readAt(Id3v2Header::Size, header->bodySize);
+    QByteArray area = file.readAt(Id3v2Header::Size, header->bodySize);
     const bool tagUnsync = header->unsynchronised();
     if (tagUnsync && version < 4)
-        frames = removeUnsynchronisation(frames);
+        area = removeUnsynchronisation(area);
     Id3v2WalkReport walk;
-    const QList<Id3v2RawFrame> raw = walkId3v2Frames(frames, version, header->hasExtendedHeader(), tagUnsync, &walk);
-    tag.m_unparsed = std::move(walk.unparsed);
+    tag.m_frames = walkId3v2Frames(area, version, header->hasExtendedHeader(), tagUnsync, &walk);
     tag.m_readProblems = std::move(walk.problems);
-    frames = QByteArray(); // the frames hold their own copies
+    tag.m_extendedLength = header->hasExtendedHeader() ? id3v2ExtendedHeaderLength(area, version) : 0;
+    if (header->hasExtendedHeader()) {
+        // 2.3: 6 bytes, or 10 with a CRC; 2.4: at least 6 bytes, one flag byte.
+        const qsizetype n = tag.m_extendedLength;
+        const uchar *p = reinterpret_cast<const uchar *>(area.constData());
+        const bool sane = area.size() >= 6
+            && (version == 3 ? (n == 10 || n == 14) : syncsafeValue(p) >= 6 && syncsafeValue(p) <= uint32_t(area.size()) && p[4] == 1);
+        if (!sane) {
+            tag.m_unreadable = true;
+            tag.m_readProblems.append(QStringLiteral("the extended header is damaged"));
+        }
+    }
+    qsizetype last = area.size();
+    while (last > walk.end && area[last - 1] == '\0')
+        --last;
+    if (last > walk.end)
+        tag.m_trailing = area.sliced(walk.end, last - walk.end);
+    tag.m_area = std::move(area);
+    const QList<Id3v2RawFrame> &raw = tag.m_frames;
 
-    TagInfo info;
-    info.Header = headerBytes;
-    info.FileSize = file.size();
     std::array<QByteArray, SlotCount> slotIds;
     for (int s = 1; s <= SlotCount; ++s)
         slotIds[s - 1] = id3v2SlotId(s, version);
@@ -175,32 +189,37 @@ Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file)
         return 0;
     };
 
-    QList<bool> consumed(raw.size(), false);
-    qsizetype commentIndex = -1, urlIndex = -1, pictureIndex = -1;
-    bool commentHasEmptyDescription = false, urlHasEmptyDescription = false;
-    bool pictureIsFront = false;
+    std::array<int, SlotCount> &source = tag.m_source;
+    source.fill(-1);
+    bool urlHasEmptyDescription = false, pictureIsFront = false;
+    uint8_t encoding = 0;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const Id3v2RawFrame &f = raw[i];
         if (!f.readable())
             continue;
         const int slot = slotOf(f.id);
         // The tag's encoding is that of its last text frame, but a Unicode
-        // code is not given up for a later frame in the tag code page: the
-        // code is what a rewrite uses, and the tag code page cannot hold
-        // every character of the other frames.
+        // code is not given up for a later frame in the legacy encoding.
         if (slot != SlotPicture && carriesEncoding(f.id) && !f.data.isEmpty() && uchar(f.data[0]) <= 3
-            && (uchar(f.data[0]) != 0 || info.TextEncoding == 0))
-            info.TextEncoding = uchar(f.data[0]);
+            && (uchar(f.data[0]) != 0 || encoding == 0))
+            encoding = uchar(f.data[0]);
         if (slot == 0)
             continue;
-        if (slot == SlotComment || slot == SlotUrl) {
-            // The frame with an empty description, else the last one.
-            const bool empty = decodeDescribed(f.data, slot == SlotComment).description.isEmpty();
-            qsizetype &index = slot == SlotComment ? commentIndex : urlIndex;
-            bool &haveEmpty = slot == SlotComment ? commentHasEmptyDescription : urlHasEmptyDescription;
-            if (!haveEmpty) {
-                index = i;
-                haveEmpty = empty;
+        if (slot == SlotComment) {
+            // The first comment without a description; iTunes keeps its data
+            // in comments of its own, which are never shown.
+            if (source[SlotComment - 1] < 0) {
+                const QString description = decodeDescribed(f.data, true).description;
+                if (description.isEmpty())
+                    source[SlotComment - 1] = int(i);
+            }
+            continue;
+        }
+        if (slot == SlotUrl) {
+            // The address with an empty description, else the last one.
+            if (!urlHasEmptyDescription) {
+                source[SlotUrl - 1] = int(i);
+                urlHasEmptyDescription = decodeDescribed(f.data, false).description.isEmpty();
             }
             continue;
         }
@@ -212,83 +231,50 @@ Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file)
             const bool ok = version == 2 ? pic.LoadFrameV22(f.data) : pic.LoadFrame(f.data);
             if (!ok || pic.MimeType.isEmpty())
                 continue;
-            if (pictureIndex < 0 || pic.PictureType == 3) {
-                pictureIndex = i;
+            if (source[SlotPicture - 1] < 0 || pic.PictureType == 3) {
+                source[SlotPicture - 1] = int(i);
                 pictureIsFront = pic.PictureType == 3;
                 tag.m_picture = pic;
             }
             continue;
         }
-        info.FrameData[slot - 1] = f.data; // a later frame replaces an earlier one
-        const bool written = slot != SlotContentGroup && slot != SlotOriginalAlbum
-                          && !(slot == SlotRecordingTime && version == 2);
-        // "TDRC" is carried to the converter, which makes its date and time frames.
-        if (written && slot != SlotRecordingTime)
-            consumed[i] = true;
-    }
-    if (commentIndex >= 0) {
-        info.FrameData[SlotComment - 1] = raw[commentIndex].data;
-        consumed[commentIndex] = true;
-    }
-    if (urlIndex >= 0) {
-        info.FrameData[SlotUrl - 1] = raw[urlIndex].data;
-        consumed[urlIndex] = true;
-    }
-    if (pictureIndex >= 0) {
-        info.FrameData[SlotPicture - 1] = raw[pictureIndex].data;
-        consumed[pictureIndex] = true;
-    }
-    // The writer puts its own comment (language "eng", no description) and
-    // URL (no description) first; frames with the same key would duplicate them.
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const Id3v2RawFrame &f = raw[i];
-        if (consumed[i] || !f.readable())
-            continue;
-        const int slot = slotOf(f.id);
-        if (slot == SlotComment && f.data.size() >= 4 && f.data.mid(1, 3) == "eng"
-            && decodeDescribed(f.data, true).description.isEmpty())
-            consumed[i] = true;
-        if (slot == SlotUrl && decodeDescribed(f.data, false).description.isEmpty())
-            consumed[i] = true;
+        source[slot - 1] = int(i); // a later frame replaces an earlier one
     }
 
-    auto text = [&](int slot) { return decodeId3v2TextBody(info.FrameData[slot - 1], version); };
-    tag.m_title = text(SlotTitle);
-    if (tag.m_title.isEmpty())
-        tag.m_title = text(SlotContentGroup);
-    tag.m_artist = text(SlotArtist);
-    if (tag.m_artist.isEmpty())
-        tag.m_artist = text(SlotOriginalArtist);
-    tag.m_album = text(SlotAlbum);
-    if (tag.m_album.isEmpty())
-        tag.m_album = text(SlotOriginalAlbum);
+    auto data = [&](int slot) { return source[slot - 1] < 0 ? QByteArray() : raw[source[slot - 1]].data; };
+    auto text = [&](int slot) { return decodeId3v2TextBody(data(slot), version); };
+    TID3v2::Fields &v = tag.m_fields;
+    v.title = text(SlotTitle);
+    if (v.title.isEmpty())
+        v.title = text(SlotContentGroup);
+    v.artist = text(SlotArtist);
+    if (v.artist.isEmpty())
+        v.artist = text(SlotOriginalArtist);
+    v.album = text(SlotAlbum);
+    if (v.album.isEmpty())
+        v.album = text(SlotOriginalAlbum);
     tag.m_trackText = text(SlotTrack);
-    tag.m_trackNumber = trackNumberOf(tag.m_trackText);
-    QString year = text(SlotYear);
-    if (year.isEmpty())
-        year = text(SlotRecordingTime).left(4);
-    tag.m_year = throughTagCodePage(year);
+    v.trackNumber = trackNumberOf(tag.m_trackText);
+    v.year = text(SlotYear);
+    if (v.year.isEmpty())
+        v.year = text(SlotRecordingTime).left(4);
     QStringList genres = text(SlotGenre).split(u'/');
     if (version < 4)
         genres = QStringList{genres.join(u'/')};
     for (QString &g : genres)
         g = genreValue(g);
-    tag.m_genre = throughTagCodePage(genres.join(u'/'));
-    tag.m_comment = decodeDescribed(info.FrameData[SlotComment - 1], true).text;
-    tag.m_composer = text(SlotComposer);
-    tag.m_encodedBy = text(SlotEncodedBy);
-    tag.m_copyright = text(SlotCopyright);
-    tag.m_language = text(SlotLanguage);
-    tag.m_originalArtist = text(SlotOriginalArtist);
-    tag.m_sizeText = text(SlotSize);
-    tag.m_url = decodeDescribed(info.FrameData[SlotUrl - 1], false).text;
-    tag.m_textEncoding = info.TextEncoding;
-
-    QList<Id3v2RawFrame> carried;
-    for (qsizetype i = 0; i < raw.size(); ++i)
-        if (!consumed[i])
-            carried.append(raw[i]);
-    tag.m_otherFrames = convertFramesToV23(carried, &tag.m_droppedIds);
+    v.genre = genres.join(u'/');
+    v.comment = decodeDescribed(data(SlotComment), true).text;
+    v.composer = text(SlotComposer);
+    v.encodedBy = text(SlotEncodedBy);
+    v.copyright = text(SlotCopyright);
+    v.language = text(SlotLanguage);
+    v.originalArtist = text(SlotOriginalArtist);
+    v.sizeText = text(SlotSize);
+    v.url = decodeDescribed(data(SlotUrl), false).text;
+    tag.m_textEncoding = encoding;
+    tag.m_loaded = tag.m_fields;
+    tag.m_loadedPicture = tag.m_picture;
     return Result::success();
 }
 

@@ -1,22 +1,21 @@
 #pragma once
-// Brings frames read from an ID3v2.2, 2.3 or 2.4 tag into ID3v2.3 form so
-// that a rewritten tag keeps them: 2.2 identifiers become their 2.3 forms,
-// 2.4 flags, text encodings and value lists become what 2.3 allows, and the
-// 2.4 date and people frames become their 2.3 counterparts.
+// Brings frames of an ID3v2.2 tag into ID3v2.3 form, the form such a tag is
+// written back in: identifiers of three letters become their four-letter
+// forms, and the picture frame's image format becomes a MIME type. The
+// bodies of every other frame are the same in both versions.
 #include "core/formats/Id3v2Frame.h"
 
 #include <QByteArray>
-#include <QList>
+
+#include <optional>
 
 namespace vireo {
 
 // The 2.3 identifier of a 2.2 one; empty when 2.3 has none.
 QByteArray id3v22To23Id(QByteArrayView id);
 
-// Converts the frames in order. "TDRC" gives "TDAT" and "TIME" (the year
-// itself is written from the year field), "TDOR" gives "TORY", "TIPL" and
-// "TMCL" give one "IPLS"; frames without a 2.3 form ("ASPI", "SEEK",
-// "SIGN", 2.2 "CRM" and unknown 2.2 identifiers) are appended to dropped.
-QList<Id3v2Frame> convertFramesToV23(const QList<Id3v2RawFrame> &frames, QList<QByteArray> *dropped);
+// The 2.3 form of a frame read from a 2.2 tag; nothing when 2.3 has no
+// frame for it ("CRM", unknown identifiers), or when it could not be read.
+std::optional<Id3v2Frame> convertFrameFromV22(const Id3v2RawFrame &frame);
 
 } // namespace vireo

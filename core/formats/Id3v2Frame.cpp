@@ -26,12 +26,12 @@ int64_t id3v2WholeTagLength(QByteArrayView header, int64_t fileSize)
     return length > fileSize ? 0 : length;
 }
 
-QByteArray renderId3v2Frame(const Id3v2Frame &frame)
+QByteArray renderId3v2Frame(const Id3v2Frame &frame, int majorVersion)
 {
     QByteArray out;
     out.reserve(10 + frame.body.size());
     out += frame.id.left(4);
-    out += bigEndian32Bytes(uint32_t(frame.body.size()));
+    out += majorVersion == 4 ? syncsafeBytes(uint32_t(frame.body.size())) : bigEndian32Bytes(uint32_t(frame.body.size()));
     out += char(frame.statusFlags);
     out += char(frame.formatFlags);
     out += frame.body;
@@ -96,16 +96,18 @@ bool landsWell(QByteArrayView frames, qsizetype pos, int64_t size)
     return next + 10 <= frames.size() && isValidFrameId(frames.sliced(next, 4));
 }
 
-qsizetype extendedHeaderLength(QByteArrayView frames, int version)
+} // namespace
+
+qsizetype id3v2ExtendedHeaderLength(QByteArrayView frames, int version)
 {
+    if (version < 3)
+        return 0;
     if (frames.size() < 4)
         return frames.size();
     if (version == 3)
         return qsizetype(qMin<int64_t>(int64_t(bigEndian32(at(frames, 0))) + 4, frames.size()));
     return qsizetype(qMin<int64_t>(syncsafeValue(at(frames, 0)), frames.size()));
 }
-
-} // namespace
 
 QList<Id3v2RawFrame> walkId3v2Frames(QByteArrayView frames, int version, bool extendedHeader,
                                      bool tagUnsynchronised, Id3v2WalkReport *report)
@@ -114,7 +116,7 @@ QList<Id3v2RawFrame> walkId3v2Frames(QByteArrayView frames, int version, bool ex
     Id3v2WalkReport unused;
     Id3v2WalkReport &r = report ? *report : unused;
     const int headerLength = version == 2 ? 6 : 10;
-    qsizetype pos = extendedHeader && version >= 3 ? extendedHeaderLength(frames, version) : 0;
+    qsizetype pos = extendedHeader ? id3v2ExtendedHeaderLength(frames, version) : 0;
     while (pos + headerLength <= frames.size()) {
         const QByteArrayView id = frames.sliced(pos, version == 2 ? 3 : 4);
         if (!isValidFrameId(id))
@@ -145,6 +147,7 @@ QList<Id3v2RawFrame> walkId3v2Frames(QByteArrayView frames, int version, bool ex
         }
         const qsizetype bodyStart = pos + headerLength;
         const qsizetype bodyLength = qsizetype(qMin<int64_t>(size, frames.size() - bodyStart));
+        f.cutShort = bodyLength < size;
         QByteArrayView body = frames.sliced(bodyStart, bodyLength);
         pos = bodyStart + bodyLength;
 
@@ -200,8 +203,12 @@ QList<Id3v2RawFrame> walkId3v2Frames(QByteArrayView frames, int version, bool ex
             if (ok)
                 body = body.sliced(skip);
         }
+        f.storedOffset = frameStart;
+        f.storedLength = pos - frameStart;
         auto skip = [&](const char *why) {
             ++r.skipped;
+            f.skipped = true;
+            out.append(f);
             r.unparsed += frames.sliced(frameStart, pos - frameStart);
             r.problems.append(QStringLiteral("%1 frame of %2 bytes skipped: %3")
                                   .arg(QString::fromLatin1(f.id)).arg(size).arg(QLatin1String(why)));

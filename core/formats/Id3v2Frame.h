@@ -42,7 +42,11 @@ struct Id3v2RawFrame {
     uint8_t encryptionMethod = 0;
     bool grouped = false;
     uint8_t groupId = 0;
-    bool readable() const { return !encrypted; }
+    bool skipped = false;     // could not be read (data empty); kept only as stored
+    bool cutShort = false;    // its size runs past the end of the tag
+    qsizetype storedOffset = 0; // where the frame, header included, lies in the walked bytes
+    qsizetype storedLength = 0;
+    bool readable() const { return !encrypted && !skipped; }
 };
 
 // The most bytes one frame's content may take when read (compressed frames
@@ -60,13 +64,18 @@ struct Id3v2WalkReport {
 // Walks the frames of a tag. `frames` is the tag's bytes after the 10-byte
 // header and up to the tag's end (unsynchronisation of a 2.2/2.3 tag
 // already undone, extended header still in front when extendedHeader is
-// set). Never reads outside `frames`.
+// set). Never reads outside `frames`. Frames that cannot be read are in the
+// list too, marked skipped, so that a rewrite can keep them where they were.
 QList<Id3v2RawFrame> walkId3v2Frames(QByteArrayView frames, int majorVersion,
                                      bool extendedHeader, bool tagUnsynchronised,
                                      Id3v2WalkReport *report = nullptr);
 
-// Renders a frame in ID3v2.3 form: header (plain big-endian size) and body.
-QByteArray renderId3v2Frame(const Id3v2Frame &frame);
+// Renders a frame: header and body; version 4 writes a syncsafe size,
+// versions 2 and 3 a plain big-endian one (always a 10-byte header).
+QByteArray renderId3v2Frame(const Id3v2Frame &frame, int majorVersion = 3);
+
+// The length of the extended header at the start of `frames` (0 when none).
+qsizetype id3v2ExtendedHeaderLength(QByteArrayView frames, int majorVersion);
 
 // The whole length of the tag whose first 10 bytes are `header`: size
 // field + 10, + 10 more for a 2.4 footer; 0 when there is no "ID3" or the

@@ -28,4 +28,11 @@ QByteArray Id3v2Header::render() const
     return out;
 }
 
+QByteArray Id3v2Header::renderFooter() const
+{
+    QByteArray out = render();
+    out.replace(0, 3, "3DI");
+    return out;
+}
+
 } // namespace vireo

@@ -32,6 +32,8 @@ struct Id3v2Header {
     static std::optional<Id3v2Header> parse(QByteArrayView bytes);
     // The 10 bytes; bodySize must be below 2^28.
     QByteArray render() const;
+    // The 2.4 footer: the header's bytes with "3DI" in front.
+    QByteArray renderFooter() const;
 
     bool unsynchronised() const { return flags & Unsynchronised; }
     bool hasExtendedHeader() const { return majorVersion >= 3 && (flags & ExtendedOrCompressed); }

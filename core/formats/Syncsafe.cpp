@@ -56,4 +56,18 @@ QByteArray removeUnsynchronisation(QByteArrayView bytes)
     return out;
 }
 
+QByteArray applyUnsynchronisation(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 64 + 1);
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(bytes[i]);
+        out.append(char(c));
+        if (c == 0xFF && (i + 1 == n || uchar(bytes[i + 1]) >= 0xE0 || bytes[i + 1] == '\0'))
+            out.append('\0');
+    }
+    return out;
+}
+
 } // namespace vireo

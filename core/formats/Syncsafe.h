@@ -20,5 +20,8 @@ QByteArray bigEndian32Bytes(uint32_t value);
 
 // Undoes unsynchronisation: every FF 00 becomes FF.
 QByteArray removeUnsynchronisation(QByteArrayView bytes);
+// Applies it: a zero byte goes after every FF that is followed by a byte of
+// 0xE0 or more, by a zero byte, or by nothing.
+QByteArray applyUnsynchronisation(QByteArrayView bytes);
 
 } // namespace vireo

@@ -128,6 +128,20 @@ TID3ListItem *TID3TagUseful::DropIfStale(const QString &path, int32_t fileDate)
     return nullptr;
 }
 
+void TID3TagUseful::ReadAgain(TID3ListItem &track)
+{
+    const FileStat st = statFile(track.FileName);
+    track.HasV1 = track.HasV2 = false;
+    track.V1 = TID3v1Record();
+    track.V2 = TID3v2Record();
+    track.FileDate = st.dosDate;
+    track.FileSize = st.size;
+    track.Exists = st.exists && !st.isDir;
+    if (track.Exists)
+        readTags(track);
+    setCompilationIndex(track);
+}
+
 void TID3TagUseful::readTags(TID3ListItem &track)
 {
     FileReader file;

@@ -38,6 +38,7 @@ public:
     bool CacheOnly = false;       // FirstCacheFlg: trust the library, no date or existence checks
     bool PreferV2 = false;        // ID3v2Main: tag preference 2 for the main window
     bool GenreCodeInText = false; // SaveGenreCode: GenreText prefixes "(code)"
+    int NewTagVersion = 3;        // NewTagVersion: the ID3v2 version of a tag a save makes
     // The main window's tag preference: 2 when PreferV2, else 1.
     int Preference() const { return PreferV2 ? 2 : 1; }
 
@@ -68,6 +69,9 @@ public:
     // readFromFile, when given, tells whether the file was opened.
     TID3ListItem *FindOrRead(const QString &path, int32_t fileDate, int64_t fileSize,
                              bool *readFromFile = nullptr);
+    // Reads a track's tags again from its file, in place (views that borrow
+    // the record show the new values), with the file's current date and size.
+    void ReadAgain(TID3ListItem &track);
     // The library's track for the path when its date equals fileDate; a stale
     // entry is removed on the way. nullptr otherwise.
     TID3ListItem *DropIfStale(const QString &path, int32_t fileDate);

@@ -110,45 +110,6 @@ QString TID3ListItem::EncodingName(int code)
     }
 }
 
-Result TID3ListItem::WriteV1ToFile(TID3v1 &tag)
-{
-    tag.Reset();
-    tag.SetTitle(V1.Title.bytes());
-    tag.SetArtist(V1.Artist.bytes());
-    tag.SetAlbum(V1.Album.bytes());
-    tag.SetYear(V1.Year.bytes());
-    tag.SetGenre(V1.Genre);
-    tag.SetComment(V1.Comment.bytes());
-    tag.SetTrack(V1.Track);
-    if (Result r = tag.SaveTag(FileName); !r)
-        return r;
-    HasV1 = true;
-    return Result::success();
-}
-
-Result TID3ListItem::WriteV1ToFile()
-{
-    TID3v1 tag;
-    return WriteV1ToFile(tag);
-}
-
-Result TID3ListItem::RemoveV1FromFile(TID3v1 &tag)
-{
-    if (!HasV1)
-        return Result::failure(ErrorCode::InvalidArgument, FileName + QStringLiteral(": no ID3v1 tag"));
-    // The flag follows the file: a failed strip leaves the tag there.
-    if (Result r = tag.StripTag(FileName); !r)
-        return r;
-    HasV1 = false;
-    return Result::success();
-}
-
-Result TID3ListItem::RemoveV1FromFile()
-{
-    TID3v1 tag;
-    return RemoveV1FromFile(tag);
-}
-
 TID3v2Record TID3v2Record::FromTag(const TID3v2 &tag)
 {
     TID3v2Record r;
@@ -167,52 +128,6 @@ TID3v2Record TID3v2Record::FromTag(const TID3v2 &tag)
     r.MajorVersion = tag.MajorVersion();
     r.TextEncoding = tag.TextEncoding();
     return r;
-}
-
-Result TID3ListItem::WriteV2ToFile()
-{
-    TID3v2 tag;
-    return WriteV2ToFile(tag);
-}
-
-Result TID3ListItem::WriteV2ToFile(TID3v2 &tag)
-{
-    // What V2 does not hold (language, size text, other frames, the picture
-    // when no new one was chosen) is written back as loaded.
-    if (Result r = tag.LoadTag(FileName); !r)
-        return r;
-    tag.setTitle(V2.Title);
-    tag.setArtist(V2.Artist);
-    tag.setAlbum(V2.Album);
-    tag.setTrackNumber(V2.TrackNumber);
-    tag.setYear(V2.Year);
-    tag.setGenre(V2.Genre);
-    tag.setComment(V2.Comment);
-    tag.setEncodedBy(V2.EncodedBy);
-    tag.setCopyright(V2.Copyright);
-    tag.setOriginalArtist(V2.OriginalArtist);
-    tag.setUrl(V2.Url);
-    tag.setComposer(V2.Composer);
-    tag.setTextEncoding(V2.TextEncoding);
-    if (!V2.PictureSourceFile.isEmpty()) {
-        tag.Picture().SourceFile = V2.PictureSourceFile;
-        tag.Picture().MimeType = V2.PictureMimeType;
-    }
-    if (Result r = tag.SaveTag(FileName); !r)
-        return r;
-    HasV2 = true;
-    return Result::success();
-}
-
-Result TID3ListItem::RemoveV2FromFile()
-{
-    if (!HasV2)
-        return Result::failure(ErrorCode::InvalidArgument, FileName + QStringLiteral(": no ID3v2 tag"));
-    TID3v2 tag;
-    if (Result r = tag.StripTag(FileName); !r)
-        return r;
-    HasV2 = false;
-    return Result::success();
 }
 
 } // namespace vireo

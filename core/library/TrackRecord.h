@@ -1,7 +1,7 @@
 #pragma once
 // TID3ListItem: the library's record of one MP3 file (path, date, size, a copy
-// of its ID3v1 and ID3v2 values), the values derived from it that every view
-// shows, and the write-back of its values to the file's tags.
+// of its ID3v1 and ID3v2 values) and the values derived from it that every
+// view shows. Saves go through core/editing, which reads the record again.
 #include "core/platform/Result.h"
 
 #include <QByteArray>
@@ -124,19 +124,6 @@ public:
     // 1 "utf16", 2 "utf16BE", 3 "utf8"; anything else empty.
     static QString EncodingName(int code);
 
-    // Writes V1 as the file's ID3v1 tag through the given tag object (the
-    // store's single one) and sets HasV1.
-    Result WriteV1ToFile(TID3v1 &tag);
-    Result WriteV1ToFile();
-    // Loads the file's ID3v2 tag, overwrites the fields V2 holds and saves it
-    // (as ID3v2.3); sets HasV2 on success.
-    Result WriteV2ToFile();
-    Result WriteV2ToFile(TID3v2 &tag);
-    // Strips the file's ID3v1 (ID3v2) tag when HasV1 (HasV2) and clears the
-    // flag; fails with nothing done when the flag is clear.
-    Result RemoveV1FromFile(TID3v1 &tag);
-    Result RemoveV1FromFile();
-    Result RemoveV2FromFile();
 };
 
 } // namespace vireo

@@ -181,20 +181,8 @@ Result FileWriter::close()
     return r == 0 || errno == EINTR ? Result::success() : writeFailure(m_path, errno);
 }
 
-Result makeOwnerWritable(const QString &path)
-{
-    const QByteArray name = native(path);
-    struct stat st;
-    if (::stat(name.constData(), &st) != 0)
-        return errnoFailure(path, errno);
-    if (!S_ISREG(st.st_mode))
-        return Result::failure(ErrorCode::Unsupported, path + QStringLiteral(": not a regular file"));
-    if (!(st.st_mode & S_IWUSR) && ::chmod(name.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
-        return writeFailure(path, errno);
-    return Result::success();
-}
-
-Result rewriteThroughCopy(const QString &path, const QByteArray &head, int64_t keepFrom)
+Result rewriteThroughCopy(const QString &path, const QByteArray &head, int64_t keepFrom, int64_t keepTo,
+                          const QByteArray &tail)
 {
     // Write beside the real file when path is a symbolic link, so the link stays a link.
     const QFileInfo info(path);
@@ -212,16 +200,182 @@ Result rewriteThroughCopy(const QString &path, const QByteArray &head, int64_t k
     copy.takeAttributesOf(target);
     if (Result r = copy.write(head.constData(), head.size()); !r)
         return r;
-    for (int64_t pos = std::max<int64_t>(0, keepFrom); pos < source.size();) {
-        const QByteArray chunk = source.readAt(pos, std::min(kCopyChunk, source.size() - pos));
+    const int64_t end = keepTo < 0 ? source.size() : std::min(keepTo, source.size());
+    for (int64_t pos = std::max<int64_t>(0, keepFrom); pos < end;) {
+        const QByteArray chunk = source.readAt(pos, std::min(kCopyChunk, end - pos));
         if (chunk.isEmpty())
             return Result::failure(ErrorCode::IoError, target + QStringLiteral(": read error"));
         if (Result r = copy.write(chunk.constData(), chunk.size()); !r)
             return r;
         pos += chunk.size();
     }
+    if (Result r = copy.write(tail.constData(), tail.size()); !r)
+        return r;
     source.close();
     return copy.commit(target);
+}
+
+namespace {
+
+// Write permission for the run of one save: a file of ours whose bits say
+// read-only gets the owner's write bit until the guard ends, then its bits
+// back exactly.
+class WriteAccess {
+public:
+    WriteAccess(const QString &path, const struct stat &st) : m_path(path), m_name(native(path)), m_mode(st.st_mode)
+    {
+        if (::access(m_name.constData(), W_OK) == 0)
+            return;
+        const int e = errno;
+        if (e != EACCES && e != EPERM) {
+            m_status = writeFailure(path, e);
+            return;
+        }
+        if (st.st_uid != ::geteuid()) {
+            m_status = Result::failure(ErrorCode::ReadOnly, path + QStringLiteral(": the file is read-only and belongs to another user"));
+            return;
+        }
+        if (::chmod(m_name.constData(), (m_mode & 07777) | S_IWUSR) != 0) {
+            m_status = writeFailure(path, errno);
+            return;
+        }
+        m_changed = true;
+    }
+    ~WriteAccess() { restore(); }
+    const Result &status() const { return m_status; }
+    void restore()
+    {
+        if (m_changed)
+            ::chmod(m_name.constData(), m_mode & 07777);
+        m_changed = false;
+    }
+
+private:
+    QString m_path;
+    QByteArray m_name;
+    mode_t m_mode;
+    bool m_changed = false;
+    Result m_status;
+};
+
+// Both ends written in place through one descriptor; what a failure leaves
+// half done is put back.
+Result writeEndsInPlace(const QString &path, int64_t size, const FileEnd &head, const FileEnd &tail, Durability durability)
+{
+    const QByteArray name = native(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return writeFailure(path, errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const int64_t tailAt = size - tail.oldLength;
+    const int64_t newSize = tailAt + (tail.change ? tail.bytes.size() : tail.oldLength);
+    QByteArray oldTail;
+    if (tail.change) {
+        oldTail = QByteArray(tail.oldLength, Qt::Uninitialized);
+        if (!preadAllFd(fd, oldTail.data(), oldTail.size(), tailAt))
+            return errnoFailure(path, errno ? errno : EIO);
+    }
+    const auto writeTail = [&]() -> Result {
+        if (!pwriteAllFd(fd, tail.bytes.constData(), tail.bytes.size(), tailAt))
+            return writeFailure(path, errno);
+        if (newSize < size && ::ftruncate(fd, newSize) != 0)
+            return writeFailure(path, errno);
+        return Result::success();
+    };
+    const auto putTailBack = [&] {
+        [[maybe_unused]] const bool ok = pwriteAllFd(fd, oldTail.constData(), oldTail.size(), tailAt);
+        [[maybe_unused]] const int cut = ::ftruncate(fd, size);
+    };
+    // An end that grows the file can fail for want of space: it goes first.
+    const bool grows = tail.change && newSize > size;
+    if (grows) {
+        if (Result r = writeTail(); !r) {
+            putTailBack();
+            return r;
+        }
+    }
+    QByteArray oldHead;
+    if (head.change) {
+        oldHead = QByteArray(head.oldLength, Qt::Uninitialized);
+        if (!preadAllFd(fd, oldHead.data(), oldHead.size(), 0) || !pwriteAllFd(fd, head.bytes.constData(), head.bytes.size(), 0)) {
+            const Result r = writeFailure(path, errno ? errno : EIO);
+            [[maybe_unused]] const bool back = oldHead.size() == head.oldLength
+                && pwriteAllFd(fd, oldHead.constData(), oldHead.size(), 0);
+            if (grows)
+                putTailBack();
+            return r;
+        }
+    }
+    if (tail.change && !grows) {
+        if (Result r = writeTail(); !r) {
+            putTailBack();
+            if (head.change)
+                [[maybe_unused]] const bool back = pwriteAllFd(fd, oldHead.constData(), oldHead.size(), 0);
+            return r;
+        }
+    }
+    if (durability == Durability::Now && ::fsync(fd) != 0)
+        return writeFailure(path, errno);
+    return Result::success();
+}
+
+} // namespace
+
+void syncFileSystems(const QStringList &paths)
+{
+    QList<dev_t> done;
+    for (const QString &path : paths) {
+        struct stat st;
+        const QByteArray name = native(path);
+        if (::stat(name.constData(), &st) != 0 || done.contains(st.st_dev))
+            continue;
+        done.append(st.st_dev);
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
+Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize,
+                       Durability durability)
+{
+    const QByteArray name = native(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return errnoFailure(path, errno);
+    if (!S_ISREG(st.st_mode))
+        return Result::failure(ErrorCode::Unsupported, path + QStringLiteral(": not a regular file"));
+    const int64_t size = st.st_size;
+    if (expectedSize >= 0 && size != expectedSize)
+        return Result::failure(ErrorCode::Failed, path + QStringLiteral(": the file changed since its tags were read; nothing written"));
+    if (!head.change && !tail.change)
+        return Result::success();
+    if (head.oldLength < 0 || tail.oldLength < 0 || head.oldLength + tail.oldLength > size)
+        return Result::failure(ErrorCode::BadData, path + QStringLiteral(": the tags are longer than the file"));
+    WriteAccess access(path, st);
+    if (!access.status())
+        return access.status();
+    Result r;
+    if (head.change && head.bytes.size() != head.oldLength) {
+        // The copy takes the file's bits as they were before the guard.
+        access.restore();
+        r = rewriteThroughCopy(path, head.bytes, head.oldLength, size - (tail.change ? tail.oldLength : 0),
+                               tail.change ? tail.bytes : QByteArray());
+    } else {
+        r = writeEndsInPlace(path, size, head, tail, durability);
+    }
+    access.restore();
+    if (r) {
+        // Reading the tags before the save must not show as a visit of the file.
+        const struct timespec times[2] = {st.st_atim, {0, UTIME_NOW}};
+        ::utimensat(AT_FDCWD, name.constData(), times, 0);
+    }
+    return r;
 }
 
 Result writeFileAtomically(const QString &path, const QByteArray &bytes)

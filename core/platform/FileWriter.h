@@ -38,17 +38,43 @@ private:
     QString m_path;
 };
 
-// Gives the owner write permission when the file lacks it (the read-only
-// attribute of other systems); fails when path is not a regular file.
-Result makeOwnerWritable(const QString &path);
+// Replaces path's contents with head, the file's own bytes from keepFrom to
+// keepTo (-1: its end), and tail, through a copy beside the file: the copy
+// is created exclusively under a name no user file has, written, synced,
+// given the file's owner and permissions, renamed over the file, and the
+// folder is synced. A symbolic link stays a link (the file it points to is
+// replaced). On failure the file is unchanged and the copy is gone.
+Result rewriteThroughCopy(const QString &path, const QByteArray &head, int64_t keepFrom, int64_t keepTo = -1,
+                          const QByteArray &tail = QByteArray());
 
-// Replaces path's contents with head followed by the file's own bytes from
-// keepFrom to its end, through a copy beside the file: the copy is created
-// exclusively under a name no user file has, written, synced, given the
-// file's owner and permissions, renamed over the file, and the folder is
-// synced. A symbolic link stays a link (the file it points to is replaced).
-// On failure the file is unchanged and the copy is gone.
-Result rewriteThroughCopy(const QString &path, const QByteArray &head, int64_t keepFrom);
+// A change of one end of a file: its first (or last) oldLength bytes become bytes.
+struct FileEnd {
+    bool change = false;
+    int64_t oldLength = 0;
+    QByteArray bytes;
+    static FileEnd replace(int64_t oldLength, QByteArray bytes) { return {true, oldLength, std::move(bytes)}; }
+};
+
+// Changes the start and the end of a file (its tags) as one step. When the
+// new start is as long as the old one, both ends are written in place (an
+// end that grows the file first, so that a full disk fails before anything
+// changed; a later failure puts back what was written); otherwise the whole
+// file goes through a copy. On failure the file is as it was. A file whose
+// owner runs the program is written even when its permission bits forbid it
+// (files copied from CDs often are) and keeps those bits; a file of another
+// owner that may not be written is refused. The access time stays; only the
+// modification time moves. expectedSize (when 0 or more): the file must
+// still be that long, else nothing is written (it changed since it was read).
+// With Durability::Batch an in-place write is not synced on its own: the
+// caller syncs the file systems of a whole batch at once (syncFileSystems),
+// one commit instead of one per file. A write through a copy is always synced
+// before its rename.
+enum class Durability { Now, Batch };
+Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize = -1,
+                       Durability durability = Durability::Now);
+// Puts everything written to the file systems that hold these paths on the
+// devices, one sync per file system.
+void syncFileSystems(const QStringList &paths);
 
 // The same for a whole new content (settings, caches, playlists, pictures).
 // A file that did not exist is created with mode 0666 less the umask.

@@ -36,6 +36,7 @@
 #include "gui/playlists/PlaylistCommands.h"
 #include "gui/playback/PlaybackController.h"
 #include "gui/playback/PlaybackServices.h"
+#include "gui/playback/ReplayGainCommand.h"
 #include "gui/playback/QuickPlayBar.h"
 #include "gui/playback/TrackListRows.h"
 #include "gui/playback/VolumeBar.h"
@@ -225,6 +226,7 @@ void TVireoMainForm::connectCommands()
         menuOwner->insertMenu(before, tools);
     }
     tools->addAction((new TextfixCommand(app, *m_mediator, this, this))->action());
+    addReplayGainCommands(tools);
 
     m_covers->attachVisibilityAction(a.coverArtList);
     // "画像検索（amazon)" on a cover searches for that cell's album.
@@ -290,6 +292,41 @@ void TVireoMainForm::connectCommands()
     };
     connect(m_mediator, &MainMediator::treesRebuildRequested, this, relinkFileInfo);
     connect(m_mediator, &MainMediator::trackRowsChanged, this, relinkFileInfo);
+}
+
+void TVireoMainForm::addReplayGainCommands(QMenu *tools)
+{
+    // "ReplayGain 解析..." over the track list's selection (or the library),
+    // saved with the editors' journal; "ReplayGain 再生" sets the players' leveling.
+    ReplayGainCommand::Services s;
+    s.store = &app;
+    QTableView *list = m_trackList->widgets().ListView_MAIN;
+    s.selection = [this, list] {
+        QList<TID3ListItem *> tracks;
+        QList<int> rows;
+        if (QItemSelectionModel *sel = list->selectionModel())
+            for (const QModelIndex &i : sel->selectedRows())
+                rows.append(i.row());
+        std::sort(rows.begin(), rows.end());
+        for (int r : rows)
+            if (TID3ListItem *t = app.browse().table().track(r))
+                tracks.append(t);
+        return tracks;
+    };
+    s.journal = &m_editing->journal();
+    // The players exist from their start-up step on: asked for at each use.
+    s.playback = [this] { return app.playback() ? app.playback()->replayGain() : loadReplayGainPlayback(); };
+    s.setPlayback = [this](const ReplayGainPlayback &v) {
+        if (app.playback())
+            app.playback()->setReplayGain(v);
+        else
+            (void)saveReplayGainPlayback(v);
+    };
+    m_replayGain = new ReplayGainCommand(std::move(s), this, this);
+    tools->addAction(m_replayGain->analyseAction());
+    tools->addMenu(m_replayGain->playbackMenu());
+    connect(m_replayGain, &ReplayGainCommand::finished, m_mediator,
+            [this](const QString &summary) { m_mediator->showStatus(summary.section(u'\n', 0, 0)); });
 }
 
 void TVireoMainForm::filesDroppedOnArtistTree(const QStringList &paths, Qt::DropAction action, QPoint pos)
@@ -376,6 +413,7 @@ void TVireoMainForm::applySettings(const MainWindowSettings &s)
     if (TID3TagUseful *store = app.store()) {
         store->CacheOnly = s.cacheOnly;
         store->GenreCodeInText = s.genreCodeInText;
+        store->NewTagVersion = s.newTagVersion;
         store->PreferV2 = s.preferV2;
     }
     app.session().setMusicFolder(s.musicFolder);
@@ -401,6 +439,7 @@ void TVireoMainForm::collectSettings(MainWindowSettings &s) const
         s.preferV2 = store->PreferV2;
         s.cacheOnly = store->CacheOnly;
         s.genreCodeInText = store->GenreCodeInText;
+        s.newTagVersion = store->NewTagVersion;
     }
     s.musicFolder = app.session().musicFolder();
 }

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+class QMenu;
+
 #include <functional>
 #include <memory>
 
@@ -30,6 +32,7 @@ class FileInfoPanel;
 namespace vireo::gui {
 
 class PlaybackController;
+class ReplayGainCommand;
 class PlayListPage;
 class PlaylistCommands;
 class FileOpsCommands;
@@ -104,6 +107,7 @@ private:
     void connectCommands();
     // "画像検索（amazon)": the cover search for an album.
     void searchCoverArt();
+    void addReplayGainCommands(QMenu *tools);
     void runCoverSearch(const coverart::CoverSearchSubject &subject);
     // The file information page shows its file again from the library's
     // record now (after a save, an undo or a new cover): the record may have
@@ -150,6 +154,7 @@ private:
     ScanController *m_scans = nullptr;
     CsvExportCommand *m_csv = nullptr;
     editing::EditingCommands *m_editing = nullptr;
+    ReplayGainCommand *m_replayGain = nullptr;
     TAboutBox *m_about = nullptr;
     std::unique_ptr<AppLifecycle> m_lifecycle;
     covers::CoverStripController *m_covers = nullptr;

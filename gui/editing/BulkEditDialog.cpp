@@ -318,13 +318,14 @@ void TID3AllSetDlg::save()
     ProgressBar1->hide();
     window.reset();
     QStringList notes;
+    if (!m_outcome.journal.ok())
+        notes.append(m_outcome.journal.message());
     if (!m_outcome.failures.isEmpty())
         notes.append(texts::someWritesFailed().arg(m_outcome.failures.size()) + QLatin1Char('\n')
                      + m_outcome.failureList());
-    if (!m_outcome.journal.ok() && m_outcome.journal.code() == ErrorCode::TooLarge)
-        notes.append(texts::undoUnavailable());
+    notes += m_outcome.notes;
     if (!notes.isEmpty())
-        showMessage(this, m_outcome.failures.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+        showMessage(this, m_outcome.ok() ? QMessageBox::Information : QMessageBox::Warning,
                     notes.join(QStringLiteral("\n\n")));
     accept();
 }

@@ -118,14 +118,15 @@ bool EditingCommands::editTracks(const QList<TID3ListItem *> &tracks)
 bool EditingCommands::report(const SaveOutcome &out)
 {
     QStringList notes;
+    if (!out.journal.ok())
+        notes.append(out.journal.message());
     if (out.failures.size() == 1)
         notes.append(failureMessage(out.failures.first()));
     else if (!out.failures.isEmpty())
         notes.append(texts::someWritesFailed().arg(out.failures.size()) + QLatin1Char('\n') + out.failureList());
-    if (out.journal.code() == ErrorCode::TooLarge)
-        notes.append(texts::undoUnavailable());
+    notes += out.notes;
     if (!notes.isEmpty())
-        showMessage(m_window, out.failures.isEmpty() ? QMessageBox::Information : QMessageBox::Warning,
+        showMessage(m_window, out.ok() ? QMessageBox::Information : QMessageBox::Warning,
                     notes.join(QStringLiteral("\n\n")));
     return out.done > 0;
 }

@@ -420,6 +420,8 @@ void TID3TagEditDlg::saveAndClose()
     m_saved = true; // the library changed (or was read again): the views must follow
     if (!r)
         showMessage(this, QMessageBox::Critical, failureMessage({m_model.track()->FileName, r}));
+    else if (!m_model.saveNotes().isEmpty())
+        showMessage(this, QMessageBox::Information, m_model.saveNotes().join(QLatin1Char('\n')));
     accept();
 }
 

@@ -53,6 +53,7 @@ void OptionsController::commit(TRegManager &store, TID3TagUseful &library)
     library.CacheOnly = m_settings.cacheOnly;
     library.PreferV2 = m_settings.preferV2;
     library.GenreCodeInText = m_settings.genreCodeInText;
+    library.NewTagVersion = m_settings.newTagVersion;
     QStringList failures;
     if (Result r = writeImmediateOptions(store, state); !r)
         failures << r.message();

@@ -10,6 +10,7 @@
 #include "core/playback/PlayCommands.h"
 #include "core/playback/PlayListPlayer.h"
 #include "core/playback/RemotePlayer.h"
+#include "core/playback/ReplayGainMode.h"
 #include "core/playback/TrackArt.h"
 #include "gui/playback/PlayerLauncher.h"
 
@@ -33,10 +34,16 @@ public:
     // Starts and watches the external players of the play commands.
     PlayerLauncher &launcher() { return m_launcher; }
 
+    // How the players level tracks; a change is saved at once and applies
+    // to the next file started.
+    ReplayGainPlayback replayGain() const { return m_replayGain; }
+    void setReplayGain(const ReplayGainPlayback &value);
+
     // Shutdown: both players stop, the bus name is given up.
     void stopAll();
 
 private:
+    ReplayGainPlayback m_replayGain;
     PlayListPlayer m_playList;
     PlayerSlot m_quickPlay;
     PulseMixerLine m_mixerLine;

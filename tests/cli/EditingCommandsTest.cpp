@@ -62,7 +62,8 @@ TEST_F(EditingCli, RenameArtistThenUndo)
     EXPECT_TRUE(r.out.contains("3 of 3 files written"));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(frame(files[i], "TPE1"), u"新しい歌手");
-        EXPECT_TRUE(v1Tail(files[i]).startsWith("TAG")); // files without ID3v1 gain one
+        // The name goes into the tags each file has: no file gains an ID3v1 tag.
+        EXPECT_EQ(v1Tail(files[i]).startsWith("TAG"), before[i].right(128).startsWith("TAG"));
     }
     EXPECT_EQ(frame(files[3], "TPE1"), u"Other");
     const RunResult list = runCli({QStringLiteral("undo"), QStringLiteral("--list"), QStringLiteral("--json")});
@@ -109,10 +110,16 @@ TEST_F(EditingCli, BulkNumbersFilesAndSetsAlbum)
 
 TEST_F(EditingCli, BulkRefusesLossyAnsiAndMissingFiles)
 {
+    // "ANSI" chosen: the tag code page cannot hold the name, and nothing is written.
     const RunResult lossy = runCli({QStringLiteral("bulk"), files[0], QStringLiteral("--artist"),
-                                    QStringLiteral("Beyoncé ☃")});
+                                    QStringLiteral("Beyoncé ☃"), QStringLiteral("--encoding"), QStringLiteral("ANSI")});
     EXPECT_EQ(lossy.exitCode, 2);
     EXPECT_EQ(readFile(files[0]), before[0]);
+    // No choice: the frame gets an encoding that holds the name.
+    const RunResult whole = runCli({QStringLiteral("bulk"), files[0], QStringLiteral("--artist"),
+                                    QStringLiteral("Beyoncé ☃")});
+    EXPECT_EQ(whole.exitCode, 0) << whole.err.constData();
+    EXPECT_EQ(frame(files[0], "TPE1"), u"Beyoncé ☃");
     const RunResult missing = runCli({QStringLiteral("bulk"), music + QStringLiteral("/nope.mp3"),
                                       QStringLiteral("--artist"), QStringLiteral("A")});
     EXPECT_EQ(missing.exitCode, 1);

@@ -3,6 +3,8 @@
 #include "tests/core/editing/EditingTestUtil.h"
 
 #include "core/editing/BulkEditModel.h"
+#include "core/formats/ID3v2.h"
+#include "core/formats/Id3v2Text.h"
 
 #include <QFile>
 
@@ -52,12 +54,17 @@ TEST_F(BulkEdit, ThreeTracksOfTwoArtistsGetTheFirstArtistSeen)
     EXPECT_EQ(out.done, 3);
     for (const QString &p : paths) {
         EXPECT_EQ(store->FindTrack(p)->V2.Artist, u"Alpha");
-        EXPECT_EQ(store->FindTrack(p)->V1.Artist.text(), u"Alpha");
         if (haveMutagen()) {
             const MutagenView v = mutagenView(p);
             EXPECT_EQ(v.v2.value(QLatin1String("TPE1")).toString(), u"Alpha") << p.toStdString();
-            EXPECT_EQ(v1Field(v, "artist"), "Alpha");
         }
+    }
+    // The edit goes into the tags each file has: the third gains no ID3v1 tag.
+    for (int i : {0, 1})
+        EXPECT_EQ(store->FindTrack(paths[i])->V1.Artist.text(), u"Alpha");
+    EXPECT_FALSE(store->FindTrack(paths[2])->HasV1);
+    if (haveMutagen()) {
+        EXPECT_TRUE(mutagenView(paths[2]).v1.isEmpty());
     }
 }
 
@@ -121,14 +128,28 @@ TEST_F(BulkEdit, GenreWithCodeInText)
     EXPECT_EQ(m.selGenre.selected, 0); // already listed: that entry is selected
     ASSERT_TRUE(m.save().ok());
     EXPECT_EQ(store->FindTrack(paths[1])->V1.Genre, 17);
-    EXPECT_TRUE(readFile(paths[1]).contains("(17)Rock")); // the text as written, before any reader reads it
+    // The text as written, before any reader reads it.
+    TID3v2 tag;
+    ASSERT_TRUE(tag.LoadTag(paths[1]));
+    QString written;
+    for (const Id3v2RawFrame &f : tag.frames())
+        if (f.id == "TCON")
+            written = decodeId3v2TextBody(f.data, tag.MajorVersion());
+    EXPECT_EQ(written, u"(17)Rock");
 }
 
 TEST_F(BulkEdit, AnsiWarningNamesTheText)
 {
     BulkEditModel m = load();
     m.artist.text = QStringLiteral("Beyoncé");
-    EXPECT_FALSE(m.checkBeforeSave().isEmpty());
+    // ID3v1 is written in the tag code page, which has no "é".
+    EXPECT_TRUE(m.checkBeforeSave().contains(u"ID3v1"));
+    EXPECT_TRUE(m.checkBeforeSave().contains(u"Beyoncé"));
+    m.v1Enabled = false;
+    // Without a choice, ID3v2 frames keep or gain an encoding that holds the text.
+    EXPECT_TRUE(m.checkBeforeSave().isEmpty());
+    m.encodingIndex = 0; // "ANSI"
+    EXPECT_TRUE(m.checkBeforeSave().contains(u"Beyoncé"));
     m.encodingIndex = 1;
     EXPECT_TRUE(m.checkBeforeSave().isEmpty());
 }

@@ -37,7 +37,7 @@ TEST_F(Rename, ArtistSetFollowsTheArtistViewAndAlbumNarrowsIt)
     EXPECT_EQ(red[0]->FileName, paths[0]);
 }
 
-TEST_F(Rename, FortyCharacterArtistFillsId3v1WithThirtyBytesAndFilesGainId3v1)
+TEST_F(Rename, FortyCharacterArtistFillsId3v1WithThirtyBytesAndNoTagIsAdded)
 {
     const QString name(40, QLatin1Char('N'));
     const SaveOutcome out = renameArtist(*store, journal.get(), artistTracks(*store, QStringLiteral("Alpha")), name);
@@ -45,14 +45,20 @@ TEST_F(Rename, FortyCharacterArtistFillsId3v1WithThirtyBytesAndFilesGainId3v1)
     EXPECT_EQ(out.done, 2);
     for (int i : {0, 1}) {
         const TID3ListItem *t = store->FindTrack(paths[i]);
-        EXPECT_TRUE(t->HasV1);
-        EXPECT_EQ(t->V1.Artist.bytes(), QByteArray(30, 'N'));
         EXPECT_EQ(t->V2.Artist, name);
+        // Only the first file has an ID3v1 tag; the second gains none.
+        EXPECT_EQ(t->HasV1, i == 0);
+        if (i == 0) {
+            EXPECT_EQ(t->V1.Artist.bytes(), QByteArray(30, 'N'));
+        }
         if (haveMutagen()) {
             const MutagenView v = mutagenView(paths[i]);
             EXPECT_EQ(v.v2.value(QLatin1String("TPE1")).toString(), name);
-            EXPECT_EQ(v1Field(v, "artist"), QByteArray(30, 'N'));
-            EXPECT_EQ(v1Field(v, "album"), i == 0 ? QByteArray("Red") : QByteArray());
+            EXPECT_EQ(!v.v1.isEmpty(), i == 0);
+            if (i == 0) {
+                EXPECT_EQ(v1Field(v, "artist"), QByteArray(30, 'N'));
+                EXPECT_EQ(v1Field(v, "album"), QByteArray("Red"));
+            }
         }
     }
     EXPECT_EQ(store->FindTrack(paths[2])->V2.Artist, u"Beta");

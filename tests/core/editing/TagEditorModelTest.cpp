@@ -131,16 +131,20 @@ TEST_F(TagEditor, DoubleByteTitleIsCutToThirtyBytes)
     }
 }
 
-TEST_F(TagEditor, UnknownGenreCodeShowsTheEmptyEntryAndIsSavedAs255)
+TEST_F(TagEditor, UnknownGenreCodeShowsTheEmptyEntryAndStaysUnlessChosen)
 {
     v1.genre = 200;
     const QString path = both();
     TagEditorModel m(*store);
     m.open(track(path));
     EXPECT_TRUE(m.v1.genre.isEmpty());
-    EXPECT_TRUE(m.hasChanges()); // 200 is no list entry
+    m.v1.title = QStringLiteral("Other title");
     ASSERT_TRUE(m.save().ok());
-    EXPECT_EQ(m.track()->V1.Genre, 255);
+    EXPECT_EQ(m.track()->V1.Genre, 200); // the user did not touch the genre
+    m.open(m.track());
+    m.v1.genre = QStringLiteral("Rock");
+    ASSERT_TRUE(m.save().ok());
+    EXPECT_EQ(m.track()->V1.Genre, 17);
 }
 
 TEST_F(TagEditor, UncheckingTrackNoKeepsTheWholeThirtyCharacterComment)

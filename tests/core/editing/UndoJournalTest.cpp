@@ -6,6 +6,7 @@
 #include "core/editing/BulkEditModel.h"
 #include "core/editing/Rename.h"
 #include "core/editing/SaveBatch.h"
+#include "core/editing/TagEdits.h"
 #include "core/editing/TagEditorModel.h"
 
 #include <QCryptographicHash>
@@ -73,7 +74,8 @@ TEST_F(Undo, BulkSaveOverFilesWithAndWithoutTagsIsTakenBack)
     m.setV2Enabled(true);
     m.artist.text = QStringLiteral("Everyone");
     ASSERT_TRUE(m.save().ok());
-    expectRestored(undoLastSave(*store, *journal), 4);
+    EXPECT_EQ(readFile(paths[3]), before[3]); // no tag, none asked for: untouched
+    expectRestored(undoLastSave(*store, *journal), 3);
 }
 
 TEST_F(Undo, RenameIsTakenBackAndAFileChangedSinceIsLeftAlone)
@@ -115,14 +117,15 @@ TEST_F(Undo, JournalKeepsItsLimits)
     EXPECT_TRUE(list[0].description.endsWith(u'4'));
     EXPECT_TRUE(list[2].description.endsWith(u'2'));
 
-    // A save larger than the whole journal is done, but is not undoable.
+    // A save larger than the whole journal is kept alone: the older entries go.
     journal->setLimits(3, 100);
     const SaveOutcome big = renameArtist(*store, journal.get(), {store->FindTrack(paths[0])}, QStringLiteral("Big"));
     EXPECT_TRUE(big.ok());
-    EXPECT_EQ(big.journal.code(), ErrorCode::TooLarge);
     EXPECT_EQ(store->FindTrack(paths[0])->V2.Artist, u"Big");
-    // Older entries are dropped until the journal fits again.
-    EXPECT_LE(journal->list().size(), 1);
+    ASSERT_EQ(journal->list().size(), 1);
+    EXPECT_TRUE(journal->list().first().description.endsWith(u"Big"));
+    EXPECT_EQ(undoLastSave(*store, *journal).restored.size(), 1);
+    EXPECT_EQ(store->FindTrack(paths[0])->V2.Artist, u"4");
 }
 
 TEST_F(Undo, SaveThatChangesNothingLeavesNoEntry)
@@ -138,16 +141,23 @@ TEST_F(Undo, EveryFileIsKeptBeforeTheFirstOneChanges)
     QList<TID3ListItem *> tracks;
     for (const QString &p : paths)
         tracks.append(store->FindTrack(p));
-    int calls = 0;
+    QList<TagEdits> edits;
+    for (const TID3ListItem *t : tracks) {
+        TagEdits e;
+        e.path = t->FileName;
+        e.v2 = TagPresence::Ensure;
+        e.v2Fields.insert(TagField::Artist, QStringLiteral("Kept"));
+        edits.append(e);
+    }
     QByteArray indexAtFirstWrite;
-    const SaveOutcome out = runSave(*store, journal.get(), QStringLiteral("t"), tracks, [&](TID3ListItem &t) {
-        if (calls++ == 0) {
+    const SaveOutcome out = saveTagEdits(store.get(), journal.get(), QStringLiteral("t"), edits,
+                                         [&](int index, int, const QString &) {
+        if (index == 0) {
             const QStringList dirs = QDir(journal->folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
             if (dirs.size() == 1)
                 indexAtFirstWrite = readFile(journal->folder() + dirs.first() + QStringLiteral("/index.tsv"));
         }
-        t.V2.Artist = QStringLiteral("Kept");
-        return t.WriteV2ToFile();
+        return true;
     });
     ASSERT_TRUE(out.ok());
     // Before the first file changed, the journal on disk named every file of the save.
@@ -223,8 +233,10 @@ TEST_F(Undo, AnEntryOfTheEarlierFormatIsStillTakenBack)
         QList<QByteArray> c = line.split('\t');
         if (c[0] == "vireo-undo")
             c[1] = "2";
-        else if (c[0] == "B")
+        else if (c[0] == "B") {
             c[5] = sha1(pre), c[6] = QCryptographicHash::hash(pre.audioEnds, QCryptographicHash::Sha1).toHex();
+            c.removeAt(7); // the permission bits came with format 4
+        }
         else if (c[0] == "P")
             c[3] = sha1(post);
         line = c.join('\t');

@@ -51,6 +51,8 @@ TEST(Id3v2Fuzz, DamagedTagsNeverCrashNorLeaveFilesBehind)
 
         TID3v2 t;
         const bool loaded = t.LoadTag(path).ok();
+        // The version written: the tag's own, 2.2 as 2.3, a new tag 2.3.
+        const int written = t.Present() && t.TagSize() > 0 && t.MajorVersion() != 2 ? t.MajorVersion() : 3;
         EXPECT_EQ(loaded, file.size() >= 10);
         t.setTitle(u"fuzz"_qs);
         const bool saved = ((round % 5 == 0) ? t.StripTag(path) : t.SaveTag(path)).ok();
@@ -60,7 +62,7 @@ TEST(Id3v2Fuzz, DamagedTagsNeverCrashNorLeaveFilesBehind)
             TID3v2 back;
             ASSERT_TRUE(back.LoadTag(path));
             EXPECT_EQ(back.Title(), u"fuzz"_qs) << "round " << round;
-            EXPECT_EQ(back.MajorVersion(), 3);
+            EXPECT_EQ(back.MajorVersion(), written) << "round " << round;
         }
         if (!saved) {
             EXPECT_EQ(readFile(path), file) << "round " << round;

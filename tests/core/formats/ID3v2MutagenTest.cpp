@@ -1,6 +1,6 @@
 // Cross-checks with mutagen: what mutagen writes (2.3 and 2.4, every text
-// encoding, Japanese text) we read, and what we write mutagen reads back,
-// carried-over frames included.
+// encoding, Japanese text) we read, and after we change one field mutagen
+// reads it back with every other frame as it was, in the same version.
 #include "core/formats/ID3v2.h"
 #include "core/platform/CodePage.h"
 #include "tests/core/formats/ID3v2TestUtil.h"
@@ -95,21 +95,12 @@ TEST_P(Id3v2Mutagen, ReadsWhatMutagenWritesAndWritesWhatMutagenReads)
     t.setTextEncoding(uint16_t(c.writeEncoding));
     ASSERT_TRUE(t.SaveTag(path));
 
+    // Only the title changes; every other frame keeps its content and encoding.
     QJsonObject expected;
     expected[u"TIT2"_qs] = newTitle;
-    expected[u"TPE1"_qs] = v[u"artist"_qs];
-    expected[u"TALB"_qs] = v[u"album"_qs];
-    expected[u"TRCK"_qs] = u"3/12"_qs;
-    expected[u"TYER"_qs] = u"2004"_qs;
-    expected[u"TCON"_qs] = v[u"genre"_qs];
-    expected[u"COMM::eng"_qs] = v[u"comment"_qs];
-    expected[u"TCOM"_qs] = v[u"composer"_qs];
-    expected[u"TOPE"_qs] = v[u"artist"_qs];
-    expected[u"WXXX:"_qs] = u"http://example.jp/a"_qs;
-    if (c.version == 4)
-        expected[u"TDAT"_qs] = u"0105"_qs;
     const RunResult cmp = python({script("mutagen_compare.py"), before, path,
-                                  QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact))});
+                                  QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact)),
+                                  QString::number(c.version)});
     ASSERT_EQ(cmp.exitCode, 0) << cmp.err.constData();
     EXPECT_EQ(cmp.out.trimmed(), "OK") << cmp.out.constData();
 

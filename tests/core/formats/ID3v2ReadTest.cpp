@@ -77,12 +77,15 @@ INSTANTIATE_TEST_SUITE_P(Texts, Id3v2ReadField, ::testing::Values(
     ReadCase{"comment", id3Tag(3, frame23("COMM", text0(QByteArray("eng\0hello", 9)))), &TID3v2::Comment, u"hello"_qs},
     ReadCase{"comment_utf16", id3Tag(3, frame23("COMM", bytes({1, 'e', 'n', 'g', 0xFF, 0xFE, 0, 0, 0xFF, 0xFE, 'x', 0}))), &TID3v2::Comment, u"x"_qs},
     // A one-letter UTF-16 description: 41 00 then 00 00; a byte search would cut at the wrong place.
-    ReadCase{"comment_utf16_aligned", id3Tag(3, frame23("COMM", bytes({1, 'e', 'n', 'g', 0xFF, 0xFE, 'A', 0, 0, 0, 0xFF, 0xFE, 'x', 0}))), &TID3v2::Comment, u"x"_qs},
+    ReadCase{"url_utf16_aligned", id3Tag(3, frame23("WXXX", bytes({1, 0xFF, 0xFE, 'A', 0, 0, 0}) + "http://a/")), &TID3v2::Url, u"http://a/"_qs},
     ReadCase{"comment_empty_description_preferred", id3Tag(3,
         frame23("COMM", text0(QByteArray("engfoo\0one", 10))) + frame23("COMM", text0(QByteArray("eng\0two", 7)))
         + frame23("COMM", text0(QByteArray("engbar\0three", 12)))), &TID3v2::Comment, u"two"_qs},
-    ReadCase{"comment_last_otherwise", id3Tag(3,
-        frame23("COMM", text0(QByteArray("engfoo\0one", 10))) + frame23("COMM", text0(QByteArray("engbar\0two", 10)))), &TID3v2::Comment, u"two"_qs},
+    // Comments with a description are someone's data, not the comment the user sees.
+    ReadCase{"comment_only_described_none", id3Tag(3,
+        frame23("COMM", text0(QByteArray("engfoo\0one", 10))) + frame23("COMM", text0(QByteArray("engbar\0two", 10)))), &TID3v2::Comment, QString()},
+    ReadCase{"comment_itunes_data_none", id3Tag(3,
+        frame23("COMM", text0(QByteArray("engiTunSMPB\0 00000000 00000210", 31)))), &TID3v2::Comment, QString()},
     ReadCase{"url_latin1", id3Tag(3, frame23("WXXX", bytes({1, 0xFF, 0xFE, 0, 0}) + "http://x.jp/")), &TID3v2::Url, u"http://x.jp/"_qs},
     ReadCase{"long_text_whole", id3Tag(3, frame23("TIT2", text0(QByteArray(800, 'x')))), &TID3v2::Title, QString(800, u'x')},
     ReadCase{"extended_header_v3", id3Tag(3, be32(6) + bytes({0, 0, 0, 0, 0, 0}) + frame23("TIT2", text0("AB")), 0, 0x40), &TID3v2::Title, u"AB"_qs},

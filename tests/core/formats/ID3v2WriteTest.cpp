@@ -1,6 +1,8 @@
-// Writing ID3v2.3 tags: exact frame bytes, the 4096-byte padding rule,
-// in place versus through a copy, carried-over frames and failures.
+// Writing ID3v2 tags: exact frame bytes of new frames, the padding rule,
+// in place versus through a copy, frames kept byte for byte, the version
+// kept, and failures.
 #include "core/formats/ID3v2.h"
+#include "core/formats/Id3v2Text.h"
 #include "core/platform/FileWriter.h"
 #include "tests/core/formats/ID3v2TestUtil.h"
 
@@ -112,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Id3v2WriteLayout, ::testing::Values(
     LayoutCase{"no_tag", {}, 0, false, 4096},
     LayoutCase{"fits_1000", id3Tag(3, frame23("TIT2", text0("old")), 1000 - 10 - 14), 0, true, 1000},
     LayoutCase{"fits_4096", id3Tag(4, frame24("TIT2", text0("old")), 4096 - 10 - 14), 0, true, 4096},
-    LayoutCase{"old_6000", id3Tag(3, frame23("TIT2", text0("old")), 6000 - 10 - 14), 0, false, 4096},
+    // A larger tag keeps its size: only the frame changes, not the layout.
+    LayoutCase{"old_6000", id3Tag(3, frame23("TIT2", text0("old")), 6000 - 10 - 14), 0, true, 6000},
     LayoutCase{"too_small", id3Tag(3, frame23("TIT2", text0("o"))), 0, false, 4096},
     // 10 header + 21 "TIT2" + 24 + picture "APIC" bytes = 5010.
     LayoutCase{"large_frames", {}, 5010 - 10 - 21 - 24, false, 5010}
@@ -131,67 +134,63 @@ TEST(Id3v2Write, BogusOldTagIsKeptBehindTheNewOne)
     EXPECT_EQ(readFile(path).mid(4096), old);
 }
 
-TEST(Id3v2Write, KeepsTrackTotalAndTurnsRecordingTimeIntoYearAndDate)
+TEST(Id3v2Write, AYearEditKeepsTheDateAndTheTrackTotal)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.mp3"_qs);
-    writeFile(path, id3Tag(4, frame24("TRCK", text0("3/12")) + frame24("TDRC", text0("2004-05-01T10:20"))) + kAudio);
+    writeFile(path, id3Tag(4, frame24("TRCK", text0("3/12")) + frame24("TDRC", text0("2004-05-01T10:20")), 100) + kAudio);
     TID3v2 t;
     ASSERT_TRUE(t.LoadTag(path));
+    EXPECT_EQ(t.Year(), u"2004"_qs);
+    t.setYear(u"2005"_qs);
     ASSERT_TRUE(t.SaveTag(path));
     TID3v2 back;
     ASSERT_TRUE(back.LoadTag(path));
-    EXPECT_EQ(back.MajorVersion(), 3);
+    EXPECT_EQ(back.MajorVersion(), 4);
     EXPECT_EQ(back.TrackText(), u"3/12"_qs);
-    EXPECT_EQ(back.Year(), u"2004"_qs);
-    QList<QByteArray> ids;
-    for (const Id3v2Frame &f : back.otherFrames())
-        ids << f.id;
-    EXPECT_EQ(ids, (QList<QByteArray>{"TDAT", "TIME"}));
-    EXPECT_EQ(back.otherFrames()[0].body, text0("0105"));
-    EXPECT_EQ(back.otherFrames()[1].body, text0("1020"));
+    EXPECT_EQ(back.frames().size(), 2);
+    EXPECT_EQ(back.frames()[1].id, "TDRC");
+    EXPECT_EQ(decodeId3v2TextBody(back.frames()[1].data, 4), u"2005-05-01T10:20"_qs);
+    // The track number edited keeps the total.
+    back.setTrackNumber(4);
+    ASSERT_TRUE(back.SaveTag(path));
+    ASSERT_TRUE(t.LoadTag(path));
+    EXPECT_EQ(t.TrackText(), u"4/12"_qs);
 }
 
-TEST(Id3v2Write, CarriesFramesItDoesNotWriteItself)
+TEST(Id3v2Write, FramesNoEditNamesKeepTheirBytesAndTheVersionStays)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.mp3"_qs);
-    const QByteArray utf8 = QByteArray(1, 3);
-    const QByteArray frames = frame24("TIT2", text0("t")) + frame24("TPE2", utf8 + u"バンド"_qs.toUtf8())
+    const QByteArray utf8(1, '\3');
+    const QByteArray kept = frame24("TIT2", text0("t")) + frame24("TPE2", utf8 + u"バンド"_qs.toUtf8())
         + frame24("TPOS", text0("1/2")) + frame24("TXXX", utf8 + QByteArray("key\0v1\0v2", 9))
         + frame24("PRIV", QByteArray("owner\0\x01\x02", 8)) + frame24("POPM", QByteArray("a@b\0\xC8\0\0\0\x05", 9))
         + frame24("SEEK", be32(100)) + frame24("TSOP", text0("sort"))
-        + frame24("COMM", text0(QByteArray("engdesc\0other", 13))) + frame24("COMM", text0(QByteArray("eng\0main", 8)))
-        + frame24("TIPL", text0(QByteArray("producer\0P\0", 11))) + frame24("TMCL", text0(QByteArray("piano\0Q\0", 8)))
-        + frame24("TDOR", text0("1999-01-01")) + frame24("TXXX", text0(QByteArray("u\0w", 3)), 0x40, 0x02);
-    writeFile(path, id3Tag(4, frames, 64) + kAudio);
+        + frame24("COMM", text0(QByteArray("engdesc\0other", 13)));
+    const QByteArray after = frame24("TIPL", text0(QByteArray("producer\0P\0", 11)))
+        + frame24("TMCL", text0(QByteArray("piano\0Q\0", 8))) + frame24("TDOR", text0("1999-01-01"))
+        + frame24("TXXX", text0(QByteArray("u\0w", 3)), 0x40, 0x02);
+    writeFile(path, id3Tag(4, kept + frame24("COMM", text0(QByteArray("eng\0main", 8))) + after, 64) + kAudio);
     TID3v2 t;
     ASSERT_TRUE(t.LoadTag(path));
     EXPECT_EQ(t.Comment(), u"main"_qs);
-    EXPECT_EQ(t.droppedFrameIds(), QList<QByteArray>{"SEEK"});
     t.setComment(u"edited"_qs);
     ASSERT_TRUE(t.SaveTag(path));
 
+    const QByteArray file = readFile(path);
+    EXPECT_EQ(file.left(4), QByteArray("ID3\x04"));
+    EXPECT_EQ(file.mid(10, kept.size()), kept);
+    const QByteArray comment = frame24("COMM", text0(QByteArray("eng\0edited\0", 11)));
+    EXPECT_EQ(file.mid(10 + kept.size(), comment.size()), comment);
+    EXPECT_EQ(file.mid(10 + kept.size() + comment.size(), after.size()), after);
     TID3v2 back;
     ASSERT_TRUE(back.LoadTag(path));
     EXPECT_EQ(back.Comment(), u"edited"_qs);
-    QList<QByteArray> ids;
-    for (const Id3v2Frame &f : back.otherFrames())
-        ids << f.id;
-    EXPECT_EQ(ids, (QList<QByteArray>{"TPE2", "TPOS", "TXXX", "PRIV", "POPM", "TSOP", "COMM", "IPLS", "TORY", "TXXX"}));
-    const auto &o = back.otherFrames();
-    EXPECT_EQ(o[0].body, bytes({1, 0xFF, 0xFE}) + QByteArray(reinterpret_cast<const char *>(u"バンド"), 6));
-    EXPECT_EQ(o[2].body, bytes({1, 0xFF, 0xFE, 'k', 0, 'e', 0, 'y', 0, 0, 0, 0xFF, 0xFE, 'v', 0, '1', 0, '/', 0, 'v', 0, '2', 0}));
-    EXPECT_EQ(o[3].body, QByteArray("owner\0\x01\x02", 8));
-    EXPECT_EQ(o[7].body, text0(QByteArray("producer\0P\0piano\0Q\0", 19)));
-    EXPECT_EQ(o[8].body, text0("1999"));
-    // 2.4 status flag "discard on tag alteration" (0x40) is 0x80 in 2.3; unsynchronisation is undone.
-    EXPECT_EQ(o[9].statusFlags, 0x80);
-    EXPECT_EQ(o[9].formatFlags, 0);
-    EXPECT_EQ(o[9].body, text0(QByteArray("u\0w", 3)));
+    EXPECT_EQ(back.TagSize(), t.TagSize()); // in place
 }
 
-TEST(Id3v2Write, Version22TagBecomes23)
+TEST(Id3v2Write, Version22TagBecomes23WithEveryFrameItCanKeep)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.mp3"_qs);
@@ -200,21 +199,27 @@ TEST(Id3v2Write, Version22TagBecomes23)
                                   + frame22("ULT", text0(QByteArray("jpn\0lyrics", 10)))) + kAudio);
     TID3v2 t;
     ASSERT_TRUE(t.LoadTag(path));
+    // Nothing changed: nothing is written, the tag stays as it is.
+    ASSERT_TRUE(t.SaveTag(path));
+    EXPECT_EQ(readFile(path)[3], '\2');
+    t.setTitle(u"t2"_qs);
+    const TID3v2::Rendered r = t.render();
+    EXPECT_EQ(r.notCarried, QStringList{u"CRM"_qs});
     ASSERT_TRUE(t.SaveTag(path));
     TID3v2 back;
     ASSERT_TRUE(back.LoadTag(path));
     EXPECT_EQ(back.MajorVersion(), 3);
-    EXPECT_EQ(back.Title(), u"t"_qs);
+    EXPECT_EQ(back.Title(), u"t2"_qs);
     EXPECT_EQ(back.Picture().MimeType, u"image/png"_qs);
     EXPECT_EQ(back.Picture().ImageData, "png!");
     QList<QByteArray> ids;
-    for (const Id3v2Frame &f : back.otherFrames())
+    for (const Id3v2RawFrame &f : back.frames())
         ids << f.id;
-    EXPECT_EQ(ids, (QList<QByteArray>{"TPE2", "PCNT", "USLT"}));
-    EXPECT_EQ(t.droppedFrameIds(), QList<QByteArray>{"CRM"});
+    EXPECT_EQ(ids, (QList<QByteArray>{"TIT2", "TPE2", "PCNT", "APIC", "USLT"}));
+    EXPECT_EQ(back.frames()[4].data, text0(QByteArray("jpn\0lyrics", 10)));
 }
 
-TEST(Id3v2Write, ReadOnlyFileIsWrittenAndModeKept)
+TEST(Id3v2Write, ReadOnlyFileIsWrittenAndKeepsItsMode)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a.mp3"_qs);
@@ -222,9 +227,15 @@ TEST(Id3v2Write, ReadOnlyFileIsWrittenAndModeKept)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     TID3v2 t;
     t.setTitle(u"x"_qs);
-    ASSERT_TRUE(t.SaveTag(path));
-    EXPECT_EQ(modeOf(path), mode_t(0644));
+    ASSERT_TRUE(t.SaveTag(path)); // through a copy
+    EXPECT_EQ(modeOf(path), mode_t(0444));
     EXPECT_EQ(readFile(path).mid(4096), kAudio);
+    ASSERT_TRUE(t.LoadTag(path));
+    t.setTitle(u"y"_qs);
+    ASSERT_TRUE(t.SaveTag(path)); // in place
+    EXPECT_EQ(modeOf(path), mode_t(0444));
+    ASSERT_TRUE(t.LoadTag(path));
+    EXPECT_EQ(t.Title(), u"y"_qs);
 }
 
 TEST(Id3v2Write, SymbolicLinkStaysALink)

@@ -154,46 +154,46 @@ QByteArray latin1Tag(const QList<QPair<QByteArray, QByteArray>> &frames)
     return tag + body;
 }
 
-TEST(Apply, ATagWithBytesTheTagCodePageCouldNotReadIsLeftAlone)
+TEST(Apply, ARepairRewritesOnlyItsFrameAndKeepsTheOthersBytes)
 {
     ASSERT_TRUE(setTagCodePage("CP932"));
     test::TempProgramFolder home;
     const QString safe = home.file(QStringLiteral("a.mp3"));
-    const QString lossy = home.file(QStringLiteral("b.mp3"));
+    const QString mixed = home.file(QStringLiteral("b.mp3"));
     test::writeFile(safe, latin1Tag({{"TIT2", encodeWith("CP932", u"夜空の向こう")}, {"TALB", "Best"}})
                               + test::silentMpegFrames(2));
-    test::writeFile(lossy, latin1Tag({{"TIT2", encodeWith("CP932", u"夜空の向こう")}, {"TALB", "Caf\xE9 del Mar"}})
+    // A Western album beside the Japanese title: its bytes are no Shift-JIS.
+    const QByteArray album = "Caf\xE9 del Mar";
+    test::writeFile(mixed, latin1Tag({{"TIT2", encodeWith("CP932", u"夜空の向こう")}, {"TALB", album}})
                                + test::silentMpegFrames(2));
     TID3TagUseful store(home.file(QStringLiteral("vireo")));
     store.setSaveCachesOnDestroy(false);
-    for (const QString &f : {safe, lossy}) {
+    for (const QString &f : {safe, mixed}) {
         const FileStat st = statFile(f);
         store.FindOrRead(f, st.dosDate, st.size);
     }
-    const QByteArray lossyBefore = test::readFile(lossy);
     const ScanReport r = scanLibrary(store);
-    const QList<Suspect> chosen = selectForApply(r.suspects, 0.8);
-    ASSERT_EQ(chosen.size(), 2);
-    const ApplyReport done = applyRepairs(chosen, &store);
-    EXPECT_EQ(done.fieldsWritten, 1);
-    EXPECT_EQ(done.filesFailed, 1);
-    EXPECT_EQ(test::readFile(lossy), lossyBefore);
-    for (const FileOutcome &o : done.files) {
-        if (o.file == lossy) {
-            EXPECT_TRUE(o.error.contains(QStringLiteral("・"))) << o.error.toStdString();
-        }
+    QList<Suspect> titles;
+    for (const Suspect &s : selectForApply(r.suspects, 0.8))
+        if (s.field == TagField::V2Title)
+            titles.append(s);
+    ASSERT_EQ(titles.size(), 2);
+    const ApplyReport done = applyRepairs(titles, &store);
+    EXPECT_EQ(done.fieldsWritten, 2);
+    EXPECT_EQ(done.filesFailed, 0);
+    for (const QString &f : {safe, mixed}) {
+        TID3v2 again;
+        ASSERT_TRUE(again.LoadTag(f));
+        EXPECT_EQ(again.Title(), QStringLiteral("夜空の向こう"));
+        // The title is UTF-16 now; the album keeps its bytes.
+        ASSERT_EQ(again.frames().size(), 2);
+        EXPECT_EQ(uchar(again.frames()[0].data[0]), 1);
+        EXPECT_EQ(again.frames()[1].data, QByteArray(1, '\0') + (f == safe ? QByteArray("Best") : album));
+        EXPECT_EQ(store.FindTrack(f)->V2.TextEncoding, 1);
     }
-    const TID3ListItem *t = store.FindTrack(safe);
-    EXPECT_EQ(t->V2.TextEncoding, 1);
-    EXPECT_EQ(t->V2.Title, QStringLiteral("夜空の向こう"));
-    EXPECT_EQ(t->V2.Album, QStringLiteral("Best"));
-    // The file reads back the same way, in UTF-16.
-    TID3v2 again;
-    ASSERT_TRUE(again.LoadTag(safe));
-    EXPECT_EQ(again.TextEncoding(), 1);
-    EXPECT_EQ(again.Title(), QStringLiteral("夜空の向こう"));
-    // A second run finds nothing more to do in the repaired file.
-    EXPECT_EQ(scanLibrary(store).suspects.size(), r.suspects.size() - 1);
+    // A second run finds no title to repair.
+    for (const Suspect &s : scanLibrary(store).suspects)
+        EXPECT_NE(s.field, TagField::V2Title) << s.file.toStdString();
 }
 
 TEST(Apply, RepairsAreOneSaveThatUndoTakesBack)

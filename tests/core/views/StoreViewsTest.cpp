@@ -36,11 +36,11 @@ protected:
         // An ID3v1 tag only, written by our own writer.
         const QString c = music + QStringLiteral("c.mp3");
         test::writeFile(c, test::silentMpegFrames(3));
-        TID3ListItem v1(c, 0);
-        v1.V1.Artist = toTagCodePage(u"Queen");
-        v1.V1.Album = toTagCodePage(u"Jazz");
-        v1.V1.Title = QByteArrayView("three");
-        ASSERT_TRUE(v1.WriteV1ToFile(store->V1Reader()));
+        TID3v1 v1;
+        v1.SetArtist(toTagCodePage(u"Queen"));
+        v1.SetAlbum(toTagCodePage(u"Jazz"));
+        v1.SetTitle(QByteArrayView("three"));
+        ASSERT_TRUE(v1.SaveTag(c));
         test::writeFile(music + QStringLiteral("d.mp3"), test::silentMpegFrames(3)); // no tag
         for (const char *name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) {
             const QString path = music + QString::fromLatin1(name);

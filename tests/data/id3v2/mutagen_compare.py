@@ -1,8 +1,9 @@
 # Checks a tag Vireo rewrote against the file's tag before:
-# mutagen_compare.py BEFORE AFTER EXPECTED_JSON
-# EXPECTED_JSON gives the texts of the frames Vireo writes itself; every
-# other frame of BEFORE must be in AFTER with the same content (in its
-# ID3v2.3 form). Prints OK or the differences.
+# mutagen_compare.py BEFORE AFTER EXPECTED_JSON VERSION
+# EXPECTED_JSON gives the texts of the frames the save named; every other
+# frame of BEFORE must be in AFTER with the same content, its encoding
+# included, and AFTER must be an ID3v2.VERSION tag. Prints OK or the
+# differences.
 import json
 import sys
 
@@ -11,19 +12,17 @@ from mutagen.id3 import ID3
 before = ID3(sys.argv[1], translate=False)
 after = ID3(sys.argv[2], translate=False)
 expected = json.loads(sys.argv[3])
+version = int(sys.argv[4])
 problems = []
-if after.version[:2] != (2, 3):
+if after.version[:2] != (2, version):
     problems.append("version %r" % (after.version,))
-
-OWN = {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "TCOM", "TENC", "TCOP", "TLAN",
-       "TOPE", "TSIZ", "TDRC"}
 
 
 def content(frame):
     out = {}
     for spec in frame._framespec + getattr(frame, "_optionalspec", []):
         name = spec.name
-        if name == "encoding" or not hasattr(frame, name):
+        if not hasattr(frame, name):
             continue
         value = getattr(frame, name)
         if isinstance(value, list):
@@ -33,13 +32,15 @@ def content(frame):
 
 
 for key, frame in before.items():
-    fid = frame.FrameID
-    if fid in OWN or key in ("COMM::eng", "WXXX:", "APIC:front"):
+    if key in expected:
         continue
     if key not in after:
         problems.append("missing %s" % key)
     elif content(after[key]) != content(frame):
         problems.append("%s: %r != %r" % (key, content(after[key]), content(frame)))
+for key in after.keys():
+    if key not in before and key not in expected:
+        problems.append("new %s" % key)
 
 for key, text in expected.items():
     if key not in after:

@@ -1,0 +1,285 @@
+// The one save path: a file's edits applied to its tags as they are now,
+// both tags written as one step, the undo journal first.
+#include "core/editing/TagEdits.h"
+
+#include "core/editing/EditingTexts.h"
+#include "core/editing/TagWriteBack.h"
+#include "core/editing/UndoJournal.h"
+#include "core/formats/GenreTable.h"
+#include "core/formats/ID3v1.h"
+#include "core/formats/ID3v2.h"
+#include "core/library/EventLog.h"
+#include "core/library/LibraryStore.h"
+#include "core/library/TrackRecord.h"
+#include "core/platform/CodePage.h"
+#include "core/platform/FileAccess.h"
+#include "core/platform/FileWriter.h"
+
+namespace vireo::editing {
+
+bool TagEdits::isEmpty() const
+{
+    return v2 == TagPresence::AsIs && v2Fields.isEmpty() && userTexts.isEmpty() && pictureFile.isEmpty()
+        && !(v2Encoding && v2EncodingForAllFields) && v1 == TagPresence::AsIs && v1Fields.isEmpty() && !v1Track
+        && !v1Genre;
+}
+
+namespace {
+
+Id3v2Slot slotOf(TagField field)
+{
+    switch (field) {
+    case TagField::Title: return SlotTitle;
+    case TagField::Artist: return SlotArtist;
+    case TagField::Album: return SlotAlbum;
+    case TagField::Track: return SlotTrack;
+    case TagField::Year: return SlotYear;
+    case TagField::Genre: return SlotGenre;
+    case TagField::Comment: return SlotComment;
+    case TagField::Composer: return SlotComposer;
+    case TagField::EncodedBy: return SlotEncodedBy;
+    case TagField::Copyright: return SlotCopyright;
+    case TagField::OriginalArtist: return SlotOriginalArtist;
+    case TagField::Url: return SlotUrl;
+    }
+    return SlotTitle;
+}
+
+void setV2Field(TID3v2 &tag, TagField field, const QString &text)
+{
+    switch (field) {
+    case TagField::Title: tag.setTitle(text); break;
+    case TagField::Artist: tag.setArtist(text); break;
+    case TagField::Album: tag.setAlbum(text); break;
+    case TagField::Track: {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        tag.setTrackNumber(ok && n > 0 && n <= 0xFFFF ? uint16_t(n) : 0);
+        break;
+    }
+    case TagField::Year: tag.setYear(text); break;
+    case TagField::Genre: tag.setGenre(text); break;
+    case TagField::Comment: tag.setComment(text); break;
+    case TagField::Composer: tag.setComposer(text); break;
+    case TagField::EncodedBy: tag.setEncodedBy(text); break;
+    case TagField::Copyright: tag.setCopyright(text); break;
+    case TagField::OriginalArtist: tag.setOriginalArtist(text); break;
+    case TagField::Url: tag.setUrl(text); break;
+    }
+}
+
+void setV1Field(TID3v1 &tag, TagField field, const QByteArray &bytes)
+{
+    switch (field) {
+    case TagField::Title: tag.SetTitle(bytes); break;
+    case TagField::Artist: tag.SetArtist(bytes); break;
+    case TagField::Album: tag.SetAlbum(bytes); break;
+    case TagField::Year: tag.SetYear(bytes); break;
+    case TagField::Comment: tag.SetComment(bytes); break;
+    default: break;
+    }
+}
+
+QString fromV1(const QByteArray &bytes)
+{
+    return fromTagCodePage(bytes);
+}
+
+// An ID3v1 text in the tag code page; what it cannot hold is named in the notes.
+QByteArray toV1(const QString &text, const char *label, QStringList &notes)
+{
+    const QByteArray bytes = toTagCodePage(text);
+    if (fromTagCodePage(bytes) != text)
+        notes.append(QStringLiteral("ID3v1 %1: the tag code page cannot hold \"%2\"").arg(QLatin1String(label), text));
+    return bytes;
+}
+
+// A new ID3v2 tag reads like the file's ID3v1 tag.
+void fillFromV1(TID3v2 &v2, const TID3v1 &v1)
+{
+    v2.setTitle(fromV1(v1.Title()));
+    v2.setArtist(fromV1(v1.Artist()));
+    v2.setAlbum(fromV1(v1.Album()));
+    v2.setYear(fromV1(v1.Year()));
+    v2.setComment(fromV1(v1.Comment()));
+    v2.setTrackNumber(v1.Track());
+    if (v1.Genre() < GenreCount)
+        v2.setGenre(GenreName(v1.Genre()));
+}
+
+// A new ID3v1 tag reads like the file's ID3v2 tag, as far as 30 bytes of the
+// tag code page can hold it.
+void fillFromV2(TID3v1 &v1, const TID3v2 &v2, QStringList &notes)
+{
+    v1.SetTitle(toV1(v2.Title(), "Title", notes));
+    v1.SetArtist(toV1(v2.Artist(), "Artist", notes));
+    v1.SetAlbum(toV1(v2.Album(), "Album", notes));
+    v1.SetYear(toV1(v2.Year().left(4), "Year", notes));
+    v1.SetTrack(v2.TrackNumber() <= 255 ? uint8_t(v2.TrackNumber()) : 0);
+    v1.SetComment(toV1(v2.Comment(), "Comment", notes).left(v1.Track() ? 28 : 30));
+    v1.SetGenre(GenreCode(v2.Genre()));
+}
+
+} // namespace
+
+FileSave applyTagEdits(const TagEdits &e, Durability durability)
+{
+    FileSave out;
+    const QString &path = e.path;
+    FileReader file;
+    if (Result r = file.open(path); !r) {
+        out.result = explainWriteFailure(path, r.message());
+        return out;
+    }
+    const int64_t size = file.size();
+    TID3v1 v1;
+    const bool hasV1 = size >= TID3v1::BlockSize && v1.LoadTag(file) && v1.Present();
+    if (!hasV1)
+        v1.Reset();
+    TID3v2 v2;
+    const bool hasV2 = v2.LoadTag(file) && v2.Present();
+    file.close();
+
+    FileEnd head, tail;
+    const bool keepV2 = e.v2 != TagPresence::Remove && (hasV2 || e.v2 == TagPresence::Ensure);
+    if (e.v2 == TagPresence::Remove && hasV2) {
+        head = FileEnd::replace(v2.TagSize(), QByteArray());
+    } else if (keepV2) {
+        if (!hasV2) {
+            v2.setNewTagVersion(e.newV2Version == 4 ? 4 : 3);
+            if (hasV1)
+                fillFromV1(v2, v1);
+        }
+        for (auto it = e.v2Fields.cbegin(); it != e.v2Fields.cend(); ++it) {
+            setV2Field(v2, it.key(), it.value());
+            if (e.v2RewriteNamedFields)
+                v2.rewriteField(slotOf(it.key()));
+        }
+        if (e.v2Encoding)
+            v2.setTextEncoding(*e.v2Encoding, e.v2EncodingForAllFields ? Id3v2EncodingScope::ShownFields
+                                                                       : Id3v2EncodingScope::EditedFields);
+        for (auto it = e.userTexts.cbegin(); it != e.userTexts.cend(); ++it)
+            v2.setUserText(it.key(), it.value());
+        if (!e.pictureFile.isEmpty()) {
+            v2.Picture().SourceFile = e.pictureFile;
+            v2.Picture().MimeType = e.pictureMime;
+        }
+        const TID3v2::Rendered r = v2.render();
+        if (!r.status) {
+            out.result = Result::failure(r.status.code(), path + QStringLiteral(": ") + r.status.message());
+            return out;
+        }
+        if (!hasV2 || v2.hasChanges())
+            head = FileEnd::replace(r.replaces, r.bytes);
+        for (const QString &id : r.notCarried)
+            out.notes.append(QStringLiteral("%1: the ID3v2.2 frame %2 has no ID3v2.3 form and was not kept").arg(path, id));
+    }
+
+    if (e.v1 == TagPresence::Remove && hasV1) {
+        tail = FileEnd::replace(TID3v1::BlockSize, QByteArray());
+    } else if (e.v1 != TagPresence::Remove && (hasV1 || e.v1 == TagPresence::Ensure)) {
+        QStringList lossy;
+        if (!hasV1)
+            fillFromV2(v1, v2, lossy);
+        for (auto it = e.v1Fields.cbegin(); it != e.v1Fields.cend(); ++it)
+            setV1Field(v1, it.key(), it.value());
+        if (e.v1Track)
+            v1.SetTrack(*e.v1Track);
+        if (e.v1Genre)
+            v1.SetGenre(*e.v1Genre);
+        if (!hasV1 || v1.hasChanges()) {
+            if (size < TID3v1::BlockSize) {
+                out.result = Result::failure(ErrorCode::BadData,
+                                             path + QStringLiteral(": no room for an ID3v1 tag: the file is shorter than 128 bytes"));
+                return out;
+            }
+            tail = FileEnd::replace(hasV1 ? TID3v1::BlockSize : 0, v1.RenderBlock());
+            for (const QString &l : lossy)
+                out.notes.append(path + QStringLiteral(": ") + l);
+        }
+    }
+    if (!head.change && !tail.change) {
+        out.result = Result::success();
+        return out;
+    }
+    Result r = rewriteFileEnds(path, head, tail, size, durability);
+    if (!r && r.code() == ErrorCode::Failed)
+        r = explainWriteFailure(path, r.message());
+    out.result = r;
+    out.changed = r.ok();
+    return out;
+}
+
+namespace {
+
+TagEdits withVersion(TagEdits e, int version)
+{
+    e.newV2Version = version;
+    return e;
+}
+
+} // namespace
+
+SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QString &description,
+                         const QList<TagEdits> &edits, const SaveProgress &progress)
+{
+    SaveOutcome out;
+    out.total = int(edits.size());
+    std::unique_ptr<UndoJournal::Recording> rec = journal ? journal->begin(description) : nullptr;
+    if (rec) {
+        // Every file's tag bytes are on disk, with one sync, before the first file changes.
+        QStringList paths;
+        paths.reserve(edits.size());
+        for (const TagEdits &e : edits)
+            paths.append(e.path);
+        if (!rec->keepAll(paths)) {
+            [[maybe_unused]] const Result discarded = rec->commit();
+            out.journal = Result::failure(ErrorCode::IoError, texts::undoRecordFailed().arg(journal->folder()));
+            WriteLog(QStringLiteral("タグ書き込み中止：") + out.journal.message());
+            return out;
+        }
+    }
+    QStringList written;
+    for (int i = 0; i < out.total; ++i) {
+        const TagEdits &e = edits[i];
+        if (progress && !progress(i, out.total, e.path)) {
+            out.cancelled = true;
+            break;
+        }
+        // Files written in place are synced together at the end: one commit of the
+        // file system instead of one a file. The journal already holds their old bytes.
+        const FileSave f = applyTagEdits(store && e.newV2Version == 0 ? withVersion(e, store->NewTagVersion) : e,
+                                         Durability::Batch);
+        if (f.changed)
+            written.append(e.path);
+        if (rec && f.changed)
+            rec->written(e.path);
+        out.notes += f.notes;
+        if (f.changed)
+            ++out.written;
+        if (!f.result) {
+            WriteLog(QStringLiteral("タグ書き込み失敗：") + f.result.message());
+            out.failures.append({e.path, f.result});
+        }
+        if (store) {
+            TID3ListItem *t = store->FindTrack(e.path);
+            if (t && (f.changed || !f.result)) {
+                store->ReadAgain(*t);
+            } else if (!t) {
+                const FileStat st = statFile(e.path);
+                if (st.isRegular)
+                    t = store->FindOrRead(e.path, st.dosDate, st.size);
+            }
+            if (t)
+                out.tracks.append(t);
+        }
+        ++out.done;
+    }
+    syncFileSystems(written);
+    if (rec)
+        if (const Result c = rec->commit(); !c)
+            WriteLog(c.message());
+    return out;
+}
+
+} // namespace vireo::editing
