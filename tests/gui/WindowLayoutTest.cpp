@@ -179,6 +179,7 @@ private slots:
         open(w.tree.artistAdd, "name dialog (add)");
         open(form.covers().strip().searchAction(), "cover search", true);
         open(form.findChild<QAction *>("TextfixAction"), "text repair window");
+        open(form.findChild<QAction *>("ReplayGainAnalyseAction"), "ReplayGain dialog");
         QVERIFY2(dialogs.isEmpty(), qPrintable(dialogs.join("\n")));
     }
 };

@@ -36,6 +36,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -84,8 +85,14 @@ enum class Opens {
 // One command as the user finds it. place: "menu:Title/Entry", a toolbar
 // "toolbar:ObjectName/Button[/Entry of its menu]", a context menu
 // "popup:Host/Entry[/Entry of a submenu]" or a row of buttons
-// "buttons:Host/Button"; "*" stands for entries made from data (themes, tools).
+// "buttons:Host/Button". A final "*" stands for entries made from data
+// (themes, tools) or that carry a value in their text ("プリアンプ... (0.0 dB)").
 struct Command {
+    Command(const char *place, Step before, Expect enabled, Opens opens, Check check, Check answer = {})
+        : place(QString::fromUtf8(place)), before(std::move(before)), enabled(std::move(enabled)), opens(opens),
+          check(std::move(check)), answer(std::move(answer))
+    {
+    }
     QString place;
     Step before;      // puts the window in the state the command is pressed in
     Expect enabled;   // null: always enabled
@@ -540,7 +547,7 @@ const QList<Command> &commands()
              QVERIFY(vireo::test::readFile(w.toolOut).contains("Gamma/Live/01.mp3"));
          }},
         {"popup:track list/ファイルコピー ", {}, {}, Opens::Nothing,
-         [](Walk &w, QWidget *, const QString &) {
+         [](Walk &, QWidget *, const QString &) {
              const QList<QUrl> urls = QApplication::clipboard()->mimeData()->urls();
              QCOMPARE(urls.size(), 1);
              QVERIFY(urls.first().toLocalFile().endsWith("Gamma/Live/01.mp3"));
@@ -669,6 +676,35 @@ const QList<Command> &commands()
          },
          [](Walk &w, QWidget *chooser, const QString &) {
              chooseFile(chooser, w.fx->programFolder() + "library.csv");
+         }},
+        // ReplayGain: the analysis asks what to measure first (left here
+        // unmeasured); the players' leveling is one of three, and a pre-amp.
+        {"menu:ツール(&T)/ReplayGain 解析...", {}, {}, Opens::Modal, {},
+         [](Walk &, QWidget *dialog, const QString &) {
+             QCOMPARE(dialog->objectName(), QStringLiteral("ReplayGainDialog"));
+             press(dialog, QStringLiteral("キャンセル"));
+         }},
+        {"menu:ツール(&T)/ReplayGain 再生/トラックゲイン", {}, {}, Opens::Nothing,
+         [](Walk &w, QWidget *, const QString &) {
+             QVERIFY(w.form->findChild<QAction *>("ReplayGainMode_track")->isChecked());
+         }},
+        {"menu:ツール(&T)/ReplayGain 再生/アルバムゲイン", {}, {}, Opens::Nothing,
+         [](Walk &w, QWidget *, const QString &) {
+             QVERIFY(w.form->findChild<QAction *>("ReplayGainMode_album")->isChecked());
+         }},
+        {"menu:ツール(&T)/ReplayGain 再生/オフ", {}, {}, Opens::Nothing,
+         [](Walk &w, QWidget *, const QString &) {
+             QVERIFY(w.form->findChild<QAction *>("ReplayGainMode_off")->isChecked());
+         }},
+        {"menu:ツール(&T)/ReplayGain 再生/プリアンプ...*", {}, {}, Opens::Modal,
+         [](Walk &w, QWidget *, const QString &) {
+             QVERIFY(w.form->findChild<QAction *>("ReplayGainPreampAction")->text().contains("2.5 dB"));
+         },
+         [](Walk &, QWidget *dialog, const QString &) {
+             auto *value = dialog->findChild<QDoubleSpinBox *>();
+             QVERIFY(value);
+             value->setValue(2.5);
+             press(dialog, QStringLiteral("OK"));
          }},
         {"menu:ツール(&T)/文字化け修復...", {}, {}, Opens::Modal, {},
          [](Walk &, QWidget *window, const QString &) { QVERIFY(isA(window, "vireo::gui::TextfixWindow")); }},
@@ -833,9 +869,11 @@ QStringList reachablePlaces(Walk &w)
     return out;
 }
 
+// A row ending in "*" stands for every entry at that level that begins with
+// what comes before it (an entry whose text carries a value, or data).
 bool matches(const QString &row, const QString &place)
 {
-    if (!row.endsWith(u"/*"))
+    if (!row.endsWith(u'*'))
         return row == place;
     const QString prefix = row.chopped(1);
     return place.startsWith(prefix) && !place.mid(prefix.size()).contains(u'/');
@@ -1031,7 +1069,7 @@ private slots:
 private:
     static QStringList reachablePlacesFor(Walk &, const Command &c, const QStringList &places)
     {
-        if (!c.place.endsWith(u"/*"))
+        if (!c.place.endsWith(u'*'))
             return {c.place};
         QStringList out;
         for (const QString &p : places)
