@@ -147,59 +147,8 @@ private slots:
         search->close();
     }
 
-    void stripClosedByItsOwnButtonClearsTheCheckMark()
-    {
-        GuiFixture fx;
-        TVireoMainForm &form = fx.start();
-        QAction *shown = form.menus().coverArtList;
-        QDockWidget *dock = form.coverStrip().JacketListWindow;
-        if (!shown->isChecked())
-            shown->trigger();
-        QVERIFY(dock->isVisible());
-        auto *close = dock->findChild<QAbstractButton *>("qt_dockwidget_closebutton");
-        QVERIFY(close);
-        QTest::mouseClick(close, Qt::LeftButton);
-        QVERIFY(!dock->isVisible());
-        QVERIFY(!shown->isChecked());
-        // So the next click of カバーアートリスト shows it again.
-        shown->trigger();
-        QVERIFY(dock->isVisible());
-        QVERIFY(shown->isChecked());
-    }
-
-    void deletedFileIsNamedWhenPlayedOrEdited()
-    {
-        GuiFixture fx;
-        fx.setIni("MP3Param", "Playdef", "2");
-        TVireoMainForm &form = fx.start();
-        chooseArtist(form, "Gamma");
-        const QString gone = fx.musicFolder() + "Gamma/Live/01.mp3";
-        QVERIFY(QFile::remove(gone));
-        QTableView *list = form.trackArea().ListView_MAIN;
-        list->selectRow(0);
-
-        QSignalSpy shown(form.playback(), &PlaybackController::errorShown);
-        form.playerBar().selectPlay->trigger();
-        QTRY_COMPARE(shown.size(), 1);
-        const QString said = shown.first().first().toString();
-        QVERIFY2(said.contains(QStringLiteral("ファイルが見つかりません")) && said.contains(gone), qPrintable(said));
-        QVERIFY2(!said.contains("Resource not found"), qPrintable(said));
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox *>(w))
-                w->close();
-
-        // The tag editor does not open over a file that is gone; it says why.
-        QString told;
-        QVERIFY(whenModal([&] { form.trackArea().editTag->trigger(); },
-                          [&](QWidget *box) {
-                              auto *m = qobject_cast<QMessageBox *>(box);
-                              QVERIFY(m);
-                              told = m->text();
-                          }));
-        QVERIFY2(told.contains(gone) && told.contains("no such file"), qPrintable(told));
-    }
-
-    void selectedPlaylistIsNotDrawnAsAMissingFileAndSendToNeedsATool()
+    // One window for the smaller faults (each start writes its songs anew).
+    void stripMenusAndMissingFilesFollow()
     {
         // The playlist icon while selected has no red cross (the missing-file mark).
         DataModule images;
@@ -218,11 +167,54 @@ private slots:
         QCOMPARE(reds(selected), 0);
 
         GuiFixture fx;
+        fx.setIni("MP3Param", "Playdef", "2");
         TVireoMainForm &form = fx.start();
+
+        // 送る offers nothing without a tool.
         QMenu *sendTo = form.trackArea().sendTo;
         QVERIFY(!sendTo->menuAction()->isEnabled());
         for (QAction *tool : sendTo->actions())
             QVERIFY2(!tool->isVisible(), qPrintable(tool->text()));
+
+        // The strip's own close button clears the check mark of カバーアートリスト,
+        // so its next click shows the strip again.
+        QAction *shown = form.menus().coverArtList;
+        QDockWidget *dock = form.coverStrip().JacketListWindow;
+        if (!shown->isChecked())
+            shown->trigger();
+        QVERIFY(dock->isVisible());
+        auto *close = dock->findChild<QAbstractButton *>("qt_dockwidget_closebutton");
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!dock->isVisible());
+        QVERIFY(!shown->isChecked());
+        shown->trigger();
+        QVERIFY(dock->isVisible());
+        QVERIFY(shown->isChecked());
+
+        // A deleted file is named as missing when played...
+        chooseArtist(form, "Gamma");
+        const QString gone = fx.musicFolder() + "Gamma/Live/01.mp3";
+        QVERIFY(QFile::remove(gone));
+        form.trackArea().ListView_MAIN->selectRow(0);
+        QSignalSpy said(form.playback(), &PlaybackController::errorShown);
+        form.playerBar().selectPlay->trigger();
+        QTRY_COMPARE(said.size(), 1);
+        const QString text = said.first().first().toString();
+        QVERIFY2(text.contains(QStringLiteral("ファイルが見つかりません")) && text.contains(gone), qPrintable(text));
+        QVERIFY2(!text.contains("Resource not found"), qPrintable(text));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox *>(w))
+                w->close();
+        // ...and the tag editor does not open over it; it says why.
+        QString told;
+        QVERIFY(whenModal([&] { form.trackArea().editTag->trigger(); },
+                          [&](QWidget *box) {
+                              auto *m = qobject_cast<QMessageBox *>(box);
+                              QVERIFY(m);
+                              told = m->text();
+                          }));
+        QVERIFY2(told.contains(gone) && told.contains("no such file"), qPrintable(told));
     }
 };
 
