@@ -1,5 +1,5 @@
 // What the window shows follows what happened: a cover saved from the web
-// search is in the strip at once, the strip's own close button clears the
+// search is in the strip at once (its titles keep a single "&"), the strip's own close button clears the
 // check mark of カバーアートリスト, a deleted file is named as missing when it
 // is played or edited, the selected playlist is not drawn as a missing file,
 // and 送る offers nothing when no tool is set.
@@ -76,6 +76,7 @@ private slots:
         QVERIFY(server.started());
         QByteArray json = vireo::test::readFile(QStringLiteral(VIREO_TEST_DATA "/coverart/deezer_album_search.json"));
         json.replace("{BASE}", server.base().toLatin1());
+        json.replace("\"title\":\"Discovery\",", "\"title\":\"Rock & Roll\",");
         server.put(QStringLiteral("/search/album"), json);
         const QString cover = QStringLiteral("/images/cover/2e018122cb56986277102d2041a592c8/");
         for (const char *size : {"250x250", "500x500", "1000x1000"})
@@ -99,6 +100,8 @@ private slots:
         search->setMessageSink([](const QString &) {});
         QTest::mouseClick(search->findChild<QPushButton *>("SpTBXItem4"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!search->isSearching() && search->pictureCount() > 0, 15000);
+        // A title shows its "&" once (a plain-text label has no mnemonic to escape).
+        QCOMPARE(search->findChild<QLabel *>("NewLabel1")->text(), QStringLiteral("Daft Punk – Rock & Roll  [Deezer]"));
         QVERIFY(search->savePictureTo(0, album.Folder + "/folder.jpg"));
         QCOMPARE(form.covers().cache().cover(album, cell).state, covers::CoverCache::State::Picture);
         search->close();
