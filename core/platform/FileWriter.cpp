@@ -36,6 +36,23 @@ Result syncFolder(const QString &folder)
     return ok ? Result::success() : writeFailure(folder, e);
 }
 
+// The process's umask, read without changing it (umask(2) can only set it,
+// and setting it back would race with other threads creating files).
+mode_t processUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+    }
+    return 022;
+}
+
 // A copy created exclusively beside target and locked while it is written,
 // so that a cleaner never takes a copy that a running save still needs.
 class ExclusiveCopy {
@@ -74,6 +91,9 @@ public:
         [[maybe_unused]] const int owned = ::fchown(m_fd, st.st_uid, st.st_gid);
         ::fchmod(m_fd, st.st_mode & 07777);
     }
+    // The mode of a file created new: 0666 less the process's umask, as
+    // open(2) gives every other program's files (mkostemp makes 0600).
+    void takeCreationMode() { ::fchmod(m_fd, 0666 & ~processUmask()); }
     // Syncs the copy, renames it over target and syncs the folder.
     Result commit(const QString &target)
     {
@@ -367,6 +387,8 @@ Result writeFileAtomically(const QString &path, const QByteArray &bytes)
     struct stat st;
     if (::stat(native(path).constData(), &st) == 0)
         copy.takeAttributesOf(path);
+    else
+        copy.takeCreationMode();
     if (Result r = copy.write(bytes.constData(), bytes.size()); !r)
         return r;
     return copy.commit(path);

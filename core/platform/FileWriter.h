@@ -76,7 +76,8 @@ Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &
 // devices, one sync per file system.
 void syncFileSystems(const QStringList &paths);
 
-// The same for a whole new content (settings, caches).
+// The same for a whole new content (settings, caches, playlists, pictures).
+// A file that did not exist is created with mode 0666 less the umask.
 Result writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // Whether a file name is that of a copy made by rewriteThroughCopy.

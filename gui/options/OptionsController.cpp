@@ -1,6 +1,7 @@
 #include "gui/options/OptionsController.h"
 
 #include "gui/options/OptionsDialog.h"
+#include "gui/shell/DialogPlacement.h"
 #include "gui/shell/StoreAccess.h"
 
 #include "core/coverart/CoverSearchSettings.h"
@@ -37,8 +38,7 @@ bool OptionsController::open(int page)
         store->Filer(u"V2DefaultCharCode").ReadInteger(), coverart::readCoverSearchSettings(*store));
     m_dialog->fill(state, UiSample{m_settings.trackListFont, m_settings.trackListColor}, m_settings.rowColor1,
                    m_settings.rowColor2, page);
-    if (m_window)
-        m_dialog->move(m_window->geometry().center() - m_dialog->rect().center());
+    placeOverWindow(m_dialog, m_window);
     if (m_dialog->exec() != QDialog::Accepted)
         return false;
     commit(*store, *library);
