@@ -30,19 +30,14 @@ void AppLifecycle::startUp(const QString &programFolder)
     m_steps.makeStore();
     m_session.setStartingUp(true);
     m_steps.resetBrowsing();
-    m_steps.makePlaylists();
     m_steps.loadSettings();
     m_session.setLastFolder(m_session.musicFolder());
 
     log(u"メニューの初期化開始");
-    m_steps.setUpToolsMenu();
     log(u"メニューの初期化終了");
     log(u"MP3プレイヤーコントローラ初期化開始");
     m_steps.makeRemotePlayer();
     log(u"MP3プレイヤーコントローラ初期化終了");
-    m_steps.showMixer();
-    m_steps.makeCopier();
-    m_steps.prepareCoverArt();
 
     m_steps.openDefaultFolder();
     m_session.setStartingUp(false);
@@ -80,7 +75,6 @@ Result AppLifecycle::shutDown()
     m_steps.destroyStore();
     log(u"MP3リスト開放");
     log(u"カバーアートリスト開放開始");
-    m_steps.releaseCoverLists();
     log(u"カバーアートリスト開放終了");
     m_steps.clearHiddenGenres();
     log(u"Vireo終了");

@@ -11,22 +11,17 @@ namespace vireo {
 
 class AppSession;
 
-// The steps the sequence asks for, in the order it asks. Steps of services
-// that do not exist yet have empty defaults; a new service overrides its step.
+// The steps the sequence asks for, in the order it asks. A step with a body
+// is one that not every caller needs (a service made or freed elsewhere).
 class LifecycleSteps {
 public:
     virtual ~LifecycleSteps() = default;
 
     // Start-up
     virtual void makeStore() = 0;           // the library store (logs the compilation-list line)
-    virtual void resetBrowsing() = 0;       // ViewMode 4, the track list's sort state reset
-    virtual void makePlaylists() {}         // the playlist tab's objects
+    virtual void resetBrowsing() = 0;       // ViewMode::Loading, the track list's sort state reset
     virtual void loadSettings() = 0;        // load (logs its own lines, loads the caches) and apply
-    virtual void setUpToolsMenu() {}        // the external tools menu
     virtual void makeRemotePlayer() {}      // the SCMPX controller
-    virtual void showMixer() {}             // present volume and mute, when the mixer has a line
-    virtual void makeCopier() {}            // the ordered file copy
-    virtual void prepareCoverArt() {}       // the cover-art drawing surface
     virtual void openDefaultFolder() = 0;   // the start-up scan (the starting-up flag is set)
     virtual void sortByLastColumn() = 0;    // LastSortColumn, as if its header had been clicked
     virtual void resetToggles() = 0;        // the search tab's "ID3v2" box and QuickPlay off
@@ -39,7 +34,6 @@ public:
     virtual void releasePlaylists() {}
     virtual void clearTrees() = 0;          // the artist tree and its payloads
     virtual void destroyStore() = 0;        // writes the ID3v1 cache, then the ID3v2 cache
-    virtual void releaseCoverLists() {}     // the album list and the full album list
     virtual void clearHiddenGenres() = 0;
 };
 

@@ -15,8 +15,6 @@ inline QString clear() { return QStringLiteral("クリア"); }
 inline QString moveUp() { return QStringLiteral("上へ移動"); }
 inline QString moveDown() { return QStringLiteral("下へ移動"); }
 inline QString remove() { return QStringLiteral("削除"); }
-inline QString appendInOrder() { return QStringLiteral("選択順にコピー"); }
-inline QString appendInOrderHint() { return QStringLiteral("表示されている曲順でファイルをコピーします"); }
 inline QString overSpaceQuestion()
 {
     return QStringLiteral("コピーするファイルの合計サイズが、コピー先の空き容量を超えていますがよろしいですか？");
@@ -37,11 +35,6 @@ inline QString copyCancelled() { return QStringLiteral("ファイルコピー中
 inline QString folderPickerTitle() { return QStringLiteral("フォルダを選択してください。"); }
 
 // Clipboard and Trash
-inline QString copyToClipboard() { return QStringLiteral("ファイルコピー "); }
-inline QString copyToClipboardHint()
-{
-    return QStringLiteral("ファイルをコピーします。貼り付けは、エクスプローラでCtr+V");
-}
 inline QString deleteFiles() { return QStringLiteral("ファイル削除"); }
 inline QString trashRefusedHead()
 {
@@ -53,7 +46,6 @@ inline QString dropCopied() { return QStringLiteral("Copied successfully"); }
 inline QString dropMoved() { return QStringLiteral("Moved successfully"); }
 inline QString dropLinked() { return QStringLiteral("Linked successfully"); }
 inline QString dropCancelled() { return QStringLiteral("Drop was cancelled"); }
-inline QString dropOutOfMemory() { return QStringLiteral("Drop cancelled - out of memory"); }
 inline QString dropUnknown() { return QStringLiteral("Drop cancelled - unknown reason"); }
 
 // External tools

@@ -140,8 +140,6 @@ public:
     // The compilation list.
     const QStringList &Compilations() const { return m_compilations.Names(); }
     const QString &CompilationFile() const { return m_compilationFile; }
-    // Position of an album in the list (without regard to case), or -1.
-    int CompilationIndexOf(QStringView album) const { return m_compilations.IndexOf(album); }
     // Adds (removes) the album, saves the list and runs RefreshFlags; nothing
     // happens when it is already there (not there).
     Result AddCompilation(const QString &name);
@@ -154,9 +152,6 @@ public:
         m_lastAlbumKnown = false;
     }
     Result SaveCompilations();
-
-    // The single ID3v1 tag object for every ID3v1 read and write of the run.
-    TID3v1 &V1Reader() { return m_v1Reader; }
 
 private:
     void readTags(TID3ListItem &track);

@@ -150,14 +150,6 @@ ResultOf<QByteArray> FileWriter::readAt(int64_t offset, int64_t length) const
     return out;
 }
 
-Result FileWriter::writeAt(const QByteArray &bytes, int64_t offset)
-{
-    if (!pwriteAllFd(m_fd, bytes.constData(), bytes.size(), offset))
-        return writeFailure(m_path, errno);
-    m_size = std::max(m_size, offset + int64_t(bytes.size()));
-    return Result::success();
-}
-
 Result FileWriter::truncate(int64_t length)
 {
     if (::ftruncate(m_fd, length) != 0)

@@ -25,7 +25,6 @@ public:
     const QString &path() const { return m_path; }
     // Exactly length bytes at offset.
     ResultOf<QByteArray> readAt(int64_t offset, int64_t length) const;
-    Result writeAt(const QByteArray &bytes, int64_t offset);
     // Cuts (or extends) the file to length bytes.
     Result truncate(int64_t length);
     // Puts the written bytes on the device.

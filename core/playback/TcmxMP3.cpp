@@ -103,12 +103,10 @@ Result TcmxMP3::Play()
     Result r = m_device->play();
     if (!r)
         return r;
-    if (m_reportsProgress) {
-        m_timer.start();
-        // The first step runs at once, from the event loop, so a step that
-        // moves the play list on never runs inside Play itself.
-        QMetaObject::invokeMethod(this, &TcmxMP3::progressStep, Qt::QueuedConnection);
-    }
+    m_timer.start();
+    // The first step runs at once, from the event loop, so a step that
+    // moves the play list on never runs inside Play itself.
+    QMetaObject::invokeMethod(this, &TcmxMP3::progressStep, Qt::QueuedConnection);
     return Result::success();
 }
 
@@ -139,7 +137,7 @@ Result TcmxMP3::Resume()
     if (!m_device->isOpen() || m_device->mode() != PlayerMode::Paused)
         return Result::success();
     Result r = m_device->resume();
-    if (r && m_reportsProgress)
+    if (r)
         m_timer.start();
     return r;
 }

@@ -37,10 +37,7 @@ public:
     // them). As each begins, the player takes its name and length and emits
     // advanced() instead of ended(). False when the device cannot queue.
     bool QueueNext(const QStringList &fileNames);
-    const QStringList &QueuedFiles() const { return m_queued; }
 
-    // Whether Play starts the progress step (the owner's OnProgress is set).
-    void setReportsProgress(bool on) { m_reportsProgress = on; }
     // The interval of the progress step (1000 ms; tests may shorten it).
     void setProgressInterval(int ms) { m_timer.setInterval(ms); }
 
@@ -61,7 +58,6 @@ private:
     int m_lengthSeconds = 0;
     QStringList m_queued;
     bool m_lengthPending = false; // the advanced file's length is not known yet
-    bool m_reportsProgress = true;
     QTimer m_timer;
 };
 

@@ -36,9 +36,6 @@ public:
     vireo::TID3ListItem *track() const { return m_model.track(); }
     bool saved() const { return m_saved; }
 
-    // The picture chooser ("画像選択"); tests replace the file dialog.
-    void setPictureChooser(std::function<QString()> chooser) { m_chooser = std::move(chooser); }
-
     QLineEdit *Edit_FileName;
     QCheckBox *ID3v1Chk, *ID3v2Chk;
     QPushButton *BTN_Cancel1, *Btn_Cancel2;

@@ -23,7 +23,6 @@ public:
         step("loadSettings");
         session.setMusicFolder(QStringLiteral("/music/"));
     }
-    void setUpToolsMenu() override { step("toolsMenu"); }
     void makeRemotePlayer() override { step("remotePlayer"); }
     void openDefaultFolder() override
     {
@@ -86,7 +85,7 @@ TEST_F(AppLifecycleTest, StartUpRunsTheStepsInTheLoggedOrder)
     lifecycle.startUp(home.path());
     EXPECT_EQ(logLines(), QStringList({
         "step:makeStore", "step:resetBrowsing", "step:loadSettings",
-        "メニューの初期化開始", "step:toolsMenu", "メニューの初期化終了",
+        "メニューの初期化開始", "メニューの初期化終了",
         "MP3プレイヤーコントローラ初期化開始", "step:remotePlayer", "MP3プレイヤーコントローラ初期化終了",
         "step:openDefaultFolder", "step:sort", "step:toggles", "初期化処理終了"}));
     EXPECT_TRUE(steps.startingUpDuringScan);
