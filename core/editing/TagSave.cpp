@@ -14,6 +14,7 @@
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
+#include "core/platform/TextEvidence.h"
 
 namespace vireo::editing {
 
@@ -80,9 +81,10 @@ void setV1Field(TID3v1 &tag, TagField field, const QByteArray &bytes)
     }
 }
 
+// An ID3v1 text as the program reads it: by what its bytes are.
 QString fromV1(const QByteArray &bytes)
 {
-    return fromTagCodePage(bytes);
+    return readByEvidence(bytes, bytes.size() >= 28).text;
 }
 
 // An ID3v1 text in the tag code page; what it cannot hold is named in the notes.

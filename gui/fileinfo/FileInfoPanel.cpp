@@ -89,7 +89,8 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     m_noImage->raise();
     row->addWidget(m_artworkWindow);
 
-    m_grid = new QTableWidget(0, 2, this);
+    // Name, value, and how the value was read from the tag.
+    m_grid = new QTableWidget(0, 3, this);
     m_grid->setObjectName(QStringLiteral("TntStringGrid1"));
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
@@ -97,8 +98,10 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     m_grid->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
     m_grid->setColumnWidth(0, 106);
     m_grid->setColumnWidth(1, 209);
+    const int readingWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Shift-JIS")) + 12;
+    m_grid->setColumnWidth(2, readingWidth);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setFixedWidth(106 + 209 + 2 * m_grid->frameWidth() + 18);
+    m_grid->setFixedWidth(106 + 209 + readingWidth + 2 * m_grid->frameWidth() + 18);
     row->addWidget(m_grid);
 
     auto *boxes = new QWidget(this);
@@ -140,6 +143,11 @@ void FileInfoPanel::setGridRows(const std::vector<views::GridRow> &rows)
     for (int r = 0; r < int(rows.size()); ++r) {
         m_grid->setItem(r, 0, new QTableWidgetItem(rows[size_t(r)].Name));
         m_grid->setItem(r, 1, new QTableWidgetItem(rows[size_t(r)].Value));
+        auto *reading = new QTableWidgetItem(rows[size_t(r)].Reading);
+        reading->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+        if (!rows[size_t(r)].Reading.isEmpty())
+            reading->setToolTip(views::kReadingHint);
+        m_grid->setItem(r, 2, reading);
         m_grid->setRowHeight(r, kGridRowHeight);
     }
 }
