@@ -549,6 +549,8 @@ QByteArray encodeAs(QStringView text, TextReading reading)
         break;
     case TextReading::Latin1:
         out = encodeWestern(text);
+        if (out.isNull())
+            return QByteArray();
         break;
     case TextReading::TagCodePage:
         out = toTagCodePage(text);

@@ -96,12 +96,13 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setMinimumSectionSize(kGridRowHeight);
     m_grid->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
+    // The reading takes its room from the value, so the stream boxes keep theirs.
+    const int readingWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Shift-JIS")) + 8;
     m_grid->setColumnWidth(0, 106);
-    m_grid->setColumnWidth(1, 209);
-    const int readingWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Shift-JIS")) + 12;
+    m_grid->setColumnWidth(1, 209 - readingWidth);
     m_grid->setColumnWidth(2, readingWidth);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setFixedWidth(106 + 209 + readingWidth + 2 * m_grid->frameWidth() + 18);
+    m_grid->setFixedWidth(106 + 209 + 2 * m_grid->frameWidth() + 18);
     row->addWidget(m_grid);
 
     auto *boxes = new QWidget(this);
