@@ -11,7 +11,10 @@
 #include "core/platform/TextEvidence.h"
 #include "core/textfix/TextfixApply.h"
 #include "core/textfix/TextfixScan.h"
+#include "tests/core/editing/EditingTestUtil.h"
 #include "tests/support/TestSupport.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +311,87 @@ TEST(Apply, RepairsAreOneSaveThatUndoTakesBack)
         EXPECT_EQ(test::readFile(files[i]), before[i]);
     // The library follows the files back.
     EXPECT_EQ(store.FindTrack(files[0])->V2.TextEncoding, 0);
+}
+
+TEST(Apply, ScanApplyThenMutagenReadsTheTrueTextsAndUndoRestoresEveryByte)
+{
+    if (!test::haveMutagen())
+        GTEST_SKIP() << "mutagen is not installed";
+    ASSERT_TRUE(setTagCodePage("CP932"));
+    test::TempProgramFolder home;
+    // Shift-JIS and UTF-8 in frames declared ISO-8859-1 beside a Western
+    // album; UTF-8 and a Western mark in ID3v1.
+    const QString a = home.file(QStringLiteral("music/a.mp3"));
+    test::V1Fields v1a;
+    v1a.title = QStringView(u"ありがとう").toUtf8();
+    v1a.artist = "Lemmy \xB7 bass";
+    test::writeFile(a, latin1Tag({{"TIT2", encodeWith("CP932", u"夜空の向こう")},
+                                  {"TPE1", QStringView(u"夏の歌").toUtf8()},
+                                  {"TALB", "Caf\xE9 del Mar"}})
+                           + test::silentMpegFrames(2) + test::id3v1Block(v1a));
+    // Shift-JIS once read as Windows-1252 and saved as UTF-16, beside a genuine title.
+    const QString b = home.file(QStringLiteral("music/b.mp3"));
+    test::writeFile(b, test::mp3File(test::id3v23Tag({{"TIT2", decodeWestern(encodeWith("CP932", u"アイドル"))},
+                                                      {"TPE1", QStringLiteral("Björk")}}),
+                                     {}));
+    // ID3v1 alone, Western text in three fields: the ID3v2 tag only when asked.
+    const QString c = home.file(QStringLiteral("music/c.mp3"));
+    test::writeFile(c, test::mp3File({}, test::id3v1Block({"D\xE9j\xE0 Vu", "Bj\xF6rk", "\xC1g\xE6tis", "2001", "", 0, 255})));
+    QList<QByteArray> before;
+    for (const QString &f : {a, b, c})
+        before.append(test::readFile(f));
+
+    TID3TagUseful store(home.file(QStringLiteral("vireo")));
+    store.setSaveCachesOnDestroy(false);
+    for (const QString &f : {a, b, c}) {
+        const FileStat st = statFile(f);
+        store.FindOrRead(f, st.dosDate, st.size);
+    }
+    ScanOptions options;
+    options.v1ToV2 = true;
+    const QList<Suspect> chosen = selectForApply(scanLibrary(store, options).suspects, 0.8);
+    QStringList names;
+    for (const Suspect &s : chosen)
+        names << QFileInfo(s.file).fileName() + u':' + fieldName(s.field);
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("a.mp3:v1.title"), QStringLiteral("a.mp3:v2.artist"),
+                                  QStringLiteral("a.mp3:v2.title"), QStringLiteral("b.mp3:v2.title"),
+                                  QStringLiteral("c.mp3:v1.album"), QStringLiteral("c.mp3:v1.artist"),
+                                  QStringLiteral("c.mp3:v1.title")}));
+    editing::UndoJournal journal(home.file(QStringLiteral("undo")));
+    const ApplyReport done = applyRepairs(chosen, &store, {}, &journal);
+    ASSERT_EQ(done.filesFailed, 0);
+    ASSERT_EQ(done.files.size(), 3);
+    EXPECT_EQ(done.files[2].fieldsWritten, 3); // one save of c for its three fields
+
+    const test::MutagenView va = test::mutagenView(a);
+    EXPECT_EQ(va.v2.value(QLatin1String("TIT2")).toString(), u"夜空の向こう");
+    EXPECT_EQ(va.v2.value(QLatin1String("TPE1")).toString(), u"夏の歌");
+    EXPECT_EQ(va.v2.value(QLatin1String("TALB")).toString(), u"Café del Mar");
+    EXPECT_EQ(test::v1Field(va, "title"), encodeWith("CP932", u"ありがとう"));
+    EXPECT_EQ(test::v1Field(va, "artist"), QByteArray("Lemmy \xB7 bass"));
+    TID3v2 tagA;
+    ASSERT_TRUE(tagA.LoadTag(a));
+    ASSERT_EQ(tagA.frames().size(), 3);
+    EXPECT_EQ(uchar(tagA.frames()[0].data[0]), 1); // UTF-16 now
+    EXPECT_EQ(uchar(tagA.frames()[1].data[0]), 1);
+    EXPECT_EQ(tagA.frames()[2].data, QByteArray(1, '\0') + "Caf\xE9 del Mar"); // not named: its bytes
+    const test::MutagenView vb = test::mutagenView(b);
+    EXPECT_EQ(vb.v2.value(QLatin1String("TIT2")).toString(), u"アイドル");
+    EXPECT_EQ(vb.v2.value(QLatin1String("TPE1")).toString(), u"Björk");
+    const test::MutagenView vc = test::mutagenView(c);
+    EXPECT_EQ(vc.v2.value(QLatin1String("TIT2")).toString(), u"Déjà Vu");
+    EXPECT_EQ(vc.v2.value(QLatin1String("TPE1")).toString(), u"Björk");
+    EXPECT_EQ(vc.v2.value(QLatin1String("TALB")).toString(), u"Ágætis");
+    EXPECT_EQ(test::readFile(c).right(128), before[2].right(128)); // ID3v1 bytes as they were
+    // The records follow: nothing is left to repair.
+    for (const Suspect &s : selectForApply(scanLibrary(store, options).suspects, 0.8))
+        ADD_FAILURE() << s.file.toStdString() << " " << fieldName(s.field).toStdString();
+
+    const editing::UndoOutcome undone = editing::undoLastSave(store, journal);
+    EXPECT_EQ(undone.restored.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(test::readFile(QList<QString>{a, b, c}[i]), before[i]) << i;
 }
 
 } // namespace
