@@ -94,6 +94,28 @@ bool decideOldReadings(TID3v2Record &r)
     return true;
 }
 
+// Whether a row's readings are what a row without them is given: every text
+// of a Unicode tag read as declared, every text of a tag of encoding 0 plain
+// ASCII. Such rows are written without the readings, as older versions
+// wrote them, and cost nothing to read.
+bool readingsGoWithoutSaying(const TID3v2Record &r)
+{
+    for (int i = 0; i < V2TextCount; ++i) {
+        const QString &text = r.text(V2Text(i));
+        if (text.isEmpty())
+            continue;
+        const TextReading reading = r.Readings[size_t(i)];
+        if (r.TextEncoding != 0) {
+            if (reading != (r.TextEncoding == 3 ? TextReading::Utf8Declared : TextReading::Utf16))
+                return false;
+        } else if (reading != TextReading::Ascii
+                   || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A damaged row can be megabytes long: the log quotes its start only.
 constexpr qsizetype kQuotedRowLength = 300;
 QString quoteRow(QStringView row)
@@ -493,10 +515,15 @@ QByteArray RenderV1Cache(const TID3List &tracks, QByteArray *unicodeRows)
         appendNumber(row, v.Genre);
         row.append(',');
         appendNumber(row, v.Track);
-        row.append(t->HasV2 ? ",2," : ",1,");
-        for (TextReading r : {v.Artist.reading(), v.Title.reading(), v.Album.reading(), v.Comment.reading(),
-                              v.Year.reading()})
-            row.append(readingLetter(r));
+        row.append(t->HasV2 ? ",2" : ",1");
+        // Plain ASCII needs no reading: such rows stay as older versions wrote them.
+        const TextReading readings[kV1Readings] = {v.Artist.reading(), v.Title.reading(), v.Album.reading(),
+                                                   v.Comment.reading(), v.Year.reading()};
+        if (std::any_of(std::begin(readings), std::end(readings), [](TextReading r) { return r != TextReading::Ascii; })) {
+            row.append(',');
+            for (TextReading r : readings)
+                row.append(readingLetter(r));
+        }
         row.append("\r\n", 2);
     }
     return out;
@@ -551,11 +578,13 @@ QByteArray RenderV2Cache(const TID3List &tracks, bool unicodeRowsKept)
         appendNumberLE(out, v.MajorVersion);
         appendLatin1LE(out, ",", 1);
         appendNumberLE(out, v.TextEncoding);
-        char readings[kV2Readings + 1];
-        readings[0] = ',';
-        for (qsizetype k = 0; k < kV2Readings; ++k)
-            readings[k + 1] = readingLetter(v.Readings[size_t(k)]);
-        appendLatin1LE(out, readings, kV2Readings + 1);
+        if (!readingsGoWithoutSaying(v)) {
+            char readings[kV2Readings + 1];
+            readings[0] = ',';
+            for (qsizetype k = 0; k < kV2Readings; ++k)
+                readings[k + 1] = readingLetter(v.Readings[size_t(k)]);
+            appendLatin1LE(out, readings, kV2Readings + 1);
+        }
         appendLatin1LE(out, "\r\n", 2);
     }
     return out;

@@ -104,12 +104,23 @@ TEST_F(TagCache, WriterBytesAreTheFileFormat)
     t->SetV2(w);
     w.Readings[size_t(V2Text::Title)] = TextReading::Utf16;
     t->SetV2(w);
-    // The readings come after every field older versions read: they pass
-    // them over.
+    // Plain ASCII and texts read as their Unicode frames declare need no
+    // reading: the rows are those of older versions.
     EXPECT_EQ(tagcache::RenderV1Cache(list),
-              QByteArray("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",A,T,,,,17,0,2,AAAAA\r\n"));
+              QByteArray("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",A,T,,,,17,0,2\r\n"));
     EXPECT_EQ(tagcache::RenderV2Cache(list),
-              utf16le(QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",,x,,,,,0,,,,,,ID3v2.3,1,-W---------\r\n")));
+              utf16le(QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",,x,,,,,0,,,,,,ID3v2.3,1\r\n")));
+    // Other readings come after every field older versions read: they pass
+    // them over.
+    r.Artist = QByteArrayView("Mot\xF6rhead");
+    t->SetV1(r);
+    w.Artist = QStringLiteral("Björk");
+    w.Readings[size_t(V2Text::Artist)] = TextReading::Latin1;
+    t->SetV2(w);
+    EXPECT_EQ(tagcache::RenderV1Cache(list),
+              QByteArray("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",Mot\xF6rhead,T,,,,17,0,2,LAAAA\r\n"));
+    EXPECT_EQ(tagcache::RenderV2Cache(list),
+              utf16le(QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",Björk,x,,,,,0,,,,,,ID3v2.3,1,LW---------\r\n")));
 }
 
 TEST_F(TagCache, HowEachTextWasReadComesBackWithoutBeingDecidedAgain)
