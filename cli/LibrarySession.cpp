@@ -4,7 +4,9 @@
 #include "core/platform/CodePage.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Paths.h"
+#include "core/settings/CommaText.h"
 #include "core/settings/ProfileFile.h"
+#include "core/settings/SettingsCatalogue.h"
 #include "core/settings/SettingValues.h"
 #include "core/settings/TagCodePageSetting.h"
 
@@ -25,6 +27,14 @@ QString LibrarySession::setting(const QString &section, const QString &key, cons
 bool LibrarySession::settingBool(const QString &section, const QString &key, bool defaultValue)
 {
     return vireo::boolFromStored(setting(section, key, vireo::boolText(defaultValue)));
+}
+
+int newTagVersionSetting()
+{
+    return LibrarySession::setting(QStringLiteral("MP3Param"), QStringLiteral("ID3v2NewTagVersion"), QStringLiteral("3")).trimmed()
+                   == u"4"
+        ? 4
+        : 3;
 }
 
 LibrarySession::LibrarySession()
@@ -48,6 +58,7 @@ LibrarySession::LibrarySession()
     m_store->LoadCaches();
     m_store->CacheOnly = settingBool(QStringLiteral("MP3Param"), QStringLiteral("FirstCacheFlg"), false);
     m_store->GenreCodeInText = settingBool(QStringLiteral("MP3Param"), QStringLiteral("SaveGenreCode"), true);
+    m_store->NewTagVersion = newTagVersionSetting();
     m_store->PreferV2 = settingBool(QStringLiteral("MP3Param"), QStringLiteral("ID3v2Main"), true);
     m_store->setSaveCachesOnDestroy(false);
 }
@@ -60,6 +71,12 @@ LibrarySession::~LibrarySession()
 QString LibrarySession::musicFolder() const
 {
     return setting(QStringLiteral("MP3Param"), QStringLiteral("MP3Dir"), QString());
+}
+
+QStringList LibrarySession::musicFolders()
+{
+    return vireo::musicFoldersOf(setting(QStringLiteral("MP3Param"), QStringLiteral("MP3Dir"), QString()),
+                                 vireo::readCommaText(setting(QStringLiteral("MP3Param"), QStringLiteral("MoreMP3Dirs"), QString())));
 }
 
 bool LibrarySession::finish()

@@ -5,7 +5,10 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace vireo {
 
@@ -18,7 +21,21 @@ struct GstCallbacks {
     static GstBusSyncReply bus(GstBus *, GstMessage *msg, gpointer data)
     {
         auto *d = static_cast<GstAudioDevice *>(data);
-        if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) {
+        if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_STREAM_START) {
+            // The stream playbin was given at about-to-finish has reached the
+            // output: the queued file is now the one playing.
+            QString path;
+            {
+                QMutexLocker lock(&d->m_errorLock);
+                if (!d->m_switching.isEmpty())
+                    path = d->m_switching.takeFirst().path;
+            }
+            if (!path.isEmpty()) {
+                const quint64 gen = d->m_generation.load();
+                QMetaObject::invokeMethod(
+                    d, [d, gen, path] { d->deliverAdvance(path, gen); }, Qt::QueuedConnection);
+            }
+        } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) {
             const quint64 gen = d->m_generation.load();
             QMetaObject::invokeMethod(
                 d, [d, gen] { d->deliver(true, Result(), gen); }, Qt::QueuedConnection);
@@ -48,6 +65,43 @@ struct GstCallbacks {
                 d, [d, gen, error] { d->deliver(false, error, gen); }, Qt::QueuedConnection);
         }
         return GST_BUS_DROP;
+    }
+
+    // On a streaming thread, shortly before the current file's data runs out.
+    static void aboutToFinish(GstElement *playbin, gpointer data)
+    {
+        auto *d = static_cast<GstAudioDevice *>(data);
+        QMutexLocker lock(&d->m_errorLock);
+        if (d->m_next.isEmpty())
+            return;
+        const GstAudioDevice::Queued next = d->m_next.takeFirst();
+        GError *err = nullptr;
+        gchar *uri = gst_filename_to_uri(QFile::encodeName(QFileInfo(next.path).absoluteFilePath()).constData(), &err);
+        g_clear_error(&err);
+        if (!uri)
+            return;
+        g_object_set(playbin, "uri", uri, nullptr);
+        g_free(uri);
+        d->m_switching.append(next);
+        d->m_pendingFactors.append(next.factor);
+        d->m_path = next.path;
+    }
+
+    // On the streaming thread, ahead of the new stream's first samples.
+    static GstPadProbeReturn streamStart(GstPad *, GstPadProbeInfo *info, gpointer data)
+    {
+        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (!event || GST_EVENT_TYPE(event) != GST_EVENT_STREAM_START)
+            return GST_PAD_PROBE_OK;
+        auto *d = static_cast<GstAudioDevice *>(data);
+        double factor;
+        {
+            QMutexLocker lock(&d->m_errorLock);
+            factor = d->m_pendingFactors.isEmpty() ? -1.0 : d->m_pendingFactors.takeFirst();
+        }
+        if (factor >= 0 && d->m_rgVolume)
+            g_object_set(d->m_rgVolume, "volume", factor, nullptr);
+        return GST_PAD_PROBE_OK;
     }
 
     static GstPadProbeReturn buffer(GstPad *, GstPadProbeInfo *, gpointer data)
@@ -85,7 +139,10 @@ bool GstAudioDevice::initialise(QString *why)
     return ok;
 }
 
-GstAudioDevice::GstAudioDevice() = default;
+GstAudioDevice::GstAudioDevice(std::function<ReplayGainPlayback()> replayGain)
+    : m_replayGain(std::move(replayGain))
+{
+}
 
 GstAudioDevice::~GstAudioDevice()
 {
@@ -121,6 +178,27 @@ Result GstAudioDevice::makePipeline()
     } else {
         sink = gst_element_factory_make("autoaudiosink", nullptr);
     }
+    // ReplayGain. The gain is set on a plain volume element rather than
+    // left to rgvolume: rgvolume keeps the tags it has seen until an EOS,
+    // which a gapless switch never sends, so an untagged track would play at
+    // the gain of the tagged one before it. With the setting off there is
+    // no filter at all; a device serves one start, so the setting is read here.
+    m_rgSetting = m_replayGain ? m_replayGain() : ReplayGainPlayback();
+    if (GstElement *filter = m_rgSetting.mode == ReplayGainMode::Off ? nullptr
+            : gst_parse_bin_from_description("audioconvert ! volume name=vireo_rg", TRUE, nullptr)) {
+        m_rgVolume = gst_bin_get_by_name(GST_BIN(filter), "vireo_rg");
+        if (m_rgVolume) {
+            if (GstPad *pad = gst_element_get_static_pad(m_rgVolume, "sink")) {
+                gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &GstCallbacks::streamStart, this, nullptr);
+                gst_object_unref(pad);
+            }
+            g_object_set(m_pipeline, "audio-filter", filter, nullptr);
+            gst_object_unref(m_rgVolume); // the pipeline holds it
+        } else {
+            gst_object_unref(filter);
+        }
+    }
+    g_signal_connect(m_pipeline, "about-to-finish", G_CALLBACK(&GstCallbacks::aboutToFinish), this);
     if (sink) {
         if (GstPad *pad = gst_element_get_static_pad(sink, "sink")) {
             gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &GstCallbacks::buffer, this, nullptr);
@@ -166,6 +244,14 @@ Result GstAudioDevice::open(const QString &path)
         QMutexLocker lock(&m_errorLock);
         m_hasError = false;
         m_path = path;
+        // A file queued before the open stays queued: a short file may be
+        // read to its end while the pipeline prerolls.
+        m_switching.clear();
+        m_pendingFactors.clear();
+    }
+    if (m_rgVolume) {
+        m_rgSetting = m_replayGain ? m_replayGain() : ReplayGainPlayback();
+        g_object_set(m_rgVolume, "volume", gainFactorFor(path), nullptr);
     }
     GError *err = nullptr;
     gchar *uri = gst_filename_to_uri(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &err);
@@ -197,6 +283,34 @@ Result GstAudioDevice::open(const QString &path)
     m_open = true;
     m_mode = PlayerMode::Stopped;
     return Result::success();
+}
+
+double GstAudioDevice::gainFactorFor(const QString &path) const
+{
+    if (!m_rgVolume || m_rgSetting.mode == ReplayGainMode::Off)
+        return 1.0;
+    // A file whose tag cannot be read plays unchanged.
+    const ResultOf<replaygain::ReplayGainValues> values = replaygain::readReplayGain(path);
+    if (!values)
+        return 1.0;
+    // volume takes a factor up to 10 (+20 dB).
+    return std::clamp(std::pow(10.0, playbackGainDb(values.value(), m_rgSetting) / 20.0), 0.0, 10.0);
+}
+
+bool GstAudioDevice::queueNext(const QStringList &paths)
+{
+    // Tags are read here, on the owner's thread, not when playbin asks.
+    QList<Queued> queue;
+    for (const QString &p : paths)
+        queue.append({p, gainFactorFor(p)});
+    QMutexLocker lock(&m_errorLock);
+    // Files already handed over, whose start the owner has not heard of,
+    // lead the owner's list: they are not queued twice.
+    qsizetype skip = 0;
+    while (skip < m_switching.size() && skip < queue.size() && m_switching[skip].path == queue[skip].path)
+        ++skip;
+    m_next = queue.mid(skip);
+    return true;
 }
 
 void GstAudioDevice::close()
@@ -267,6 +381,14 @@ Result GstAudioDevice::stop()
 
 PlayerMode GstAudioDevice::mode() const { return m_open ? m_mode : PlayerMode::NoDevice; }
 
+void GstAudioDevice::deliverAdvance(const QString &path, quint64 generation)
+{
+    if (generation != m_generation.load() || !m_open || m_mode != PlayerMode::Playing)
+        return;
+    if (onAdvanced)
+        onAdvanced(path);
+}
+
 void GstAudioDevice::deliver(bool end, const Result &error, quint64 generation)
 {
     // A message from a play that has since been stopped or closed is stale.
@@ -283,9 +405,9 @@ void GstAudioDevice::deliver(bool end, const Result &error, quint64 generation)
     }
 }
 
-AudioDeviceFactory gstAudioDeviceFactory()
+AudioDeviceFactory gstAudioDeviceFactory(std::function<ReplayGainPlayback()> replayGain)
 {
-    return [] { return std::unique_ptr<AudioDevice>(new GstAudioDevice()); };
+    return [replayGain] { return std::unique_ptr<AudioDevice>(new GstAudioDevice(replayGain)); };
 }
 
 } // namespace vireo

@@ -6,6 +6,7 @@
 #include "core/platform/Result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -36,10 +37,25 @@ public:
     virtual Result stop() = 0;
     virtual PlayerMode mode() const = 0;
 
+    // Gapless playback: the files to go on with, in order, when the playing
+    // one ends. Each is decoded ahead and joins the one before without
+    // silence (the encoder's delay and padding trimmed); as each begins,
+    // onAdvanced runs instead of onEnd. A new list replaces the old one; an
+    // empty list withdraws it. False when the device cannot do this; the
+    // owner then starts the next file after onEnd.
+    virtual bool queueNext(const QStringList &paths)
+    {
+        (void)paths;
+        return false;
+    }
+
     // Set by the owner. onError reports a failure that happens while playing
     // (a file that turns out to be unplayable, a vanished file, a lost output).
     std::function<void()> onEnd;
     std::function<void(const Result &)> onError;
+    // The queued file has begun playing (on the owner's thread); the length
+    // and position are now those of that file.
+    std::function<void(const QString &path)> onAdvanced;
 };
 
 using AudioDeviceFactory = std::function<std::unique_ptr<AudioDevice>()>;

@@ -23,6 +23,7 @@ PlayListPlayer::PlayListPlayer(AudioDeviceFactory factory, QObject *parent)
     connect(&m_slot, &PlayerSlot::progress, this, &PlayListPlayer::onProgress);
     connect(&m_slot, &PlayerSlot::ended, this, &PlayListPlayer::onEnded);
     connect(&m_slot, &PlayerSlot::failed, this, &PlayListPlayer::onFailed);
+    connect(&m_slot, &PlayerSlot::advanced, this, &PlayListPlayer::onAdvanced);
     m_introTimer.setSingleShot(true);
     m_introTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_introTimer, &QTimer::timeout, this, &PlayListPlayer::introDue);
@@ -32,6 +33,66 @@ void PlayListPlayer::setIntroPlay(bool on)
 {
     m_introOn = on;
     armIntro();
+    queueFollowing();
+}
+
+int PlayListPlayer::followingRow() const
+{
+    // The row Next would play; intro play cuts tracks, so nothing follows seamlessly.
+    if (m_introOn || m_rows.isEmpty())
+        return -1;
+    const int row = m_selected < 0 ? 0 : m_selected + 1;
+    return row < m_rows.size() ? row : -1;
+}
+
+QStringList PlayListPlayer::followingPaths() const
+{
+    // A few rows ahead: a file shorter than the time the window takes to
+    // hear of a switch must not end the chain.
+    constexpr int kAhead = 4;
+    QStringList paths;
+    const int first = followingRow();
+    for (int r = first; r >= 0 && r < m_rows.size() && paths.size() < kAhead; ++r)
+        paths << m_rows[r].path;
+    return paths;
+}
+
+void PlayListPlayer::queueFollowing()
+{
+    if (!m_slot.hasPlayer()) {
+        m_queuedRow = -1;
+        return;
+    }
+    const int row = followingRow();
+    m_queuedRow = m_slot.queueNext(followingPaths()) && row >= 0 ? row : -1;
+}
+
+void PlayListPlayer::onAdvanced(const QString &path)
+{
+    int row = m_queuedRow;
+    if (row < 0 || row >= m_rows.size() || m_rows[row].path != path) {
+        // The list changed after playbin took the file: find it again.
+        row = -1;
+        for (int i = std::max(m_selected + 1, 0); i < m_rows.size() && row < 0; ++i)
+            if (m_rows[i].path == path)
+                row = i;
+    }
+    m_queuedRow = -1;
+    if (row < 0) {
+        // Its row is gone: the file plays on, marked nowhere.
+        setMark(-1);
+        m_current = -1;
+        emit trackChanged();
+        return;
+    }
+    m_selected = row;
+    emit selectionChanged(row);
+    emit scrollToRow(row);
+    setMark(row);
+    m_current = row;
+    armIntro();
+    emit trackChanged();
+    queueFollowing();
 }
 
 void PlayListPlayer::setIntroSeconds(int s)
@@ -72,12 +133,14 @@ void PlayListPlayer::setRows(QVector<PlayListEntry> rows)
     emit rowsChanged();
     emit selectionChanged(-1);
     emit playingMarkChanged(-1);
+    queueFollowing();
 }
 
 void PlayListPlayer::appendRow(PlayListEntry row)
 {
     m_rows.append(std::move(row));
     emit rowsChanged();
+    queueFollowing();
 }
 
 void PlayListPlayer::clear() { setRows({}); }
@@ -90,6 +153,7 @@ void PlayListPlayer::setSelected(int row)
         return;
     m_selected = row;
     emit selectionChanged(row);
+    queueFollowing();
 }
 
 const PlayListEntry *PlayListPlayer::current() const
@@ -119,10 +183,13 @@ void PlayListPlayer::play()
         emit scrollToRow(m_selected);
         setMark(m_selected);
         m_current = m_selected;
-        Result r = m_slot.playFile(m_rows[m_selected].path);
+        const int follow = followingRow();
+        Result r = m_slot.playFile(m_rows[m_selected].path, followingPaths());
         if (r) {
+            m_queuedRow = follow;
             armIntro();
             emit trackChanged();
+            queueFollowing();
             return;
         }
         // Reported once; the list goes on with the next row instead of stopping.
@@ -202,6 +269,7 @@ void PlayListPlayer::deleteSelected()
     emit rowsChanged();
     emit selectionChanged(-1);
     emit playingMarkChanged(m_mark);
+    queueFollowing();
 }
 
 void PlayListPlayer::onProgress(int seconds)

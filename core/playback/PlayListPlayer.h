@@ -2,7 +2,9 @@
 // The play list of the "PlayList" page: its rows, the selected row, the
 // playing mark, intro play, and the play-list player that goes through the
 // rows track after track. A file that cannot be played is reported once and
-// the list moves on to the next row.
+// the list moves on to the next row. Without intro play the row that Next
+// would play is queued in the player ahead of time, so consecutive tracks
+// join without a gap; when it begins, the list moves on as Next would.
 #include "core/library/ListRow.h"
 #include "core/playback/PlayerSlot.h"
 
@@ -66,6 +68,12 @@ private:
     void setMark(int row);
     void onProgress(int seconds);
     void onEnded();
+    void onAdvanced(const QString &path);
+    // Queues in the player the rows Next would play from now on, a few ahead
+    // (or withdraws them).
+    void queueFollowing();
+    int followingRow() const;
+    QStringList followingPaths() const;
     void onFailed(const QString &message);
     void stopPlayer();
     // Arms the intro cut for the playing track: it fires when the position
@@ -77,6 +85,7 @@ private:
     int m_selected = -1;
     int m_mark = -1;
     int m_current = -1;
+    int m_queuedRow = -1;
     bool m_introOn = false;
     int m_introSeconds = 1;
     PlayerSlot m_slot;

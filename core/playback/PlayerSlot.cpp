@@ -21,7 +21,7 @@ void PlayerSlot::discard()
     p.release()->deleteLater();
 }
 
-Result PlayerSlot::playFile(const QString &path)
+Result PlayerSlot::playFile(const QString &path, const QStringList &next)
 {
     discard();
     auto made = TcmxMP3::Create(path, m_factory);
@@ -42,6 +42,17 @@ Result PlayerSlot::playFile(const QString &path)
         emit stateChanged();
         emit ended();
     });
+    connect(p, &TcmxMP3::advanced, this, [this, p] {
+        m_barMaximum = p->Length();
+        emit barRangeChanged(m_barMaximum);
+        setBar(0, progressCaption(0));
+        emit stateChanged();
+        emit advanced(p->FileName());
+    });
+    connect(p, &TcmxMP3::lengthChanged, this, [this](int seconds) {
+        m_barMaximum = seconds;
+        emit barRangeChanged(seconds);
+    });
     connect(p, &TcmxMP3::failed, this, [this](const QString &message) {
         discard();
         setBar(0, progressCaption(0));
@@ -50,6 +61,8 @@ Result PlayerSlot::playFile(const QString &path)
     });
     m_barMaximum = p->Length();
     emit barRangeChanged(m_barMaximum);
+    if (!next.isEmpty())
+        (void)p->QueueNext(next);
     Result r = p->Play();
     if (!r) {
         discard();
@@ -69,6 +82,11 @@ void PlayerSlot::pauseToggle()
     else if (mode == PlayerMode::Playing)
         (void)m_player->Pause();
     emit stateChanged();
+}
+
+bool PlayerSlot::queueNext(const QStringList &paths)
+{
+    return m_player && m_player->QueueNext(paths);
 }
 
 void PlayerSlot::stop()

@@ -17,13 +17,18 @@ public:
     explicit PlayerSlot(AudioDeviceFactory factory, QObject *parent = nullptr);
     ~PlayerSlot() override;
 
-    // Stops and discards the current player, then plays the file. On failure
-    // no player is kept and the message ("%d - %s") is returned.
-    Result playFile(const QString &path);
+    // Stops and discards the current player, then plays the file, with the
+    // files of `next` queued to follow it seamlessly from the start, so
+    // even a file shorter than the decoder's look-ahead joins its successor.
+    // On failure no player is kept and the message ("%d - %s") is returned.
+    Result playFile(const QString &path, const QStringList &next = {});
     // Pause when playing, resume when paused, nothing without a player.
     void pauseToggle();
     // Stops and discards the player and resets the bar; nothing without one.
     void stop();
+    // Gapless: the files the player goes on with after the current one
+    // (empty withdraws them); false without a player or when it cannot queue.
+    bool queueNext(const QStringList &paths);
 
     TcmxMP3 *player() const { return m_player.get(); }
     bool hasPlayer() const { return m_player != nullptr; }
@@ -37,6 +42,7 @@ signals:
     void barPositionChanged(int seconds, const QString &caption);
     void progress(int seconds);           // after the bar has moved
     void ended();                         // the file played to its end (bar already 0)
+    void advanced(const QString &path);   // the queued file has begun (bar range already its own)
     void failed(const QString &message);  // failed while playing (player discarded)
     void stateChanged();                  // playing, paused or stopped
 

@@ -36,6 +36,30 @@ TcmxMP3::TcmxMP3(QString fileName, std::unique_ptr<AudioDevice> device)
         Stop();
         emit failed(r.message());
     };
+    m_device->onAdvanced = [this](const QString &path) { onAdvanced(path); };
+}
+
+bool TcmxMP3::QueueNext(const QStringList &fileNames)
+{
+    if (!m_device->queueNext(fileNames)) {
+        m_queued.clear();
+        return false;
+    }
+    m_queued = fileNames;
+    return true;
+}
+
+void TcmxMP3::onAdvanced(const QString &path)
+{
+    m_fileName = path;
+    if (!m_queued.isEmpty() && m_queued.first() == path)
+        m_queued.removeFirst();
+    // The new stream's duration may not be known the moment it begins; the
+    // progress step asks again until it is.
+    const qint64 ms = m_device->lengthMs();
+    m_lengthSeconds = secondsFromMs(ms);
+    m_lengthPending = ms <= 0;
+    emit advanced();
 }
 
 TcmxMP3::~TcmxMP3()
@@ -44,6 +68,7 @@ TcmxMP3::~TcmxMP3()
     if (m_device) {
         m_device->onEnd = nullptr;
         m_device->onError = nullptr;
+        m_device->onAdvanced = nullptr;
         m_device->close();
     }
 }
@@ -90,6 +115,9 @@ Result TcmxMP3::Play()
 void TcmxMP3::Stop()
 {
     m_timer.stop();
+    if (!m_queued.isEmpty())
+        (void)m_device->queueNext({});
+    m_queued.clear();
     if (m_device->isOpen()) {
         (void)m_device->stop();
         m_device->close();
@@ -140,6 +168,14 @@ void TcmxMP3::progressStep()
     // A step queued before Stop finds the device closed and does nothing.
     if (!m_timer.isActive() || !m_device->isOpen())
         return;
+    if (m_lengthPending) {
+        const qint64 ms = m_device->lengthMs();
+        if (ms > 0) {
+            m_lengthPending = false;
+            m_lengthSeconds = secondsFromMs(ms);
+            emit lengthChanged(m_lengthSeconds);
+        }
+    }
     emit progress(Position());
 }
 

@@ -33,6 +33,12 @@ public:
     QString Name() const; // the file name without folder and extension
     const QString &FileName() const { return m_fileName; }
 
+    // Gapless: the files to go on with after this one (empty withdraws
+    // them). As each begins, the player takes its name and length and emits
+    // advanced() instead of ended(). False when the device cannot queue.
+    bool QueueNext(const QStringList &fileNames);
+    const QStringList &QueuedFiles() const { return m_queued; }
+
     // Whether Play starts the progress step (the owner's OnProgress is set).
     void setReportsProgress(bool on) { m_reportsProgress = on; }
     // The interval of the progress step (1000 ms; tests may shorten it).
@@ -41,15 +47,20 @@ public:
 signals:
     void progress(int seconds);
     void ended();                        // played to its end; the player has stopped
+    void advanced();                     // the queued file has begun; FileName() and Length() are its own
+    void lengthChanged(int seconds);     // the length of an advanced file became known late
     void failed(const QString &message); // failed while playing; the player has stopped
 
 private:
     TcmxMP3(QString fileName, std::unique_ptr<AudioDevice> device);
     void progressStep();
+    void onAdvanced(const QString &path);
 
     QString m_fileName;
     std::unique_ptr<AudioDevice> m_device;
     int m_lengthSeconds = 0;
+    QStringList m_queued;
+    bool m_lengthPending = false; // the advanced file's length is not known yet
     bool m_reportsProgress = true;
     QTimer m_timer;
 };

@@ -77,6 +77,8 @@ Result loadSettings(TRegManager &store, MainWindowSettings &s, const std::functi
     s.useSkin = r.boolean(u"UseSkin");
 
     s.musicFolder = r.text(u"MP3Dir");
+    s.moreMusicFolders = readCommaText(r.text(u"MoreMP3Dirs"));
+    s.moreMusicFolders.removeAll(QString());
     s.playerPath = r.text(u"MP3Player");
     s.playerOption = r.text(u"MP3PlayerOption");
     s.playDefault = r.integer(u"MP3Playdef");
@@ -115,6 +117,7 @@ Result loadSettings(TRegManager &store, MainWindowSettings &s, const std::functi
         loadCaches();
     s.cacheOnly = r.boolean(u"FirstCacheFlg");
     s.genreCodeInText = r.boolean(u"SaveGenreCode");
+    s.newTagVersion = r.integer(u"NewTagVersion") == 4 ? 4 : 3;
     s.preferV2 = r.boolean(u"ID3v2Main");
 
     s.rowColor1 = r.color(u"LVM_ListColor1");
@@ -155,6 +158,10 @@ Result saveSettings(TRegManager &store, const MainWindowSettings &s)
     w.color(u"ArtistList_Color", s.treeColor);
 
     w.text(u"MP3Dir", s.musicFolder);
+    if (!s.moreMusicFolders.isEmpty()
+        || readProfileString(store.IniFileName, QStringLiteral("MP3Param"), QStringLiteral("MoreMP3Dirs"), QStringLiteral("\x01"))
+               != QStringLiteral("\x01"))
+        w.text(u"MoreMP3Dirs", writeCommaText(s.moreMusicFolders));
     w.text(u"MP3Player", s.playerPath);
     w.integer(u"MP3Playdef", s.playDefault);
     w.text(u"MP3PlayerOption", s.playerOption);
@@ -181,6 +188,7 @@ Result saveSettings(TRegManager &store, const MainWindowSettings &s)
     w.boolean(u"ID3v2Main", s.preferV2);
     w.boolean(u"FirstCacheFlg", s.cacheOnly);
     w.boolean(u"SaveGenreCode", s.genreCodeInText);
+    w.integer(u"NewTagVersion", s.newTagVersion);
 
     w.integer(u"LastSortColumn", s.lastSortColumn);
     w.color(u"LVM_ListColor1", s.rowColor1);

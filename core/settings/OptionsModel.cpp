@@ -29,6 +29,7 @@ OptionsState optionsFromSettings(const MainWindowSettings &s, bool cacheLoaded, 
     o.allAlbumTabs = s.allAlbumTabs;
     o.keepHiddenGenres = s.keepHiddenGenres;
     o.musicFolder = s.musicFolder;
+    o.moreMusicFolders = s.moreMusicFolders;
     o.playlistFolder = s.playlistFolder;
     o.tools = s.tools;
     for (int i = 0; i < 3; ++i)
@@ -46,6 +47,7 @@ OptionsState optionsFromSettings(const MainWindowSettings &s, bool cacheLoaded, 
     o.compilations = compilations;
     o.v2DefaultCharCode = (v2DefaultCharCode >= 0 && v2DefaultCharCode <= 2) ? v2DefaultCharCode : -1;
     o.genreCodeInText = s.genreCodeInText;
+    o.newTagsV24 = s.newTagVersion == 4;
     o.proxyUse = (s.proxyUse == 1 || s.proxyUse == 2) ? s.proxyUse : 0;
     o.proxyAddress = s.proxyAddress;
     o.proxyPort = s.proxyPort;
@@ -63,6 +65,15 @@ OptionsOutcome applyOptions(const OptionsState &o, bool genresChanged, const QSt
 {
     OptionsOutcome out;
     s.musicFolder = folderWithSeparator(o.musicFolder);
+    // Each further folder once, never MP3Dir again.
+    s.moreMusicFolders.clear();
+    for (const QString &f : o.moreMusicFolders) {
+        if (f.trimmed().isEmpty())
+            continue;
+        const QString folder = folderWithSeparator(f);
+        if (folder != s.musicFolder && !s.moreMusicFolders.contains(folder))
+            s.moreMusicFolders.append(folder);
+    }
     s.playlistFolder = folderWithSeparator(o.playlistFolder);
 
     s.playerPath = o.playerPath;
@@ -89,6 +100,7 @@ OptionsOutcome applyOptions(const OptionsState &o, bool genresChanged, const QSt
     s.proxyPort = o.proxyPort;
     s.hideMissingTracks = o.hideMissingTracks;
     s.genreCodeInText = o.genreCodeInText;
+    s.newTagVersion = o.newTagsV24 ? 4 : 3;
 
     s.hiddenGenres.clear();
     for (const QString &g : o.genres)

@@ -24,6 +24,7 @@ struct OptionsState {
     bool allAlbumTabs = false;     // AllAlbumTabFlg
     bool keepHiddenGenres = true;  // ViewGenreFlg
     QString musicFolder;           // MP3Dir
+    QStringList moreMusicFolders;  // MoreMP3Dirs: the music folders after MP3Dir
     QString playlistFolder;        // MP3FavDir
     // Page 1 "MP3再生ツール"
     std::array<QString, 3> tools;
@@ -41,6 +42,7 @@ struct OptionsState {
     // Page 4 "その他"
     int v2DefaultCharCode = 0;     // 0 ANSI, 1 Unicode(utf-16), 2 UTF-8
     bool genreCodeInText = true;   // SaveGenreCode
+    bool newTagsV24 = false;       // NewTagVersion 4
     int proxyUse = 0;              // 0 direct, 1 automatic (hidden), 2 manual
     QString proxyAddress;
     QString proxyPort;

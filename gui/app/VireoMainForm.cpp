@@ -24,6 +24,7 @@
 #include "gui/fileinfo/FileInfoPanel.h"
 #include "gui/fileops/CsvExportCommand.h"
 #include "gui/help/HelpCommands.h"
+#include "gui/library/LiveLibrary.h"
 #include "gui/library/ScanController.h"
 #include "gui/options/OptionsController.h"
 #include "gui/shell/CoverStripWidgets.h"
@@ -36,6 +37,7 @@
 #include "gui/playlists/PlaylistCommands.h"
 #include "gui/playback/PlaybackController.h"
 #include "gui/playback/PlaybackServices.h"
+#include "gui/playback/ReplayGainCommand.h"
 #include "gui/playback/QuickPlayBar.h"
 #include "gui/playback/TrackListRows.h"
 #include "gui/playback/VolumeBar.h"
@@ -83,12 +85,15 @@ TVireoMainForm::TVireoMainForm(AppServices &services, QWidget *parent)
     m_lifecycle = std::make_unique<AppLifecycle>(app.session(), steps);
     m_tellStartup = [this](const QString &message) { QMessageBox::warning(this, text::kAppTitle, message); };
     m_lifecycle->startUp(programFolder());
+    // From here on changes under the music folders reach the views as they happen.
+    m_live->start();
     if (!m_startupProblems.isEmpty()) // after the window is shown
         QTimer::singleShot(0, this, [this] { m_tellStartup(std::exchange(m_startupProblems, {}).join(u"\n\n")); });
 }
 
 TVireoMainForm::~TVireoMainForm()
 {
+    m_scans->stopForShutdown();
     // A failed settings save was shown by its step already.
     static_cast<void>(m_lifecycle->shutDown());
 }
@@ -110,6 +115,7 @@ void TVireoMainForm::createControllers()
     m_trees->widgets().installPage(TreePanelWidgets::SearchPage, m_search->widgets().page);
     m_layout->placeRegions(m_trees->widgets().Panel_ArticetList, m_trackList->widgets().area);
     m_scans = new ScanController(app, app.views(), app.session(), *m_mediator, this, this);
+    m_live = new LiveLibrary(app, app.views(), app.session(), *m_mediator, *m_scans, this);
     m_csv = new CsvExportCommand(app, this, this);
     m_editing = new editing::EditingCommands(app, this);
     m_editing->attachTrackArea(m_trackList->widgets(), app.views());
@@ -146,10 +152,42 @@ void TVireoMainForm::connectCommands()
     connect(a.openFolder, &QAction::triggered, m_scans, &ScanController::openChosenFolder);
     connect(a.checkFolder, &QAction::triggered, m_scans, &ScanController::openChosenFolder);
     connect(m_trackList, &TrackListController::filesDropped, m_scans, &ScanController::filesDropped);
+    // While a scan runs on its thread, the commands that would start another
+    // scan or change the music folders wait for it.
+    connect(m_scans, &ScanController::busyChanged, this, [this](bool busy) {
+        MenuWidgets &m = menus();
+        QList<QAction *> conflicting = {m.openDefault, m.checkLatest, m.cacheRebuild, m.openFolder, m.checkFolder};
+        conflicting += m.options.toList();
+        for (QAction *c : conflicting) {
+            if (!c)
+                continue;
+            if (busy) {
+                c->setProperty("enabledBeforeScan", c->isEnabled());
+                c->setEnabled(false);
+            } else if (c->property("enabledBeforeScan").isValid()) {
+                c->setEnabled(c->property("enabledBeforeScan").toBool());
+                c->setProperty("enabledBeforeScan", QVariant());
+            }
+        }
+    });
     connect(a.csvOutput, &QAction::triggered, m_csv, &CsvExportCommand::run);
     connect(a.showAll, &QAction::triggered, m_trackList, &TrackListController::showWholeLibrary);
     connect(a.selectAll, &QAction::triggered, m_trackList, &TrackListController::selectAll);
     connect(a.showCounts, &QAction::toggled, m_trees, &TreesController::setShowCounts);
+    // The tree menu's entries follow the page and node as it opens; "曲数表示"
+    // is shared with the View menu, which keeps it enabled.
+    TreePanelWidgets &tp = treePanel();
+    QAction *counts = a.showCounts;
+    connect(tp.treeMenu, &QMenu::aboutToShow, m_trees, [this, counts] { m_trees->updateTreeMenu(counts); });
+    connect(tp.treeMenu, &QMenu::aboutToHide, counts, [counts] { counts->setEnabled(true); });
+    connect(tp.artistAdd, &QAction::triggered, this, [this] {
+        if (const std::optional<QString> name = m_editing->askNewName(vireo::editing::NameMode::ArtistAdd))
+            m_trees->addArtistNode(*name);
+    });
+    connect(tp.albumAdd, &QAction::triggered, this, [this] {
+        if (const std::optional<QString> name = m_editing->askNewName(vireo::editing::NameMode::AlbumAdd))
+            m_trees->addAlbumNode(*name);
+    });
     connect(a.exit, &QAction::triggered, this, &QWidget::close);
     connectHelpCommands(a.helpContents, a.helpSearch, a.about, m_about);
     for (int page = 0; page < a.options.size(); ++page)
@@ -160,6 +198,7 @@ void TVireoMainForm::connectCommands()
         });
     connect(m_options, &OptionsController::optionsApplied, this, [this](const OptionsOutcome &outcome) {
         applySettings(*m_settings);
+        m_live->start(); // the music folders may have changed
         if (outcome.rebuildTrees || outcome.preferenceChanged)
             m_mediator->requestTreesRebuild();
     });
@@ -183,9 +222,36 @@ void TVireoMainForm::connectCommands()
     connect(m_editing, &editing::EditingCommands::libraryChanged, this,
             [this](bool, const QString &artist, const QString &album) {
                 const QString current = app.views().browse().currentArtist();
+                const QString shown = m_fileInfo->currentPath();
                 m_trees->rebuildTrees();
                 m_trees->selectArtistAlbum(artist.isEmpty() ? current : artist, album);
+                // The saved track stays the current row where the list still
+                // holds it, and the file information page shows its new values.
+                const views::TrackTable &table = app.browse().table();
+                for (int row = 0; row < table.rowCount(); ++row)
+                    if (const TID3ListItem *t = table.track(row); t && t->FileName == shown) {
+                        trackArea().ListView_MAIN->selectRow(row);
+                        break;
+                    }
+                refreshFileInfo();
             });
+    // Files changed on the disk: the trees follow, and the track list shows
+    // what it showed, with the new values.
+    connect(m_live, &LiveLibrary::tracksLeaving, m_trackList, &TrackListController::forgetTracks);
+    connect(m_live, &LiveLibrary::libraryChanged, this, [this] {
+        views::BrowseState &browse = app.views().browse();
+        const views::ViewMode mode = browse.viewMode();
+        const QString current = browse.currentArtist();
+        m_trees->rebuildTrees();
+        if (mode == views::ViewMode::Artist && !current.isEmpty()) {
+            m_trees->selectArtistAlbum(current, QString());
+        } else if (mode == views::ViewMode::WholeLibrary) {
+            m_trackList->showWholeLibrary();
+        } else {
+            browse.table().refreshCells();
+            m_mediator->showCellChanges();
+        }
+    });
 
     // "文字化け修復..." in the tools menu (made here when no other command made it).
     auto *menuOwner = menuBar();
@@ -201,6 +267,7 @@ void TVireoMainForm::connectCommands()
         menuOwner->insertMenu(before, tools);
     }
     tools->addAction((new TextfixCommand(app, *m_mediator, this, this))->action());
+    addReplayGainCommands(tools);
 
     m_covers->attachVisibilityAction(a.coverArtList);
     // "画像検索（amazon)" on a cover searches for that cell's album.
@@ -224,6 +291,18 @@ void TVireoMainForm::connectCommands()
     connect(a.artworkShow, &QAction::toggled, m_fileInfoPanel, &fileinfo::FileInfoPanel::setArtworkVisible);
     connect(m_fileInfoPanel->artworkAction(), &QAction::toggled, a.artworkShow, &QAction::setChecked);
     m_playlists->attach(treePanel(), trackArea());
+    // The playlist tree has the trees' menu too: a right click chooses the
+    // playlist under the pointer (its tracks fill the list), then opens it.
+    if (QTreeView *favourites = treePanel().TreeView_Fav) {
+        favourites->setContextMenuPolicy(Qt::CustomContextMenu);
+        favourites->addAction(treePanel().allPlay);
+        connect(favourites, &QWidget::customContextMenuRequested, this, [this, favourites](const QPoint &pos) {
+            const QModelIndex under = favourites->indexAt(pos);
+            if (under.isValid())
+                favourites->setCurrentIndex(under);
+            treePanel().treeMenu->popup(favourites->viewport()->mapToGlobal(pos));
+        });
+    }
 
     // File operations on the track list's selection.
     TrackAreaWidgets &area = trackArea();
@@ -234,11 +313,7 @@ void TVireoMainForm::connectCommands()
     connect(area.ctxDeleteFile, &QAction::triggered, m_fileOps, &FileOpsCommands::deleteFiles);
     connect(m_fileOps, &FileOpsCommands::tracksGone, m_trackList, &TrackListController::forgetTracks);
     connect(m_trackList, &TrackListController::tracksForgotten, m_fileOps, &FileOpsCommands::forgetTracks);
-    if (area.sendTo) {
-        area.sendTo->addActions(m_fileOps->sendTo().menu()->actions());
-        area.sendTo->setEnabled(true);
-        area.sendTo->menuAction()->setEnabled(true);
-    }
+    area.sendTo->addActions(m_fileOps->sendTo().menu()->actions());
     connect(m_fileOps, &FileOpsCommands::selectionSizeText, m_mediator, &MainMediator::showSelectionSize);
     connect(m_fileOps, &FileOpsCommands::statusText, m_mediator, &MainMediator::showStatus);
     connect(m_fileOps, &FileOpsCommands::filesDroppedOnTree, this, &TVireoMainForm::filesDroppedOnArtistTree);
@@ -250,6 +325,49 @@ void TVireoMainForm::connectCommands()
     };
     connect(m_mediator, &MainMediator::treesRebuildRequested, this, relinkCopyList);
     connect(m_mediator, &MainMediator::trackRowsChanged, this, relinkCopyList);
+    // So does the file information page (its "ID3v1"/"ID3v2" buttons read the record).
+    const auto relinkFileInfo = [this] {
+        TID3TagUseful *store = app.store();
+        const QString path = m_fileInfo->currentPath();
+        m_fileInfo->relink(store && !path.isEmpty() ? store->FindTrack(path) : nullptr);
+    };
+    connect(m_mediator, &MainMediator::treesRebuildRequested, this, relinkFileInfo);
+    connect(m_mediator, &MainMediator::trackRowsChanged, this, relinkFileInfo);
+}
+
+void TVireoMainForm::addReplayGainCommands(QMenu *tools)
+{
+    // "ReplayGain 解析..." over the track list's selection (or the library),
+    // saved with the editors' journal; "ReplayGain 再生" sets the players' leveling.
+    ReplayGainCommand::Services s;
+    s.store = &app;
+    QTableView *list = m_trackList->widgets().ListView_MAIN;
+    s.selection = [this, list] {
+        QList<TID3ListItem *> tracks;
+        QList<int> rows;
+        if (QItemSelectionModel *sel = list->selectionModel())
+            for (const QModelIndex &i : sel->selectedRows())
+                rows.append(i.row());
+        std::sort(rows.begin(), rows.end());
+        for (int r : rows)
+            if (TID3ListItem *t = app.browse().table().track(r))
+                tracks.append(t);
+        return tracks;
+    };
+    s.journal = &m_editing->journal();
+    // The players exist from their start-up step on: asked for at each use.
+    s.playback = [this] { return app.playback() ? app.playback()->replayGain() : loadReplayGainPlayback(); };
+    s.setPlayback = [this](const ReplayGainPlayback &v) {
+        if (app.playback())
+            app.playback()->setReplayGain(v);
+        else
+            (void)saveReplayGainPlayback(v);
+    };
+    m_replayGain = new ReplayGainCommand(std::move(s), this, this);
+    tools->addAction(m_replayGain->analyseAction());
+    tools->addMenu(m_replayGain->playbackMenu());
+    connect(m_replayGain, &ReplayGainCommand::finished, m_mediator,
+            [this](const QString &summary) { m_mediator->showStatus(summary.section(u'\n', 0, 0)); });
 }
 
 void TVireoMainForm::filesDroppedOnArtistTree(const QStringList &paths, Qt::DropAction action, QPoint pos)
@@ -293,15 +411,21 @@ void TVireoMainForm::runCoverSearch(const coverart::CoverSearchSubject &subject)
 {
     collectSettings(*m_settings);
     m_coverSearch->setProxy(m_settings->proxyUse, m_settings->proxyAddress, m_settings->proxyPort);
-    if (!m_coverSearch->run(this, subject.artist, subject.album, subject.folder))
-        return;
     // A picture saved into the folder shows at once: the strip and the file
     // information page look for the folder's covers again.
-    m_covers->cache().invalidateFolder(subject.folder);
-    m_covers->strip().update();
-    const int row = trackArea().ListView_MAIN->currentIndex().row();
-    if (TID3ListItem *t = row >= 0 ? app.browse().table().track(row) : nullptr)
-        m_fileInfo->showTrack(t);
+    m_coverSearch->run(this, subject.artist, subject.album, subject.folder, [this](const QString &path) {
+        m_covers->coverFileSaved(QFileInfo(path).absolutePath());
+        refreshFileInfo();
+    });
+}
+
+void TVireoMainForm::refreshFileInfo()
+{
+    const QString path = m_fileInfo->currentPath();
+    TID3TagUseful *store = app.store();
+    if (path.isEmpty() || !store)
+        return;
+    m_fileInfo->showTrack(store->FindTrack(path));
 }
 
 MenuWidgets &TVireoMainForm::menus() { return m_layout->menus(); }
@@ -322,12 +446,19 @@ void TVireoMainForm::applySettings(const MainWindowSettings &s)
     m_fileInfoPanel->applySettings(s);
     m_editing->setExternalEditor(s.externalTagEditorOn, s.externalTagEditor);
     m_fileOps->sendTo().setup(s.tools, s.toolParams);
+    // "送る" opens only onto tools that are there.
+    bool anyTool = false;
+    for (QAction *tool : trackArea().sendTo->actions())
+        anyTool = anyTool || tool->isVisible();
+    trackArea().sendTo->menuAction()->setEnabled(anyTool);
     if (TID3TagUseful *store = app.store()) {
         store->CacheOnly = s.cacheOnly;
         store->GenreCodeInText = s.genreCodeInText;
+        store->NewTagVersion = s.newTagVersion;
         store->PreferV2 = s.preferV2;
     }
     app.session().setMusicFolder(s.musicFolder);
+    app.session().setMoreMusicFolders(s.moreMusicFolders);
     app.session().setLastFolder(s.musicFolder);
 }
 
@@ -350,8 +481,10 @@ void TVireoMainForm::collectSettings(MainWindowSettings &s) const
         s.preferV2 = store->PreferV2;
         s.cacheOnly = store->CacheOnly;
         s.genreCodeInText = store->GenreCodeInText;
+        s.newTagVersion = store->NewTagVersion;
     }
     s.musicFolder = app.session().musicFolder();
+    s.moreMusicFolders = app.session().moreMusicFolders();
 }
 
 void TVireoMainForm::makeStore()
@@ -426,6 +559,11 @@ void TVireoMainForm::createPlayback()
     for (QAction *a : {m_playerBar.shuffle, m_playerBar.allPlay, m_playerBar.selectPlay, m_playerBar.add,
                        area.ctxPlay, area.ctxAddToPlayList, area.ctxAllPlay})
         a->setEnabled(true);
+    connect(&pb.launcher(), &PlayerLauncher::failed, m_playback, &PlaybackController::launchFailed);
+    connect(m_playback, &PlaybackController::builtInPlayStarted, this, [this] {
+        m_layout->setLowerPanelOpen(true);
+        lowerPanel().PageControl_AD->setCurrentIndex(LowerPanelWidgets::PlayListPage);
+    });
     connect(m_playerBar.shuffle, &QAction::toggled, m_playback, &PlaybackController::setShuffle);
     connect(m_playerBar.allPlay, &QAction::triggered, m_playback, &PlaybackController::allPlay);
     connect(area.ctxAllPlay, &QAction::triggered, m_playback, &PlaybackController::allPlay);
@@ -441,9 +579,8 @@ void TVireoMainForm::createPlayback()
             &PlaybackController::selectPlay);
     // The tree menu's "ALL PLAY" and "ALL ADD": the right click made the node
     // current, so the track list holds the tracks under it.
-    if (QAction *treeAllPlay = findChild<QAction *>(QStringLiteral("treeAllPlay"))) {
+    if (QAction *treeAllPlay = treePanel().allPlay) {
         treeAllPlay->setEnabled(true);
-        treeAllPlay->setShortcutContext(Qt::WidgetShortcut); // Ctrl+Alt+A belongs to "全曲Play"
         connect(treeAllPlay, &QAction::triggered, m_playback, &PlaybackController::allPlay);
     }
     if (QAction *treeAllAdd = findChild<QAction *>(QStringLiteral("treeAllAdd"))) {
@@ -489,6 +626,7 @@ void TVireoMainForm::destroyCopier()
 void TVireoMainForm::closeEvent(QCloseEvent *event)
 {
     m_lifecycle->closeRequested();
+    m_scans->stopForShutdown();
     static_cast<void>(m_lifecycle->shutDown());
     event->accept();
 }

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+class QMenu;
+
 #include <functional>
 #include <memory>
 
@@ -30,6 +32,7 @@ class FileInfoPanel;
 namespace vireo::gui {
 
 class PlaybackController;
+class ReplayGainCommand;
 class PlayListPage;
 class PlaylistCommands;
 class FileOpsCommands;
@@ -44,6 +47,7 @@ class OptionsController;
 class LayoutController;
 class MainMediator;
 class ScanController;
+class LiveLibrary;
 class SearchController;
 class TAboutBox;
 class TrackListController;
@@ -70,6 +74,7 @@ public:
     TreesController &trees() { return *m_trees; }
     SearchController &search() { return *m_search; }
     ScanController &scans() { return *m_scans; }
+    LiveLibrary &live() { return *m_live; }
     TAboutBox &aboutBox() { return *m_about; }
     covers::CoverStripController &covers() { return *m_covers; }
     fileinfo::FileInfoController &fileInfo() { return *m_fileInfo; }
@@ -104,7 +109,12 @@ private:
     void connectCommands();
     // "画像検索（amazon)": the cover search for an album.
     void searchCoverArt();
+    void addReplayGainCommands(QMenu *tools);
     void runCoverSearch(const coverart::CoverSearchSubject &subject);
+    // The file information page shows its file again from the library's
+    // record now (after a save, an undo or a new cover): the record may have
+    // been replaced, the values and the picture changed.
+    void refreshFileInfo();
     void applySettings(const MainWindowSettings &s);
     void collectSettings(MainWindowSettings &s) const;
 
@@ -144,8 +154,10 @@ private:
     TreesController *m_trees = nullptr;
     SearchController *m_search = nullptr;
     ScanController *m_scans = nullptr;
+    LiveLibrary *m_live = nullptr;
     CsvExportCommand *m_csv = nullptr;
     editing::EditingCommands *m_editing = nullptr;
+    ReplayGainCommand *m_replayGain = nullptr;
     TAboutBox *m_about = nullptr;
     std::unique_ptr<AppLifecycle> m_lifecycle;
     covers::CoverStripController *m_covers = nullptr;

@@ -64,6 +64,8 @@ void TVireoOpDlg::fill(const OptionsState &s, const UiSample &trackList, ColorVa
     showSamples();
     // 2. Texts and check marks.
     m_musicFolder->setText(s.musicFolder);
+    m_moreMusicFolders->clear();
+    m_moreMusicFolders->addItems(s.moreMusicFolders);
     m_playlistFolder->setText(s.playlistFolder);
     m_playerPath->setText(s.playerPath);
     m_playerOption->setText(s.playerOption);
@@ -79,6 +81,7 @@ void TVireoOpDlg::fill(const OptionsState &s, const UiSample &trackList, ColorVa
         (s.toolParams[i] != 0 ? m_toolAll[i] : m_toolOne[i])->setChecked(true);
     }
     m_genreCode->setChecked(s.genreCodeInText);
+    m_newTagsV24->setChecked(s.newTagsV24);
     // 3. The write encoding, read from the file at this moment.
     m_charCode->setCurrentIndex(s.v2DefaultCharCode);
     // 4. Proxy.
@@ -123,6 +126,8 @@ OptionsState TVireoOpDlg::state() const
     s.allAlbumTabs = m_allAlbumTabs->isChecked();
     s.keepHiddenGenres = m_keepGenres->isChecked();
     s.musicFolder = m_musicFolder->text();
+    for (int i = 0; i < m_moreMusicFolders->count(); ++i)
+        s.moreMusicFolders.append(m_moreMusicFolders->item(i)->text());
     s.playlistFolder = m_playlistFolder->text();
     for (size_t i = 0; i < 3; ++i) {
         s.tools[i] = m_tools[i]->text();
@@ -144,6 +149,7 @@ OptionsState TVireoOpDlg::state() const
         s.compilations << m_compilations->item(i)->text();
     s.v2DefaultCharCode = m_charCode->currentIndex();
     s.genreCodeInText = m_genreCode->isChecked();
+    s.newTagsV24 = m_newTagsV24->isChecked();
     s.proxyUse = std::max(0, m_proxyGroup->checkedId());
     s.proxyAddress = m_proxyAddress->text();
     s.proxyPort = m_proxyPort->text();

@@ -23,6 +23,9 @@ inline const QString kMusicFolder = QStringLiteral("MP3 デフォルトフォル
 inline const QString kPlaylistFolder = QStringLiteral("お気に入りリスト 格納フォルダ：");
 inline const QString kPlaylistHint = QStringLiteral("M3Uファイルで作成されるお気に入りファイルを保存するﾌｫﾙﾀﾞ");
 inline const QString kBrowse = QStringLiteral("参照");
+inline const QString kMoreMusicFolders = QStringLiteral("その他の音楽フォルダ：");
+inline const QString kAddFolder = QStringLiteral("追加");
+inline const QString kRemoveFolder = QStringLiteral("削除");
 inline const QString kAutoOpen = QStringLiteral("起動時にデフォルトフォルダを自動的に読み込む");
 inline const QString kPickFolder = QStringLiteral("フォルダを選択してください。");
 // Page 1
@@ -70,6 +73,7 @@ inline const QString kRemove = QStringLiteral("削除");
 inline const QString kId3v2Group = QStringLiteral("ID3v2関連");
 inline const QString kCharCode = QStringLiteral("デフォルト書き込み文字コード:");
 inline const QString kGenreCode = QStringLiteral("ジャンル保存時に、ID3v1互換コードを追記する。");
+inline const QString kNewTagsV24 = QStringLiteral("新しく作るID3v2タグをID3v2.4にする（既定はID3v2.3）");
 inline const QString kNetGroup = QStringLiteral("インターネット接続設定");
 inline const QString kNetNote = QStringLiteral("アルバム画像をamazonから取得するための接続設定");
 inline const QString kDirect = QStringLiteral("インターネットに直接接続する。");

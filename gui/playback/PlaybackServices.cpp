@@ -15,7 +15,9 @@ MixerLine *connected(PulseMixerLine &line)
 
 PlaybackServices::PlaybackServices(const QString &tempPlaylistPath, std::function<PlayerChoice()> choice,
                                    std::function<void(const QString &)> log)
-    : m_playList(gstAudioDeviceFactory()), m_quickPlay(gstAudioDeviceFactory()),
+    : m_replayGain(loadReplayGainPlayback()),
+      m_playList(gstAudioDeviceFactory([this] { return m_replayGain; })),
+      m_quickPlay(gstAudioDeviceFactory([this] { return m_replayGain; })),
       m_mixer(connected(m_mixerLine)),
       m_remote(&m_remoteBus, QString::fromLatin1(MprisService::kServiceName)),
       m_mpris(&m_playList, &m_mixer), m_art(defaultArtCacheFolder())
@@ -26,6 +28,7 @@ PlaybackServices::PlaybackServices(const QString &tempPlaylistPath, std::functio
     s.remote = &m_remote;
     s.choice = std::move(choice);
     s.log = std::move(log);
+    s.launch = [this](const PlayerCommand &c) { m_launcher.launch(c); };
     m_commands = std::make_unique<PlayCommands>(std::move(s), tempPlaylistPath);
     m_mpris.setArtLookup([this](const QString &path) {
         const PlayListEntry *e = m_playList.current();
@@ -36,6 +39,13 @@ PlaybackServices::PlaybackServices(const QString &tempPlaylistPath, std::functio
 }
 
 PlaybackServices::~PlaybackServices() { stopAll(); }
+
+void PlaybackServices::setReplayGain(const ReplayGainPlayback &value)
+{
+    m_replayGain = value;
+    // A settings file that cannot be written keeps the choice for this run.
+    (void)saveReplayGainPlayback(value);
+}
 
 void PlaybackServices::stopAll()
 {

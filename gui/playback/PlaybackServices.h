@@ -10,7 +10,9 @@
 #include "core/playback/PlayCommands.h"
 #include "core/playback/PlayListPlayer.h"
 #include "core/playback/RemotePlayer.h"
+#include "core/playback/ReplayGainMode.h"
 #include "core/playback/TrackArt.h"
+#include "gui/playback/PlayerLauncher.h"
 
 #include <functional>
 
@@ -29,17 +31,26 @@ public:
     TSCMPX_ctl &remote() { return m_remote; }
     PlayCommands &commands() { return *m_commands; }
     MprisService &mpris() { return m_mpris; }
+    // Starts and watches the external players of the play commands.
+    PlayerLauncher &launcher() { return m_launcher; }
+
+    // How the players level tracks; a change is saved at once and applies
+    // to the next file started.
+    ReplayGainPlayback replayGain() const { return m_replayGain; }
+    void setReplayGain(const ReplayGainPlayback &value);
 
     // Shutdown: both players stop, the bus name is given up.
     void stopAll();
 
 private:
+    ReplayGainPlayback m_replayGain;
     PlayListPlayer m_playList;
     PlayerSlot m_quickPlay;
     PulseMixerLine m_mixerLine;
     TMixer m_mixer;
     MprisRemoteBus m_remoteBus;
     TSCMPX_ctl m_remote;
+    PlayerLauncher m_launcher;
     std::unique_ptr<PlayCommands> m_commands;
     MprisService m_mpris;
     TrackArtCache m_art; // the sound menu's cover pictures

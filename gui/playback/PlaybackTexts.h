@@ -20,4 +20,59 @@ inline const QString kShuffle = QStringLiteral("シャッフル");
 inline const QString kShuffleHint = QStringLiteral("演奏時のｼｬｯﾌﾙON/OFF");
 inline const QString kPlayColumn = QStringLiteral("Play");
 
+// An external player that could not start or failed at once. The desktop's
+// opener (MP3Playdef 0) names the package that brings it.
+inline QString playerFailed(const QString &program, bool desktopOpener, const QString &reason, bool notFound)
+{
+    if (desktopOpener && notFound)
+        return QStringLiteral("プレイリストを開くプログラム %1 が見つかりません。\n"
+                              "パッケージ xdg-utils をインストールしてください（例: sudo apt install xdg-utils）。")
+            .arg(program);
+    if (desktopOpener)
+        return QStringLiteral("%1 はプレイリストを開けませんでした。\n"
+                              "デスクトップに .m3u を開くプログラムが設定されていない可能性があります。\n%2")
+            .arg(program, reason);
+    if (notFound)
+        return QStringLiteral("再生ソフト %1 を起動できません。\n"
+                              "「オプション」の「MP3再生ソフト設定」で再生ソフトを確かめてください。")
+            .arg(program.isEmpty() ? QStringLiteral("（未設定）") : program);
+    return QStringLiteral("再生ソフト %1 がエラーで終了しました。\n%2").arg(program, reason);
+}
+inline const QString kOfferBuiltIn = QStringLiteral("Vireo の内蔵プレイヤーで再生しますか？");
+
+// A track that cannot be played because its file is gone, said in the
+// user's words rather than the player's.
+inline QString fileMissing(const QString &path)
+{
+    return QStringLiteral("ファイルが見つかりません。移動または削除された可能性があります。\n%1").arg(path);
+}
+
+} // namespace vireo::gui::texts
+
+namespace vireo::gui::texts {
+
+// ReplayGain in the tools menu.
+inline const QString kReplayGainAnalyse = QStringLiteral("ReplayGain 解析...");
+inline const QString kReplayGainPlayback = QStringLiteral("ReplayGain 再生");
+inline const QString kReplayGainOff = QStringLiteral("オフ");
+inline const QString kReplayGainTrack = QStringLiteral("トラックゲイン");
+inline const QString kReplayGainAlbum = QStringLiteral("アルバムゲイン");
+inline const QString kReplayGainPreamp = QStringLiteral("プリアンプ...");
+inline const QString kReplayGainPreampPrompt = QStringLiteral("プリアンプ (dB):");
+inline const QString kReplayGainTitle = QStringLiteral("ReplayGain 解析");
+inline const QString kReplayGainSelection = QStringLiteral("選択した曲 (%1 曲)");
+inline const QString kReplayGainLibrary = QStringLiteral("ライブラリ全体 (%1 曲)");
+inline const QString kReplayGainAlbumOption = QStringLiteral("アルバムゲインも求める (フォルダとアルバム名が同じ曲)");
+inline const QString kReplayGainForce = QStringLiteral("解析済みのファイルも解析し直す");
+inline const QString kReplayGainStart = QStringLiteral("解析開始");
+inline const QString kReplayGainCancel = QStringLiteral("キャンセル");
+inline const QString kReplayGainProgress = QStringLiteral("ReplayGain 解析中... (%1 / %2)");
+inline const QString kReplayGainWriting = QStringLiteral("ReplayGain タグ書き込み中...");
+inline const QString kReplayGainDone = QStringLiteral("ReplayGain 解析: %1 ファイル解析, %2 ファイルはスキップ, %3 ファイル失敗");
+inline const QString kReplayGainCancelled = QStringLiteral("ReplayGain 解析を中止しました。タグは書き込んでいません。");
+inline const QString kReplayGainNotWritten = QStringLiteral("このバージョンでは ReplayGain タグを書き込めません。解析結果は書き込まれていません。");
+inline const QString kReplayGainFailures = QStringLiteral("解析できなかったファイル:");
+inline const QString kReplayGainWriteFailures = QStringLiteral("書き込めなかったファイル:");
+inline const QString kReplayGainNothing = QStringLiteral("解析する曲がありません。");
+
 } // namespace vireo::gui::texts

@@ -68,6 +68,68 @@ bool makeMp3(const QString &path, double seconds, int kbps)
     return lame.waitForFinished(60000) && lame.exitCode() == 0 && QFile::exists(path);
 }
 
+bool makeToneMp3(const QString &path, double seconds, double amplitude, double hz, qint64 first, int kbps)
+{
+    const int rate = 44100;
+    const qsizetype frames = qsizetype(seconds * rate);
+    QByteArray pcm(frames * 4, Qt::Uninitialized);
+    auto *s = reinterpret_cast<qint16 *>(pcm.data());
+    for (qsizetype i = 0; i < frames; ++i) {
+        const qint16 v = qint16(std::lround(32767.0 * amplitude * std::sin(2 * M_PI * hz * double(first + i) / rate)));
+        s[2 * i] = v;
+        s[2 * i + 1] = v;
+    }
+    QProcess lame;
+    lame.start(QStringLiteral(VIREO_LAME),
+               {QStringLiteral("--quiet"), QStringLiteral("-r"), QStringLiteral("-s"), QStringLiteral("44.1"),
+                QStringLiteral("--bitwidth"), QStringLiteral("16"), QStringLiteral("--signed"),
+                QStringLiteral("--little-endian"), QStringLiteral("-m"), QStringLiteral("j"),
+                QStringLiteral("--cbr"), QStringLiteral("-b"), QString::number(kbps), QStringLiteral("-"), path});
+    if (!lame.waitForStarted(10000))
+        return false;
+    lame.write(pcm);
+    lame.closeWriteChannel();
+    return lame.waitForFinished(60000) && lame.exitCode() == 0 && QFile::exists(path);
+}
+
+QVector<qint16> readWavFirstChannel(const QString &path, int *channels, int *rate)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray b = f.readAll();
+    if (b.size() < 12 || !b.startsWith("RIFF") || b.mid(8, 4) != "WAVE")
+        return {};
+    const auto le16 = [&](qsizetype at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); };
+    const auto le32 = [&](qsizetype at) { return quint32(le16(at)) | quint32(le16(at + 2)) << 16; };
+    int ch = 0, hz = 0, bits = 0;
+    for (qsizetype at = 12; at + 8 <= b.size();) {
+        const QByteArray id = b.mid(at, 4);
+        const qsizetype size = qsizetype(le32(at + 4));
+        const qsizetype body = at + 8;
+        if (id == "fmt " && body + 16 <= b.size()) {
+            ch = le16(body + 2);
+            hz = int(le32(body + 4));
+            bits = le16(body + 14);
+        } else if (id == "data" && ch > 0 && bits == 16) {
+            // A recording cut short has no sizes written yet: take the rest.
+            const bool unsized = size == 0 || quint32(size) == 0xFFFFFFFFu;
+            const qsizetype end = unsized ? b.size() : std::min(b.size(), body + size);
+            QVector<qint16> out;
+            out.reserve((end - body) / (2 * ch));
+            for (qsizetype p = body; p + 2 * ch <= end; p += 2 * ch)
+                out.append(qint16(le16(p)));
+            if (channels)
+                *channels = ch;
+            if (rate)
+                *rate = hz;
+            return out;
+        }
+        at = body + size + (size & 1);
+    }
+    return {};
+}
+
 PrivatePulse::PrivatePulse()
 {
     m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <functional>
 
@@ -21,6 +22,15 @@ void spin(int ms);
 // An MP3 of `seconds` seconds of a quiet tone made with lame at the given bit
 // rate (CBR); false when lame is missing or failed.
 bool makeMp3(const QString &path, double seconds, int kbps = 128);
+// A stereo sine of `amplitude` (a fraction of full scale) at `hz`, starting
+// at sample `first` of an endless tone, so consecutive files cut from one
+// tone join without a seam; lame CBR at kbps (at 320 kbit/s lame keeps a
+// pure tone's level within a hundredth of a dB).
+bool makeToneMp3(const QString &path, double seconds, double amplitude, double hz = 441.0,
+                 qint64 first = 0, int kbps = 320);
+// The samples of the first channel of a 16-bit PCM WAV file (as wavenc
+// writes it); empty when the file is not one.
+QVector<qint16> readWavFirstChannel(const QString &path, int *channels = nullptr, int *rate = nullptr);
 
 // A PulseAudio server with one null sink "vnull", started in a temporary
 // XDG_RUNTIME_DIR that this process then uses; stopped on destruction.

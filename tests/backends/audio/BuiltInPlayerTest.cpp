@@ -126,8 +126,10 @@ TEST_F(BuiltInPlayer, PlayListMovesOnAtTheEndAndStaysOnTheLastRow)
     list.setRows(entries({file(u"two.mp3"), file(u"曲 一.mp3")}));
     QList<int> marks;
     QObject::connect(&list, &PlayListPlayer::playingMarkChanged, [&](int r) { marks << r; });
+    // The first track joins the second seamlessly (advanced), the second ends.
     int ends = 0;
     QObject::connect(&list.slot(), &PlayerSlot::ended, [&] { ++ends; });
+    QObject::connect(&list.slot(), &PlayerSlot::advanced, [&] { ++ends; });
     list.setSelected(0);
     list.play();
     EXPECT_EQ(list.playingMark(), 0);
