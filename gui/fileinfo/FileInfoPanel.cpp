@@ -6,6 +6,7 @@
 #include "gui/shell/ElidedLabel.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -116,16 +117,20 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     for (const QString &name : views::kTagRowNames)
         names = std::max(names, m_grid->fontMetrics().horizontalAdvance(name) + 8);
     m_grid->setColumnWidth(0, names);
-    // The reading takes its room from the values, so the stream boxes keep theirs.
-    const int readingWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Shift-JIS")) + 8;
-    m_grid->setColumnWidth(1, 209 - readingWidth);
-    m_grid->setColumnWidth(2, readingWidth);
+    // The reading takes its room from the values, so the stream boxes keep
+    // theirs; where the values would be left too little, it goes (each
+    // value's tip still names it).
+    m_readingWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Shift-JIS")) + 8;
+    m_valuesNeed = names + 120 + m_readingWidth;
+    m_grid->setColumnWidth(1, 209 - m_readingWidth);
+    m_grid->setColumnWidth(2, m_readingWidth);
     m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    m_grid->installEventFilter(this);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The values' column gives way first when the window is narrow.
     const int chrome = 2 * m_grid->frameWidth() + 18;
-    m_grid->setMinimumWidth(names + 80 + readingWidth + chrome);
+    m_grid->setMinimumWidth(names + 80 + chrome);
     m_grid->setMaximumWidth(names + 209 + chrome);
     m_grid->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     row->addWidget(m_grid);
@@ -157,6 +162,13 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     row->addWidget(boxes, 1);
 }
 
+bool FileInfoPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        m_grid->setColumnHidden(2, m_grid->viewport()->width() < m_valuesNeed);
+    return QWidget::eventFilter(watched, event);
+}
+
 void FileInfoPanel::setFileName(const QString &path) { m_fileName->setFullText(path); }
 
 void FileInfoPanel::setStreamTexts(const views::StreamTexts &texts)
@@ -175,12 +187,16 @@ void FileInfoPanel::setGridRows(const std::vector<views::GridRow> &rows)
 {
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
-        m_grid->setItem(r, 0, new QTableWidgetItem(rows[size_t(r)].Name));
-        m_grid->setItem(r, 1, new QTableWidgetItem(rows[size_t(r)].Value));
-        auto *reading = new QTableWidgetItem(rows[size_t(r)].Reading);
+        const views::GridRow &row = rows[size_t(r)];
+        m_grid->setItem(r, 0, new QTableWidgetItem(row.Name));
+        auto *value = new QTableWidgetItem(row.Value);
+        auto *reading = new QTableWidgetItem(row.Reading);
         reading->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
-        if (!rows[size_t(r)].Reading.isEmpty())
+        if (!row.Reading.isEmpty()) {
+            value->setToolTip(views::kReadingHint + QStringLiteral("：") + row.Reading);
             reading->setToolTip(views::kReadingHint);
+        }
+        m_grid->setItem(r, 1, value);
         m_grid->setItem(r, 2, reading);
         m_grid->setRowHeight(r, kGridRowHeight);
     }
