@@ -14,6 +14,7 @@
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
+#include "core/platform/OwnWrites.h"
 #include "core/platform/TextEvidence.h"
 
 namespace vireo::editing {
@@ -250,8 +251,12 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
         }
         // Files written in place are synced together at the end: one commit of the
         // file system instead of one a file. The journal already holds their old bytes.
-        const FileSave f = applyTagEdits(store && e.newV2Version == 0 ? withVersion(e, store->NewTagVersion) : e,
-                                         Durability::Batch);
+        FileSave f;
+        {
+            const OwnWriteScope own(e.path); // the change watcher does not read our own write again
+            f = applyTagEdits(store && e.newV2Version == 0 ? withVersion(e, store->NewTagVersion) : e,
+                              Durability::Batch);
+        }
         if (f.changed)
             written.append(e.path);
         if (rec && f.changed)

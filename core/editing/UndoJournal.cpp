@@ -3,6 +3,7 @@
 #include "core/formats/Syncsafe.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
+#include "core/platform/OwnWrites.h"
 #include "core/platform/Paths.h"
 
 #include <QCryptographicHash>
@@ -514,6 +515,7 @@ UndoOutcome UndoJournal::undoLast()
             out.failed.append(l.path + QStringLiteral(": the undo journal entry is damaged"));
             continue;
         }
+        const OwnWriteScope own(l.path);
         if (const Result r = restoreFile(l, before, now); !r)
             out.failed.append(r.message());
         else
