@@ -5,6 +5,8 @@
 #include "core/library/TrackRecord.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -35,6 +37,13 @@ public:
 
     // Appends a track under its FileName. The path must not be in the list.
     TID3ListItem *Add(std::unique_ptr<TID3ListItem> track);
+    // Gives the entries of paths new paths, in place (each record keeps its
+    // position and address; views that borrow it show the new path). The
+    // pairs are taken as one step, so files that swapped names swap
+    // records. An entry left under a new path (a file gone before) is
+    // retired. Pairs whose old path has no entry are passed over; returns
+    // how many entries were re-keyed.
+    int Rekey(const QList<QPair<QString, QString>> &oldToNew);
     // Unlinks the entry of a path; the track stays allocated (retired) until
     // ReleaseRetired. Returns the position it had, or -1.
     qsizetype Remove(const QString &path);
