@@ -350,8 +350,8 @@ Plan planTextAction(Tool tool, const QList<TID3ListItem *> &tracks, const TextOp
 {
     Plan plan;
     plan.tool = tool;
-    if (o.fields.isEmpty() || o.actions.isEmpty()) {
-        plan.error = texts::noFields();
+    if (o.actions.isEmpty() || o.fields.isEmpty()) {
+        plan.error = o.actions.isEmpty() ? texts::noAction() : texts::noFields();
         return plan;
     }
     QRegularExpression re;
