@@ -370,7 +370,7 @@ Plan planTextAction(Tool tool, const QList<TID3ListItem *> &tracks, const TextOp
             }
         }
     }
-    const QStringList &small = o.smallWords.isEmpty() ? defaultSmallWords() : o.smallWords;
+    const SmallWords small(o.smallWords.isEmpty() ? defaultSmallWords() : o.smallWords);
     const auto transform = [&](QString s) {
         for (TextAction a : o.actions) {
             switch (a) {

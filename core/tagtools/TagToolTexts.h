@@ -82,6 +82,10 @@ inline QString v1TrackTooLarge() { return QStringLiteral("ID3v1 のトラック�
 inline QString coverMoves() { return QStringLiteral("カバー画像 %1 もアルバムと一緒に移動します"); }
 
 // Outcomes.
+inline QString resolveConflicts()
+{
+    return QStringLiteral("衝突があるため実行できません。パターンを変えるか、対象のファイルを選び直してください。");
+}
 inline QString refused() { return QStringLiteral("衝突があるため、何も変更しませんでした。"); }
 inline QString summary() { return QStringLiteral("%1 件を変更、%2 件は変更なし、%3 件は対象外、%4 件が衝突"); }
 inline QString progress() { return QStringLiteral("%1 / %2 ファイル"); }

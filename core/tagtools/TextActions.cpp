@@ -1,6 +1,6 @@
 #include "core/tagtools/TextActions.h"
 
-#include <QSet>
+#include <QVarLengthArray>
 
 namespace vireo::tagtools {
 
@@ -22,7 +22,26 @@ namespace {
 
 bool isApostrophe(QChar c) { return c == u'\'' || c == QChar(0x2019); }
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
+bool isWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+bool isLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 ? (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') : c.isLetter();
+}
+
+// A letter of the Latin script (ASCII answered without the tables).
+bool isLatin(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 ? (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') : c.script() == QChar::Script_Latin;
+}
 
 // After these a word starts a new phrase and takes a capital even when small.
 bool startsPhrase(QChar c)
@@ -32,23 +51,33 @@ bool startsPhrase(QChar c)
 
 } // namespace
 
+SmallWords::SmallWords(const QStringList &words)
+{
+    for (const QString &w : words)
+        m_words.insert(w.toLower());
+}
+
 QString titleCase(const QString &text, const QStringList &smallWords)
 {
-    QSet<QString> small;
-    for (const QString &w : smallWords)
-        small.insert(w.toLower());
+    return titleCase(text, SmallWords(smallWords));
+}
+
+QString titleCase(const QString &text, const SmallWords &small)
+{
     // Text typed in one case throughout is recased whole; mixed case is the
     // writer's choice ("AC/DC", "McCartney") and only gains capitals.
     bool hasUpper = false, hasLower = false;
     for (QChar c : text)
-        if (c.script() == QChar::Script_Latin) {
+        if (isLatin(c)) {
             hasUpper = hasUpper || c.isUpper();
             hasLower = hasLower || c.isLower();
         }
+    if (!hasUpper && !hasLower)
+        return text; // no Latin letter at all
     const bool recase = !(hasUpper && hasLower);
 
     // The words, as (start, length).
-    QList<QPair<qsizetype, qsizetype>> words;
+    QVarLengthArray<QPair<qsizetype, qsizetype>, 16> words;
     for (qsizetype i = 0; i < text.size();) {
         if (!isWordChar(text[i])) {
             ++i;
@@ -57,7 +86,7 @@ QString titleCase(const QString &text, const QStringList &smallWords)
         qsizetype j = i + 1;
         while (j < text.size()
                && (isWordChar(text[j])
-                   || (isApostrophe(text[j]) && j + 1 < text.size() && text[j + 1].isLetter() && text[j - 1].isLetter())))
+                   || (isApostrophe(text[j]) && j + 1 < text.size() && isLetter(text[j + 1]) && isLetter(text[j - 1]))))
             ++j;
         words.append({i, j - i});
         i = j;
@@ -65,25 +94,29 @@ QString titleCase(const QString &text, const QStringList &smallWords)
     QString out = text;
     for (qsizetype w = 0; w < words.size(); ++w) {
         const auto [start, length] = words[w];
-        const QString word = text.mid(start, length);
+        const QStringView word = QStringView(text).mid(start, length);
         bool latin = true;
         for (QChar c : word)
-            if (c.isLetter() && c.script() != QChar::Script_Latin)
+            if (isLetter(c) && !isLatin(c))
                 latin = false;
-        if (!latin || !word[0].isLetter())
+        if (!latin || !isLetter(word[0]))
             continue;
         qsizetype before = start - 1;
         while (before >= 0 && text[before].isSpace())
             --before;
         const bool phraseStart = before < 0 || startsPhrase(text[before]);
         const bool last = w == words.size() - 1;
-        const QString lower = word.toLower();
+        const QString lower = word.toString().toLower();
         QString result;
         if (!phraseStart && !last && small.contains(lower))
-            result = recase ? lower : word;
+            result = recase ? lower : word.toString();
         else
-            result = word.left(1).toUpper() + (recase ? lower.mid(1) : word.mid(1));
-        out.replace(start, length, result.size() == length ? result : word); // a case that changes length is left alone
+        {
+            result = word.left(1).toString().toUpper();
+            result += recase ? QStringView(lower).mid(1) : word.mid(1);
+        }
+        if (result.size() == length) // a case that changes length is left alone
+            out.replace(start, length, result);
     }
     return out;
 }

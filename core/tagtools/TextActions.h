@@ -4,6 +4,7 @@
 // digits and spaces, half-width katakana to full-width, trimming and
 // collapsing spaces, and replacing text or a regular expression.
 #include <QRegularExpression>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,16 @@ const QStringList &defaultSmallWords();
 // Greek, ...) and words with digits before their first letter are left as
 // they are.
 QString titleCase(const QString &text, const QStringList &smallWords = defaultSmallWords());
+// The small words made ready once, for many texts.
+class SmallWords {
+public:
+    explicit SmallWords(const QStringList &words);
+    bool contains(const QString &lowerCaseWord) const { return m_words.contains(lowerCaseWord); }
+
+private:
+    QSet<QString> m_words;
+};
+QString titleCase(const QString &text, const SmallWords &smallWords);
 QString upperCase(const QString &text);
 QString lowerCase(const QString &text);
 

@@ -182,7 +182,7 @@ bool EditingCommands::undoLastSave()
         showMessage(m_window, QMessageBox::Information, texts::undoNothing());
         return false;
     }
-    QString text = texts::undoDone().arg(out.restored.size());
+    QString text = texts::undoDone().arg(out.restored.size() + out.moved.size());
     if (!out.changedSince.isEmpty())
         text += QStringLiteral("\n\n") + texts::undoSkipped() + QLatin1Char('\n') + out.changedSince.join(QLatin1Char('\n'));
     if (!out.failed.isEmpty())
@@ -190,8 +190,10 @@ bool EditingCommands::undoLastSave()
     showMessage(m_window, out.changedSince.isEmpty() && out.failed.isEmpty() ? QMessageBox::Information
                                                                             : QMessageBox::Warning,
                 text);
+    if (!out.moved.isEmpty() || !out.filesRestored.isEmpty())
+        emit filesMovedBack(!out.filesRestored.isEmpty());
     emit libraryChanged(true, QString(), QString());
-    return !out.restored.isEmpty();
+    return !out.restored.isEmpty() || !out.moved.isEmpty();
 }
 
 void EditingCommands::attachTrackArea(TrackAreaWidgets &w, views::LibraryViews &views)
