@@ -293,6 +293,36 @@ TEST_F(TagTools, AFileThatVanishedOrCannotMoveIsReportedAndTheRestRuns)
     EXPECT_EQ(planNameFromTags(tracksOf({a}), o, pref()).rows[0].problem, QStringLiteral("vanished"));
 }
 
+TEST_F(TagTools, ACancelledRunUndoesWhatItDid)
+{
+    const QStringList paths = {add(QStringLiteral("c/a.mp3"), {{"TIT2", QStringLiteral("A")}}),
+                               add(QStringLiteral("c/b.mp3"), {{"TIT2", QStringLiteral("B")}}),
+                               add(QStringLiteral("c/c.mp3"), {{"TIT2", QStringLiteral("C")}})};
+    NameOptions o;
+    o.pattern = QStringLiteral("%title% (x)");
+    const Plan plan = planNameFromTags(tracksOf(paths), o, pref());
+    int calls = 0;
+    const ApplyOutcome out = applyPlan(store.get(), journal.get(), plan, QStringLiteral("names"), {},
+                                       [&](int, int, const QString &) { return ++calls < 2; });
+    EXPECT_TRUE(out.save.cancelled);
+    EXPECT_EQ(out.moved.size(), 1);
+    ASSERT_EQ(journal->list().size(), 1);
+    EXPECT_EQ(journal->list().first().description, u"names");
+    const UndoOutcome undo = undoLastSave(*store, *journal);
+    EXPECT_EQ(undo.moved.size(), 1);
+    EXPECT_TRUE(undo.changedSince.isEmpty());
+    for (const QString &p : paths)
+        EXPECT_TRUE(QFileInfo::exists(p) && store->FindTrack(p)) << p.toStdString();
+    // A file put where a moved one was (by another program) is never replaced by undo.
+    const QString d = add(QStringLiteral("c/d.mp3"), {{"TIT2", QStringLiteral("D")}});
+    ASSERT_TRUE(applyPlan(store.get(), journal.get(), planNameFromTags(tracksOf({d}), o, pref()), QStringLiteral("d")).ok());
+    writeFile(d, "another program's file");
+    const UndoOutcome blocked = undoLastSave(*store, *journal);
+    EXPECT_EQ(blocked.failed.size(), 1);
+    EXPECT_EQ(readFile(d), "another program's file");
+    EXPECT_TRUE(QFileInfo::exists(music(QStringLiteral("c/D (x).mp3"))));
+}
+
 TEST_F(TagTools, NoUndoRecordNoMove)
 {
     const QString a = add(QStringLiteral("j/a.mp3"), {{"TIT2", QStringLiteral("A")}});
