@@ -27,6 +27,14 @@ bool LibrarySession::settingBool(const QString &section, const QString &key, boo
     return vireo::boolFromStored(setting(section, key, vireo::boolText(defaultValue)));
 }
 
+int newTagVersionSetting()
+{
+    return LibrarySession::setting(QStringLiteral("MP3Param"), QStringLiteral("ID3v2NewTagVersion"), QStringLiteral("3")).trimmed()
+                   == u"4"
+        ? 4
+        : 3;
+}
+
 LibrarySession::LibrarySession()
 {
     // Without TZ the C library looks at /etc/localtime again for every local
@@ -48,6 +56,7 @@ LibrarySession::LibrarySession()
     m_store->LoadCaches();
     m_store->CacheOnly = settingBool(QStringLiteral("MP3Param"), QStringLiteral("FirstCacheFlg"), false);
     m_store->GenreCodeInText = settingBool(QStringLiteral("MP3Param"), QStringLiteral("SaveGenreCode"), true);
+    m_store->NewTagVersion = newTagVersionSetting();
     m_store->PreferV2 = settingBool(QStringLiteral("MP3Param"), QStringLiteral("ID3v2Main"), true);
     m_store->setSaveCachesOnDestroy(false);
 }

@@ -30,3 +30,6 @@ private:
 
 // Prints "vireo-cli: " and the message to stderr.
 void cliError(const QString &message);
+
+// The version of an ID3v2 tag a save makes: 4 when the settings say so, else 3.
+int newTagVersionSetting();

@@ -1,6 +1,7 @@
 // vireo-cli tag: writes the given fields into a file's ID3v1 and/or ID3v2 tag
 // through the one save path (only the fields given change; a tag the file
 // lacks is made), or strips a tag. The save can be taken back with `undo`.
+#include "cli/LibrarySession.h"
 #include "cli/commands.h"
 
 #include "core/editing/TagEdits.h"
@@ -46,12 +47,6 @@ bool hasTag(const QString &path, int which)
     }
     TID3v2 v2;
     return v2.LoadTag(path) && v2.Present();
-}
-
-// The version of a new ID3v2 tag: the setting of the program folder's settings file.
-int newTagVersion()
-{
-    return 3;
 }
 
 std::optional<int> number(const QString &text, int max)
@@ -183,7 +178,7 @@ int cmdTag(const QStringList &args)
 
     editing::TagEdits e;
     e.path = QFileInfo(file).absoluteFilePath();
-    e.newV2Version = newTagVersion();
+    e.newV2Version = newTagVersionSetting();
     if (stripV2)
         e.v2 = editing::TagPresence::Remove;
     if (stripV1)

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Makes N small MP3 files for the editing bench: silent MPEG-1 Layer III
-frames behind an ID3v2.3 tag with 2 KiB of padding (so an edit fits in place)
-and an ID3v1 tag. usage: make_files.py FOLDER N ARTIST"""
+frames behind an ID3v2.3 (or 2.4) tag with 2 KiB of padding (so an edit fits
+in place) and an ID3v1 tag. usage: make_files.py FOLDER N ARTIST [VERSION]"""
 import os
 import struct
 import sys
 
 folder, count, artist = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+version = int(sys.argv[4]) if len(sys.argv) > 4 else 3
 # One 128 kbit/s 44.1 kHz frame: 417 bytes, header FF FB 90 64.
 frame = b"\xff\xfb\x90\x64" + b"\x00" * 413
 audio = frame * 40
@@ -14,7 +15,8 @@ audio = frame * 40
 
 def text_frame(fid, text):
     body = b"\x01\xff\xfe" + text.encode("utf-16-le")
-    return fid.encode() + struct.pack(">I", len(body)) + b"\x00\x00" + body
+    size = syncsafe(len(body)) if version == 4 else struct.pack(">I", len(body))
+    return fid.encode() + size + b"\x00\x00" + body
 
 
 def syncsafe(n):
@@ -40,6 +42,6 @@ for i in range(count):
     frames = (text_frame("TIT2", title) + text_frame("TPE1", artist) +
               text_frame("TALB", "Album %d" % (i // 10)) + text_frame("TRCK", str(i % 10 + 1)))
     body = frames + b"\x00" * 2048
-    tag = b"ID3\x03\x00\x00" + syncsafe(len(body)) + body
+    tag = b"ID3" + bytes([version]) + b"\x00\x00" + syncsafe(len(body)) + body
     with open(os.path.join(sub, "%05d.mp3" % i), "wb") as f:
         f.write(tag + audio + v1(title, artist, "Album %d" % (i // 10), i % 10 + 1))

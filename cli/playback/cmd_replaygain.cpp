@@ -25,7 +25,7 @@ using namespace vireo::replaygain;
 
 namespace {
 
-const char kUsage[] = "replaygain [--album] [--force] [--json] [--no-write] [--threads N] [FILE...]";
+const char kUsage[] = "replaygain [--album] [--force] [--json] [--no-write] [--no-undo] [--threads N] [FILE...]";
 
 void out(const QString &line)
 {
@@ -72,7 +72,7 @@ QString fileLine(const FileResult &f)
 int cmdReplayGain(const QStringList &args)
 {
     AnalysisOptions options;
-    bool json = false, write = true;
+    bool json = false, write = true, keepUndo = true;
     QStringList files;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -84,6 +84,8 @@ int cmdReplayGain(const QStringList &args)
             json = true;
         } else if (a == u"--no-write") {
             write = false;
+        } else if (a == u"--no-undo") {
+            keepUndo = false;
         } else if (a == u"--threads" && i + 1 < args.size()) {
             bool ok = false;
             options.threads = args[++i].toInt(&ok);
@@ -153,8 +155,12 @@ int cmdReplayGain(const QStringList &args)
                       {QStringLiteral("written"), false}};
         if (write && outcome.measuredCount() > 0 && canWriteReplayGain()) {
             vireo::editing::UndoJournal journal;
-            const vireo::editing::SaveOutcome saved = writeReplayGain(store, &journal, outcome);
-            o.insert(QStringLiteral("written"), saved.done - int(saved.failures.size()));
+            const vireo::editing::SaveOutcome saved = writeReplayGain(store, keepUndo ? &journal : nullptr, outcome);
+            o.insert(QStringLiteral("written"), saved.journal.ok() ? saved.done - int(saved.failures.size()) : 0);
+            if (!saved.journal.ok()) {
+                cliError(QStringLiteral("replaygain: ") + saved.journal.message());
+                status = 1;
+            }
             for (const vireo::editing::FileFailure &fail : saved.failures) {
                 cliError(QStringLiteral("replaygain: %1: %2").arg(fail.path, fail.result.message()));
                 status = 1;
@@ -175,7 +181,8 @@ int cmdReplayGain(const QStringList &args)
         if (write && outcome.measuredCount() > 0 && canWriteReplayGain()) {
             vireo::editing::UndoJournal journal;
             SaveProgressLine line(QStringLiteral("replaygain"));
-            const vireo::editing::SaveOutcome saved = writeReplayGain(store, &journal, outcome, line.callback());
+            const vireo::editing::SaveOutcome saved =
+                writeReplayGain(store, keepUndo ? &journal : nullptr, outcome, line.callback());
             line.clear();
             if (reportSave("replaygain", saved) != 0)
                 status = 1;

@@ -79,6 +79,11 @@ void CoverSearch::finish()
     emit finished(m_firstFailure);
 }
 
+void CoverSearch::announce(int match, int matchCount)
+{
+    emit stepChanged(SearchStep{m_source, m_sourceIndex, int(m_settings.sources.size()), match, matchCount});
+}
+
 void CoverSearch::nextSource()
 {
     ++m_sourceIndex;
@@ -121,6 +126,7 @@ void CoverSearch::nextSource()
         break;
     }
     }
+    announce(0, 0);
     sendSearch(0);
 }
 
@@ -191,6 +197,8 @@ void CoverSearch::nextPicture()
     while (m_resultIndex < m_results.size()) {
         const CoverResult &result = m_results[m_resultIndex];
         if (m_pictureIndex < result.pictureUrls.size()) {
+            if (m_pictureIndex == 0)
+                announce(int(m_resultIndex) + 1, int(m_results.size()));
             HttpRequest request{result.pictureUrls[m_pictureIndex], headersFor(m_source), m_timeoutMs,
                                 16 * 1024 * 1024};
             m_client.get(request, guarded([this](const HttpResponse &r) { onPicture(r); }));

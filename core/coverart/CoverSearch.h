@@ -18,6 +18,17 @@
 
 namespace vireo::coverart {
 
+// Where a running search is: the source being asked (its position among the
+// configured ones, from 0) and, once its answer is in, the match whose
+// pictures are being fetched (from 1; 0 while the source is asked).
+struct SearchStep {
+    CoverSource source = CoverSource::MusicBrainz;
+    int sourceIndex = 0;
+    int sourceCount = 0;
+    int match = 0;
+    int matchCount = 0;
+};
+
 class CoverSearch : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +49,7 @@ public:
     static QList<QPair<QByteArray, QByteArray>> headersFor(CoverSource source);
 
 signals:
+    void stepChanged(const vireo::coverart::SearchStep &step);
     void hitReady(const vireo::coverart::CoverHit &hit);
     void finished(const vireo::Result &result);
 
@@ -49,6 +61,7 @@ private:
     void onPicture(const HttpResponse &response);
     void noteFailure(const Result &failure);
     void finish();
+    void announce(int match, int matchCount);
     bool acceptPicture(const QByteArray &data, PictureInfo &info) const;
     template <typename F> auto guarded(F f);
 

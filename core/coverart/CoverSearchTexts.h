@@ -14,6 +14,9 @@ inline const QString kSavePicture = QStringLiteral("画像を保存");
 inline const QString kSaveFilter = QStringLiteral("すべてのファイル (*)");
 inline const QString kDefaultSaveName = QStringLiteral("folder.jpg");
 inline const QString kSearchDone = QStringLiteral("画像検索終了");
+inline const QString kCancel = QStringLiteral("キャンセル");
+inline const QString kCancelHint = QStringLiteral("実行中の検索を中止します");
+inline const QString kCancelled = QStringLiteral("検索を中止しました");
 inline const QString kStripCommand = QStringLiteral("画像検索（amazon)");
 
 inline QString notAnInteger(const QString &text)
@@ -47,6 +50,15 @@ inline QString noSources()
 inline QString badHost(const QString &key, const QString &value)
 {
     return QStringLiteral("%1 の値 '%2' はアドレスとして使えません。").arg(key, value);
+}
+// The progress line of a running search.
+inline QString askingSource(const QString &source, int index, int count)
+{
+    return QStringLiteral("%1 を検索中... (%2/%3)").arg(source).arg(index + 1).arg(count);
+}
+inline QString fetchingPictures(const QString &source, int match, int matches)
+{
+    return QStringLiteral("%1 の画像を取得中... (%2/%3)").arg(source).arg(match).arg(matches);
 }
 inline QString overwriteQuestion(const QString &path)
 {

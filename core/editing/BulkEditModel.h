@@ -85,8 +85,6 @@ public:
     // value differs from what the dialog showed for it; failures are listed,
     // the others go on.
     SaveOutcome save(const SaveProgress &progress = {});
-    // The version of an ID3v2 tag made for a file that has none (3 or 4).
-    void setNewTagVersion(int version) { m_newTagVersion = version; }
     // The artist and album boxes' texts when the save was confirmed.
     QString confirmedArtist() const { return m_confirmedArtist; }
     QString confirmedAlbum() const { return m_confirmedAlbum; }
@@ -102,7 +100,6 @@ private:
     bool m_v1ByTracks = false, m_v2ByTracks = false; // a track had the tag
     bool m_v1Add = false, m_v2Add = false;            // the user asked for missing tags
     QList<QStringList> m_v1Shown, m_v2Shown;          // the grids as filled
-    int m_newTagVersion = 3;
     QString m_confirmedArtist, m_confirmedAlbum;
 };
 

@@ -107,8 +107,7 @@ public:
     // What the last save wants the user to know (text a new ID3v1 tag could
     // not hold, frames a 2.2 tag could not keep); empty when nothing.
     QStringList saveNotes() const { return m_notes; }
-    // The version of an ID3v2 tag made for a file that has none (3 or 4).
-    void setNewTagVersion(int version) { m_newTagVersion = version; }
+
 
 private:
     TID3TagUseful &m_store;
@@ -119,7 +118,6 @@ private:
     TagEditorV1Side m_filledV1; // the left side as filled from the record
     TagEditorV2Side m_filledV2; // the right side as filled from the file
     QStringList m_notes;
-    int m_newTagVersion = 3;
     QByteArray m_v1CodePage;
     QString decodeV1(QByteArrayView bytes) const;
     QByteArray encodeV1(QStringView text) const;

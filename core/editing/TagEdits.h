@@ -6,6 +6,7 @@
 // both tags of a file change together or not at all, and the undo journal
 // keeps the file's bytes first.
 #include "core/editing/SaveBatch.h"
+#include "core/platform/FileWriter.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -46,7 +47,7 @@ struct TagEdits {
     QMap<QString, QString> userTexts;
     // A picture file to embed as the shown picture, with its MIME type.
     QString pictureFile, pictureMime;
-    int newV2Version = 3; // version of a tag made for a file without one
+    int newV2Version = 0; // version of a tag made for a file without one; 0: the store's setting (3 without a store)
 
     TagPresence v1 = TagPresence::AsIs;
     // Title, Artist, Album, Year, Comment: bytes of the tag code page, already
@@ -65,8 +66,9 @@ struct FileSave {
     QStringList notes;    // what the user should know (frames a 2.2 tag could not keep, ...)
 };
 
-// Applies one file's edits to the file alone (no library, no journal).
-FileSave applyTagEdits(const TagEdits &edits);
+// Applies one file's edits to the file alone (no library, no journal). With
+// Durability::Batch the caller syncs the file systems afterwards.
+FileSave applyTagEdits(const TagEdits &edits, Durability durability = Durability::Now);
 
 // The save of many files: the journal (when given) keeps every file's tag
 // bytes before the first one changes, and the save does not start when it

@@ -131,7 +131,7 @@ void fillFromV2(TID3v1 &v1, const TID3v2 &v2, QStringList &notes)
 
 } // namespace
 
-FileSave applyTagEdits(const TagEdits &e)
+FileSave applyTagEdits(const TagEdits &e, Durability durability)
 {
     FileSave out;
     const QString &path = e.path;
@@ -155,7 +155,7 @@ FileSave applyTagEdits(const TagEdits &e)
         head = FileEnd::replace(v2.TagSize(), QByteArray());
     } else if (keepV2) {
         if (!hasV2) {
-            v2.setNewTagVersion(e.newV2Version);
+            v2.setNewTagVersion(e.newV2Version == 4 ? 4 : 3);
             if (hasV1)
                 fillFromV1(v2, v1);
         }
@@ -211,13 +211,23 @@ FileSave applyTagEdits(const TagEdits &e)
         out.result = Result::success();
         return out;
     }
-    Result r = rewriteFileEnds(path, head, tail, size);
+    Result r = rewriteFileEnds(path, head, tail, size, durability);
     if (!r && r.code() == ErrorCode::Failed)
         r = explainWriteFailure(path, r.message());
     out.result = r;
     out.changed = r.ok();
     return out;
 }
+
+namespace {
+
+TagEdits withVersion(TagEdits e, int version)
+{
+    e.newV2Version = version;
+    return e;
+}
+
+} // namespace
 
 SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QString &description,
                          const QList<TagEdits> &edits, const SaveProgress &progress)
@@ -238,13 +248,19 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
             return out;
         }
     }
+    QStringList written;
     for (int i = 0; i < out.total; ++i) {
         const TagEdits &e = edits[i];
         if (progress && !progress(i, out.total, e.path)) {
             out.cancelled = true;
             break;
         }
-        const FileSave f = applyTagEdits(e);
+        // Files written in place are synced together at the end: one commit of the
+        // file system instead of one a file. The journal already holds their old bytes.
+        const FileSave f = applyTagEdits(store && e.newV2Version == 0 ? withVersion(e, store->NewTagVersion) : e,
+                                         Durability::Batch);
+        if (f.changed)
+            written.append(e.path);
         if (rec && f.changed)
             rec->written(e.path);
         out.notes += f.notes;
@@ -268,6 +284,7 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
         }
         ++out.done;
     }
+    syncFileSystems(written);
     if (rec)
         if (const Result c = rec->commit(); !c)
             WriteLog(c.message());

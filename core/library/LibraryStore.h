@@ -38,6 +38,7 @@ public:
     bool CacheOnly = false;       // FirstCacheFlg: trust the library, no date or existence checks
     bool PreferV2 = false;        // ID3v2Main: tag preference 2 for the main window
     bool GenreCodeInText = false; // SaveGenreCode: GenreText prefixes "(code)"
+    int NewTagVersion = 3;        // NewTagVersion: the ID3v2 version of a tag a save makes
     // The main window's tag preference: 2 when PreferV2, else 1.
     int Preference() const { return PreferV2 ? 2 : 1; }
 

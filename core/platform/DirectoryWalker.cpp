@@ -11,8 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +54,94 @@ bool isValidUtf8(const unsigned char *s, size_t n)
     return true;
 }
 
+// One entry of a folder listing: its name in the listing's name buffer.
+struct Entry {
+    size_t offset;
+    size_t length;
+    unsigned char type;
+};
+
+// The UTF-16 code units of a name's UTF-8 bytes, one at a time; a byte that
+// starts no valid sequence reads as U+FFFD.
+class Utf16Units {
+public:
+    Utf16Units(const unsigned char *s, size_t n) : m_s(s), m_n(n) {}
+    bool atEnd() const { return m_low == 0 && m_i >= m_n; }
+    char16_t next()
+    {
+        if (m_low) {
+            return std::exchange(m_low, char16_t(0));
+        }
+        const unsigned char c = m_s[m_i];
+        size_t len;
+        char32_t cp;
+        if (c < 0x80) { ++m_i; return c; }
+        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        else { ++m_i; return 0xFFFD; }
+        if (m_i + len > m_n) { ++m_i; return 0xFFFD; }
+        for (size_t k = 1; k < len; ++k) {
+            if ((m_s[m_i + k] & 0xC0) != 0x80) { ++m_i; return 0xFFFD; }
+            cp = (cp << 6) | (m_s[m_i + k] & 0x3F);
+        }
+        m_i += len;
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            cp -= 0x10000;
+            m_low = char16_t(0xDC00 + (cp & 0x3FF));
+            return char16_t(0xD800 + (cp >> 10));
+        }
+        return cp > 0xFFFF ? char16_t(0xFFFD) : char16_t(cp);
+    }
+
+private:
+    const unsigned char *m_s;
+    size_t m_n;
+    size_t m_i = 0;
+    char16_t m_low = 0;
+};
+
+char16_t upper(char16_t c) { return char16_t(QChar::toUpper(char32_t(c))); }
+
+// Names compared as NTFS orders a folder: UTF-16 code units, each upper-cased,
+// without regard to case; names that differ only in case (which Linux can
+// hold side by side) keep a fixed order by their bytes.
+bool nameLess(const unsigned char *a, size_t na, const unsigned char *b, size_t nb)
+{
+    size_t i = 0;
+    for (; i < na && i < nb; ++i) {
+        unsigned char x = a[i], y = b[i];
+        if ((x | y) & 0x80)
+            break;
+        x = (x >= 'a' && x <= 'z') ? x - 32 : x;
+        y = (y >= 'a' && y <= 'z') ? y - 32 : y;
+        if (x != y)
+            return x < y;
+    }
+    if (i < na && i < nb) {
+        Utf16Units ua(a + i, na - i), ub(b + i, nb - i);
+        while (!ua.atEnd() && !ub.atEnd()) {
+            const char16_t x = upper(ua.next()), y = upper(ub.next());
+            if (x != y)
+                return x < y;
+        }
+        if (ua.atEnd() != ub.atEnd())
+            return ua.atEnd();
+    } else if (na != nb) {
+        return na < nb;
+    }
+    const int bytes = std::memcmp(a, b, std::min(na, nb));
+    return bytes != 0 ? bytes < 0 : na < nb;
+}
+
+void sortByName(std::vector<Entry> &entries, const std::string &names)
+{
+    const auto *base = reinterpret_cast<const unsigned char *>(names.data());
+    std::sort(entries.begin(), entries.end(), [base](const Entry &l, const Entry &r) {
+        return nameLess(base + l.offset, l.length, base + r.offset, r.length);
+    });
+}
+
 using FolderKey = std::pair<quint64, quint64>;
 
 QString causeOf(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
@@ -60,6 +152,10 @@ public:
 
     void run(const QString &folder)
     {
+        if (char *real = ::realpath(QFile::encodeName(folder).constData(), nullptr)) {
+            m_root = QByteArray(real) + '/';
+            ::free(real);
+        }
         const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             m_v.problem(folder + QStringLiteral(": ") + causeOf(errno));
@@ -75,6 +171,20 @@ public:
     }
 
 private:
+    // Whether a link in the folder open as dfd leads into the walked tree.
+    bool insideRoot(int dfd, const char *name) const
+    {
+        if (m_root.isEmpty())
+            return false;
+        const QByteArray link = QByteArray("/proc/self/fd/") + QByteArray::number(dfd) + '/' + name;
+        char *real = ::realpath(link.constData(), nullptr);
+        if (!real)
+            return false;
+        const QByteArray target = QByteArray(real) + '/';
+        ::free(real);
+        return target.startsWith(m_root);
+    }
+
     void badName(const QString &folder, const char *name)
     {
         m_v.problem(QStringLiteral("UTF-8ではない名前のため読み飛ばします：") + folder + QString::fromUtf8(name));
@@ -98,7 +208,10 @@ private:
             return;
         }
         const int dfd = ::dirfd(dir);
-        while (!cancelled()) {
+        // The whole listing first, then its entries in name order.
+        std::vector<Entry> entries;
+        std::string names;
+        for (;;) {
             errno = 0;
             const struct dirent *e = ::readdir(dir);
             if (!e) {
@@ -110,14 +223,23 @@ private:
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
             const size_t n = std::strlen(name);
+            entries.push_back(Entry{names.size(), n, e->d_type});
+            names.append(name, n + 1);
+        }
+        sortByName(entries, names);
+        for (const Entry &entry : entries) {
+            if (cancelled())
+                break;
+            const char *name = names.data() + entry.offset;
+            const size_t n = entry.length;
             bool isDir = false, isReg = false, isLink = false, haveStat = false;
             struct stat st;
-            switch (e->d_type) {
+            switch (entry.type) {
             case DT_DIR: isDir = true; break;
             case DT_REG: isReg = true; break;
             case DT_LNK:
             case DT_UNKNOWN:
-                if (e->d_type == DT_UNKNOWN) {
+                if (entry.type == DT_UNKNOWN) {
                     if (::fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                         continue;
                     isLink = S_ISLNK(st.st_mode);
@@ -165,7 +287,10 @@ private:
                     for (const FolderKey &k : m_stack)
                         if (k == key)
                             onStack = true;
-                if ((seen && isLink) || onStack) {
+                // A link to a folder inside the walked tree is left to the
+                // folder's own name (which may come later in name order), so
+                // every file is found once, under its real path.
+                if ((seen && isLink) || onStack || (isLink && insideRoot(dfd, name))) {
                     ::close(sfd);
                     continue;
                 }
@@ -195,6 +320,7 @@ private:
     }
 
     DirectoryVisitor &m_v;
+    QByteArray m_root; // the walked folder's real path, with a final "/"
     bool m_cancelled = false;
     QSet<FolderKey> m_entered;
     std::vector<FolderKey> m_stack;

@@ -1,9 +1,11 @@
 #pragma once
-// A recursive walk over a folder and every folder below it, in the order the
-// file system lists them. Hidden entries are included; only regular files
-// are reported (a symbolic link counts as what it points to); a folder
-// reached again through a symbolic link is not entered twice, so link loops
-// end. Names that are not valid UTF-8, folders that cannot be listed and
+// A recursive walk over a folder and every folder below it. Each folder's
+// entries come in name order without regard to case, as NTFS lists a folder
+// (Linux lists them in hash order), so "the order found" is the same on every
+// machine; a folder is entered where its name falls among the files. Hidden
+// entries are included; only regular files are reported (a symbolic link
+// counts as what it points to); a folder reached again through a symbolic
+// link is not entered twice, so link loops end. Names that are not valid UTF-8, folders that cannot be listed and
 // copies left behind by a killed save (which are removed) are reported as
 // problems with a message naming the entry and the cause.
 #include <QString>

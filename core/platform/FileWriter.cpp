@@ -36,6 +36,23 @@ Result syncFolder(const QString &folder)
     return ok ? Result::success() : writeFailure(folder, e);
 }
 
+// The process's umask, read without changing it (umask(2) can only set it,
+// and setting it back would race with other threads creating files).
+mode_t processUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+    }
+    return 022;
+}
+
 // A copy created exclusively beside target and locked while it is written,
 // so that a cleaner never takes a copy that a running save still needs.
 class ExclusiveCopy {
@@ -74,6 +91,9 @@ public:
         [[maybe_unused]] const int owned = ::fchown(m_fd, st.st_uid, st.st_gid);
         ::fchmod(m_fd, st.st_mode & 07777);
     }
+    // The mode of a file created new: 0666 less the process's umask, as
+    // open(2) gives every other program's files (mkostemp makes 0600).
+    void takeCreationMode() { ::fchmod(m_fd, 0666 & ~processUmask()); }
     // Syncs the copy, renames it over target and syncs the folder.
     Result commit(const QString &target)
     {
@@ -240,7 +260,7 @@ private:
 
 // Both ends written in place through one descriptor; what a failure leaves
 // half done is put back.
-Result writeEndsInPlace(const QString &path, int64_t size, const FileEnd &head, const FileEnd &tail)
+Result writeEndsInPlace(const QString &path, int64_t size, const FileEnd &head, const FileEnd &tail, Durability durability)
 {
     const QByteArray name = native(path);
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
@@ -297,14 +317,32 @@ Result writeEndsInPlace(const QString &path, int64_t size, const FileEnd &head, 
             return r;
         }
     }
-    if (::fsync(fd) != 0)
+    if (durability == Durability::Now && ::fsync(fd) != 0)
         return writeFailure(path, errno);
     return Result::success();
 }
 
 } // namespace
 
-Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize)
+void syncFileSystems(const QStringList &paths)
+{
+    QList<dev_t> done;
+    for (const QString &path : paths) {
+        struct stat st;
+        const QByteArray name = native(path);
+        if (::stat(name.constData(), &st) != 0 || done.contains(st.st_dev))
+            continue;
+        done.append(st.st_dev);
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
+Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize,
+                       Durability durability)
 {
     const QByteArray name = native(path);
     struct stat st;
@@ -329,7 +367,7 @@ Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &
         r = rewriteThroughCopy(path, head.bytes, head.oldLength, size - (tail.change ? tail.oldLength : 0),
                                tail.change ? tail.bytes : QByteArray());
     } else {
-        r = writeEndsInPlace(path, size, head, tail);
+        r = writeEndsInPlace(path, size, head, tail, durability);
     }
     access.restore();
     if (r) {
@@ -349,6 +387,8 @@ Result writeFileAtomically(const QString &path, const QByteArray &bytes)
     struct stat st;
     if (::stat(native(path).constData(), &st) == 0)
         copy.takeAttributesOf(path);
+    else
+        copy.takeCreationMode();
     if (Result r = copy.write(bytes.constData(), bytes.size()); !r)
         return r;
     return copy.commit(path);

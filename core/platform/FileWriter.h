@@ -65,9 +65,19 @@ struct FileEnd {
 // owner that may not be written is refused. The access time stays; only the
 // modification time moves. expectedSize (when 0 or more): the file must
 // still be that long, else nothing is written (it changed since it was read).
-Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize = -1);
+// With Durability::Batch an in-place write is not synced on its own: the
+// caller syncs the file systems of a whole batch at once (syncFileSystems),
+// one commit instead of one per file. A write through a copy is always synced
+// before its rename.
+enum class Durability { Now, Batch };
+Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize = -1,
+                       Durability durability = Durability::Now);
+// Puts everything written to the file systems that hold these paths on the
+// devices, one sync per file system.
+void syncFileSystems(const QStringList &paths);
 
-// The same for a whole new content (settings, caches).
+// The same for a whole new content (settings, caches, playlists, pictures).
+// A file that did not exist is created with mode 0666 less the umask.
 Result writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // Whether a file name is that of a copy made by rewriteThroughCopy.

@@ -115,6 +115,7 @@ Result loadSettings(TRegManager &store, MainWindowSettings &s, const std::functi
         loadCaches();
     s.cacheOnly = r.boolean(u"FirstCacheFlg");
     s.genreCodeInText = r.boolean(u"SaveGenreCode");
+    s.newTagVersion = r.integer(u"NewTagVersion") == 4 ? 4 : 3;
     s.preferV2 = r.boolean(u"ID3v2Main");
 
     s.rowColor1 = r.color(u"LVM_ListColor1");
@@ -181,6 +182,7 @@ Result saveSettings(TRegManager &store, const MainWindowSettings &s)
     w.boolean(u"ID3v2Main", s.preferV2);
     w.boolean(u"FirstCacheFlg", s.cacheOnly);
     w.boolean(u"SaveGenreCode", s.genreCodeInText);
+    w.integer(u"NewTagVersion", s.newTagVersion);
 
     w.integer(u"LastSortColumn", s.lastSortColumn);
     w.color(u"LVM_ListColor1", s.rowColor1);

@@ -121,6 +121,7 @@ struct MainWindowSettings {
     bool preferV2 = true;          // ID3v2Main: PreferV2, and the check of "ID3v2表示"
     bool cacheOnly = false;        // FirstCacheFlg: CacheOnly
     bool genreCodeInText = true;   // SaveGenreCode: GenreCodeInText
+    int newTagVersion = 3;         // NewTagVersion: NewTagVersion of the store
 
     // ---- cover art ------------------------------------------------------
     bool coverListVisible = true;     // JKListVisible: cover-art list window shown

@@ -46,6 +46,7 @@ OptionsState optionsFromSettings(const MainWindowSettings &s, bool cacheLoaded, 
     o.compilations = compilations;
     o.v2DefaultCharCode = (v2DefaultCharCode >= 0 && v2DefaultCharCode <= 2) ? v2DefaultCharCode : -1;
     o.genreCodeInText = s.genreCodeInText;
+    o.newTagsV24 = s.newTagVersion == 4;
     o.proxyUse = (s.proxyUse == 1 || s.proxyUse == 2) ? s.proxyUse : 0;
     o.proxyAddress = s.proxyAddress;
     o.proxyPort = s.proxyPort;
@@ -89,6 +90,7 @@ OptionsOutcome applyOptions(const OptionsState &o, bool genresChanged, const QSt
     s.proxyPort = o.proxyPort;
     s.hideMissingTracks = o.hideMissingTracks;
     s.genreCodeInText = o.genreCodeInText;
+    s.newTagVersion = o.newTagsV24 ? 4 : 3;
 
     s.hiddenGenres.clear();
     for (const QString &g : o.genres)

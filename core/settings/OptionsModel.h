@@ -41,6 +41,7 @@ struct OptionsState {
     // Page 4 "その他"
     int v2DefaultCharCode = 0;     // 0 ANSI, 1 Unicode(utf-16), 2 UTF-8
     bool genreCodeInText = true;   // SaveGenreCode
+    bool newTagsV24 = false;       // NewTagVersion 4
     int proxyUse = 0;              // 0 direct, 1 automatic (hidden), 2 manual
     QString proxyAddress;
     QString proxyPort;

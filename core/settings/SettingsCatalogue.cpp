@@ -17,7 +17,7 @@ constexpr QStringView ArticetList = u"ArticetList";
 constexpr QStringView MP3Param = u"MP3Param";
 constexpr QStringView AlbumList = u"AlbumList";
 
-constexpr std::array<CatalogueRow, 66> kCatalogue = {{
+constexpr std::array<CatalogueRow, 67> kCatalogue = {{
     {u"MainForm_Top", MainForm, u"Top", u"93", F::Integer},
     {u"MainForm_Left", MainForm, u"Left", u"127", F::Integer},
     {u"MainForm_Height", MainForm, u"Height", u"600", F::Integer},
@@ -74,6 +74,7 @@ constexpr std::array<CatalogueRow, 66> kCatalogue = {{
     {u"Skin", MP3Param, u"Skin", u"Nexos4", F::Text},
     {u"LastActiveDate", MP3Param, u"LastActiveDate", u"", F::Text},
     {u"SaveGenreCode", MP3Param, u"SaveGenreCode", u"True", F::Boolean},
+    {u"NewTagVersion", MP3Param, u"ID3v2NewTagVersion", u"3", F::Integer},
     {u"V2DefaultCharCode", MP3Param, u"V2DefaultCharCode", u"0", F::Integer},
     {u"Tool1Param", MP3Param, u"Tool1Param", u"0", F::Integer},
     {u"Tool2Param", MP3Param, u"Tool2Param", u"0", F::Integer},

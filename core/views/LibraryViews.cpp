@@ -47,6 +47,54 @@ ArtistAlbumSelection LibraryViews::selectArtistAlbum(NodeRef current, const QStr
     return m_browse.selectArtistAlbum(m_trees.ArtistTree, current, artist, album);
 }
 
+namespace {
+// The artist tree's own node behind a borrowed pointer (artist nodes and their albums).
+TreeNode *ownNode(std::vector<TreeNode> &tree, const TreeNode *node)
+{
+    for (TreeNode &artist : tree) {
+        if (&artist == node)
+            return &artist;
+        for (TreeNode &album : artist.Children)
+            if (&album == node)
+                return &album;
+    }
+    return nullptr;
+}
+} // namespace
+
+const TreeNode *LibraryViews::addArtistNode(NodeRef selected, const QString &name)
+{
+    if (!selected.Node || !ownNode(m_trees.ArtistTree, selected.Node))
+        return nullptr;
+    TreeNode *parent = selected.Parent ? ownNode(m_trees.ArtistTree, selected.Parent) : nullptr;
+    std::vector<TreeNode> &level = parent ? parent->Children : m_trees.ArtistTree;
+    auto data = std::make_shared<T_Vireo_NodeData>();
+    data->Kind = T_Vireo_NodeData::ArtistKind;
+    data->Artist = name;
+    data->Count = 0;
+    TreeNode node;
+    node.Text = name;
+    node.Data = std::move(data);
+    level.push_back(std::move(node));
+    return &level.back();
+}
+
+const TreeNode *LibraryViews::addAlbumNode(NodeRef selected, const QString &name)
+{
+    TreeNode *node = selected.Node ? ownNode(m_trees.ArtistTree, selected.Node) : nullptr;
+    if (!node || !node->Data)
+        return nullptr;
+    TreeNode *parent = nullptr;
+    if (node->kind() == T_Vireo_NodeData::ArtistKind)
+        parent = node;
+    else if (node->kind() == T_Vireo_NodeData::AlbumKind && selected.Parent)
+        parent = ownNode(m_trees.ArtistTree, selected.Parent);
+    if (!parent)
+        return nullptr;
+    parent->Children.push_back(makeAlbumNode(name, node->Data->Artist, QString()));
+    return &parent->Children.back();
+}
+
 void LibraryViews::clearTrees()
 {
     m_trees = {};

@@ -39,6 +39,14 @@ public:
     bool filterArtists(const QString &numberText, int comboIndex);
     // SelectArtistAlbum over the current artist tree.
     ArtistAlbumSelection selectArtistAlbum(NodeRef current, const QString &artist, const QString &album);
+    // "Artist名追加": an artist node that no track carries yet (the user drops
+    // files on it next), at the end of the selected node's level. "Album追加":
+    // an album node under the selected artist node, or at the end of the
+    // selected album node's level, for that node's artist. Either lasts until
+    // the next rebuild. Returns the new node, or null when the selection
+    // takes no such node (no node, or a kind other than artist or album).
+    const TreeNode *addArtistNode(NodeRef selected, const QString &name);
+    const TreeNode *addAlbumNode(NodeRef selected, const QString &name);
     // Shutdown: the trees and the folder view are emptied (their payloads freed).
     void clearTrees();
 

@@ -12,12 +12,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace vireo::gui {
 
@@ -33,6 +36,22 @@ LayoutController::LayoutController(QMainWindow *win, MainMediator &mediator, QOb
     connect(a.themeGroup, &QActionGroup::triggered, this,
             [this](QAction *t) { applySkin(t->text()); });
     connect(m_lower.closeButton, &QToolButton::clicked, a.lowerPanel, &QAction::trigger);
+    // The main toolbar's button names: "ボタン名を表示" shows or hides them,
+    // "テキスト表示" places them; both keep one state.
+    connect(a.showButtonNames, &QAction::toggled, this, [this](bool on) {
+        QList<QAction *> places = m_menus.textPosition->actions();
+        if (on && places.value(0) && places[0]->isChecked())
+            places[1]->setChecked(true);
+        else if (!on && places.value(0))
+            places[0]->setChecked(true);
+        showToolbarTexts();
+    });
+    connect(a.textPosition, &QActionGroup::triggered, this, [this](QAction *place) {
+        const bool names = place != m_menus.textPosition->actions().value(0);
+        if (m_menus.showButtonNames->isChecked() != names)
+            m_menus.showButtonNames->setChecked(names);
+        showToolbarTexts();
+    });
     // A click on any of the three tabs opens the panel (and shows that tab's page).
     connect(m_lower.PageControl_AD->tabBar(), &QTabBar::tabBarClicked, this, [this](int) {
         if (!lowerPanelOpen())
@@ -47,6 +66,17 @@ LayoutController::LayoutController(QMainWindow *win, MainMediator &mediator, QOb
     connect(&mediator, &MainMediator::trackCountChanged, m_status.SpTBXLabelItem2, &QLabel::setText);
     connect(&mediator, &MainMediator::statusChanged, m_status.SpTBXLabelItem4, &QLabel::setText);
     connect(&mediator, &MainMediator::selectionSizeChanged, m_status.selectionSize, &QLabel::setText);
+}
+
+void LayoutController::showToolbarTexts()
+{
+    const QList<QAction *> places = m_menus.textPosition->actions();
+    Qt::ToolButtonStyle style = Qt::ToolButtonIconOnly;
+    if (places.value(1) && places[1]->isChecked())
+        style = Qt::ToolButtonTextBesideIcon;
+    else if (places.value(2) && places[2]->isChecked())
+        style = Qt::ToolButtonTextUnderIcon;
+    m_menus.TBXToolbar2->setToolButtonStyle(style);
 }
 
 void LayoutController::placeRegions(QWidget *treePanel, QWidget *trackArea)
@@ -94,24 +124,32 @@ bool LayoutController::treePanelVisible() const { return m_menus.treePanel->isCh
 
 void LayoutController::setLowerPanelOpen(bool open)
 {
-    // Collapsed, only the row of tabs shows; a collapsed panel opens at its
-    // open height, an open one keeps the height the user gave it.
+    // Collapsed, only the row of tabs shows (the pages are hidden, not
+    // crushed to nothing); a collapsed panel opens at its open height, an
+    // open one keeps the height the user gave it, and never gets less than
+    // its page needs.
     QTabWidget *pc = m_lower.PageControl_AD;
+    const int collapsed = std::max(views::kLowerPanelCollapsedHeight, pc->tabBar()->sizeHint().height());
     views::LowerPanelState s;
     s.checked = !open;
-    s.height = pc->isVisible() && pc->maximumHeight() > views::kLowerPanelCollapsedHeight
-        ? pc->height() : views::kLowerPanelCollapsedHeight;
+    s.height = pc->isVisible() && pc->maximumHeight() > collapsed ? pc->height() : views::kLowerPanelCollapsedHeight;
     s = views::toggleLowerPanel(s, false);
+    auto *pages = pc->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
     if (!s.checked) {
-        pc->setFixedHeight(views::kLowerPanelCollapsedHeight);
+        if (pages)
+            pages->hide();
+        pc->setFixedHeight(collapsed);
     } else {
-        pc->setMinimumHeight(views::kLowerPanelCollapsedHeight);
+        if (pages)
+            pages->show();
+        pc->setMinimumHeight(std::max(collapsed, pc->minimumSizeHint().height()));
         pc->setMaximumHeight(QWIDGETSIZE_MAX);
+        const int height = std::max(s.height, pc->minimumHeight());
         if (m_rightSplitter) {
             const QList<int> sizes = m_rightSplitter->sizes();
             const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
-            if (total > s.height)
-                m_rightSplitter->setSizes({total - s.height, s.height});
+            if (total > height)
+                m_rightSplitter->setSizes({total - height, height});
         }
     }
     m_lower.closeButton->setText(s.checked ? QStringLiteral("×") : QStringLiteral("▲"));
@@ -134,20 +172,32 @@ void LayoutController::applySkin(const QString &name)
 
 void LayoutController::setLayoutA()
 {
+    if (m_mainSplitter->orientation() == Qt::Vertical)
+        return;
+    // The panel's width is kept for layout B and for the settings.
+    m_treePanelWidth = m_mainSplitter->sizes().value(0, m_treePanelWidth);
     m_mainSplitter->setOrientation(Qt::Vertical);
-    m_mainSplitter->setSizes({200, qMax(100, m_mainSplitter->height() - 203)});
+    // The list and the lower panel keep what they need; the trees take a
+    // third of the height, or what is left.
+    const int total = m_mainSplitter->height() - m_mainSplitter->handleWidth();
+    const int right = std::max(m_rightSplitter->minimumSizeHint().height(), total - total / 3);
+    m_mainSplitter->setSizes({std::max(0, total - right), right});
 }
 
 void LayoutController::setLayoutB()
 {
+    if (m_mainSplitter->orientation() == Qt::Horizontal)
+        return;
     m_mainSplitter->setOrientation(Qt::Horizontal);
-    m_mainSplitter->setSizes({257, qMax(100, m_mainSplitter->width() - 260)});
+    const int total = m_mainSplitter->width() - m_mainSplitter->handleWidth();
+    m_mainSplitter->setSizes({m_treePanelWidth, std::max(100, total - m_treePanelWidth)});
 }
 
 void LayoutController::applySettings(const MainWindowSettings &s)
 {
+    m_treePanelWidth = s.treePanelWidth;
     QList<int> sizes = m_mainSplitter->sizes();
-    if (sizes.size() == 2) {
+    if (sizes.size() == 2 && m_mainSplitter->orientation() == Qt::Horizontal) {
         const int total = sizes[0] + sizes[1];
         sizes[0] = s.treePanelWidth;
         sizes[1] = qMax(100, total - s.treePanelWidth);
@@ -166,9 +216,13 @@ void LayoutController::collectSettings(MainWindowSettings &s) const
 {
     s.treePanelVisible = treePanelVisible();
     s.infoAreaVisible = lowerPanelOpen();
+    // In layout A the splitter's first size is the trees' height: the width
+    // kept from layout B is what the next start gets.
     const QList<int> sizes = m_mainSplitter->sizes();
-    if (!sizes.isEmpty() && sizes[0] > 0)
+    if (m_mainSplitter->orientation() == Qt::Horizontal && !sizes.isEmpty() && sizes[0] > 0)
         s.treePanelWidth = sizes[0];
+    else if (m_mainSplitter->orientation() == Qt::Vertical)
+        s.treePanelWidth = m_treePanelWidth;
     s.skin = skin();
 }
 

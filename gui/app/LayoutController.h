@@ -58,6 +58,8 @@ public:
     void collectSettings(MainWindowSettings &s) const;
 
 private:
+    void showToolbarTexts();
+
     QMainWindow *window;
     MenuWidgets m_menus;
     CoverStripWidgets m_cover;
@@ -66,6 +68,7 @@ private:
     QSplitter *m_mainSplitter = nullptr;  // left panel | right area
     QSplitter *m_rightSplitter = nullptr; // track list | lower panel
     QWidget *m_treePanel = nullptr;
+    int m_treePanelWidth = 257;           // the left panel's width in layout B
     QString m_skin;
 };
 

@@ -153,6 +153,20 @@ void TVireoMainForm::connectCommands()
     connect(a.showAll, &QAction::triggered, m_trackList, &TrackListController::showWholeLibrary);
     connect(a.selectAll, &QAction::triggered, m_trackList, &TrackListController::selectAll);
     connect(a.showCounts, &QAction::toggled, m_trees, &TreesController::setShowCounts);
+    // The tree menu's entries follow the page and node as it opens; "曲数表示"
+    // is shared with the View menu, which keeps it enabled.
+    TreePanelWidgets &tp = treePanel();
+    QAction *counts = a.showCounts;
+    connect(tp.treeMenu, &QMenu::aboutToShow, m_trees, [this, counts] { m_trees->updateTreeMenu(counts); });
+    connect(tp.treeMenu, &QMenu::aboutToHide, counts, [counts] { counts->setEnabled(true); });
+    connect(tp.artistAdd, &QAction::triggered, this, [this] {
+        if (const std::optional<QString> name = m_editing->askNewName(vireo::editing::NameMode::ArtistAdd))
+            m_trees->addArtistNode(*name);
+    });
+    connect(tp.albumAdd, &QAction::triggered, this, [this] {
+        if (const std::optional<QString> name = m_editing->askNewName(vireo::editing::NameMode::AlbumAdd))
+            m_trees->addAlbumNode(*name);
+    });
     connect(a.exit, &QAction::triggered, this, &QWidget::close);
     connectHelpCommands(a.helpContents, a.helpSearch, a.about, m_about);
     for (int page = 0; page < a.options.size(); ++page)
@@ -186,8 +200,18 @@ void TVireoMainForm::connectCommands()
     connect(m_editing, &editing::EditingCommands::libraryChanged, this,
             [this](bool, const QString &artist, const QString &album) {
                 const QString current = app.views().browse().currentArtist();
+                const QString shown = m_fileInfo->currentPath();
                 m_trees->rebuildTrees();
                 m_trees->selectArtistAlbum(artist.isEmpty() ? current : artist, album);
+                // The saved track stays the current row where the list still
+                // holds it, and the file information page shows its new values.
+                const views::TrackTable &table = app.browse().table();
+                for (int row = 0; row < table.rowCount(); ++row)
+                    if (const TID3ListItem *t = table.track(row); t && t->FileName == shown) {
+                        trackArea().ListView_MAIN->selectRow(row);
+                        break;
+                    }
+                refreshFileInfo();
             });
 
     // "文字化け修復..." in the tools menu (made here when no other command made it).
@@ -229,6 +253,18 @@ void TVireoMainForm::connectCommands()
     connect(a.artworkShow, &QAction::toggled, m_fileInfoPanel, &fileinfo::FileInfoPanel::setArtworkVisible);
     connect(m_fileInfoPanel->artworkAction(), &QAction::toggled, a.artworkShow, &QAction::setChecked);
     m_playlists->attach(treePanel(), trackArea());
+    // The playlist tree has the trees' menu too: a right click chooses the
+    // playlist under the pointer (its tracks fill the list), then opens it.
+    if (QTreeView *favourites = treePanel().TreeView_Fav) {
+        favourites->setContextMenuPolicy(Qt::CustomContextMenu);
+        favourites->addAction(treePanel().allPlay);
+        connect(favourites, &QWidget::customContextMenuRequested, this, [this, favourites](const QPoint &pos) {
+            const QModelIndex under = favourites->indexAt(pos);
+            if (under.isValid())
+                favourites->setCurrentIndex(under);
+            treePanel().treeMenu->popup(favourites->viewport()->mapToGlobal(pos));
+        });
+    }
 
     // File operations on the track list's selection.
     TrackAreaWidgets &area = trackArea();
@@ -239,11 +275,7 @@ void TVireoMainForm::connectCommands()
     connect(area.ctxDeleteFile, &QAction::triggered, m_fileOps, &FileOpsCommands::deleteFiles);
     connect(m_fileOps, &FileOpsCommands::tracksGone, m_trackList, &TrackListController::forgetTracks);
     connect(m_trackList, &TrackListController::tracksForgotten, m_fileOps, &FileOpsCommands::forgetTracks);
-    if (area.sendTo) {
-        area.sendTo->addActions(m_fileOps->sendTo().menu()->actions());
-        area.sendTo->setEnabled(true);
-        area.sendTo->menuAction()->setEnabled(true);
-    }
+    area.sendTo->addActions(m_fileOps->sendTo().menu()->actions());
     connect(m_fileOps, &FileOpsCommands::selectionSizeText, m_mediator, &MainMediator::showSelectionSize);
     connect(m_fileOps, &FileOpsCommands::statusText, m_mediator, &MainMediator::showStatus);
     connect(m_fileOps, &FileOpsCommands::filesDroppedOnTree, this, &TVireoMainForm::filesDroppedOnArtistTree);
@@ -255,6 +287,14 @@ void TVireoMainForm::connectCommands()
     };
     connect(m_mediator, &MainMediator::treesRebuildRequested, this, relinkCopyList);
     connect(m_mediator, &MainMediator::trackRowsChanged, this, relinkCopyList);
+    // So does the file information page (its "ID3v1"/"ID3v2" buttons read the record).
+    const auto relinkFileInfo = [this] {
+        TID3TagUseful *store = app.store();
+        const QString path = m_fileInfo->currentPath();
+        m_fileInfo->relink(store && !path.isEmpty() ? store->FindTrack(path) : nullptr);
+    };
+    connect(m_mediator, &MainMediator::treesRebuildRequested, this, relinkFileInfo);
+    connect(m_mediator, &MainMediator::trackRowsChanged, this, relinkFileInfo);
 }
 
 void TVireoMainForm::addReplayGainCommands(QMenu *tools)
@@ -383,15 +423,21 @@ void TVireoMainForm::runCoverSearch(const coverart::CoverSearchSubject &subject)
 {
     collectSettings(*m_settings);
     m_coverSearch->setProxy(m_settings->proxyUse, m_settings->proxyAddress, m_settings->proxyPort);
-    if (!m_coverSearch->run(this, subject.artist, subject.album, subject.folder))
-        return;
     // A picture saved into the folder shows at once: the strip and the file
     // information page look for the folder's covers again.
-    m_covers->cache().invalidateFolder(subject.folder);
-    m_covers->strip().update();
-    const int row = trackArea().ListView_MAIN->currentIndex().row();
-    if (TID3ListItem *t = row >= 0 ? app.browse().table().track(row) : nullptr)
-        m_fileInfo->showTrack(t);
+    m_coverSearch->run(this, subject.artist, subject.album, subject.folder, [this](const QString &path) {
+        m_covers->coverFileSaved(QFileInfo(path).absolutePath());
+        refreshFileInfo();
+    });
+}
+
+void TVireoMainForm::refreshFileInfo()
+{
+    const QString path = m_fileInfo->currentPath();
+    TID3TagUseful *store = app.store();
+    if (path.isEmpty() || !store)
+        return;
+    m_fileInfo->showTrack(store->FindTrack(path));
 }
 
 MenuWidgets &TVireoMainForm::menus() { return m_layout->menus(); }
@@ -412,9 +458,15 @@ void TVireoMainForm::applySettings(const MainWindowSettings &s)
     m_fileInfoPanel->applySettings(s);
     m_editing->setExternalEditor(s.externalTagEditorOn, s.externalTagEditor);
     m_fileOps->sendTo().setup(s.tools, s.toolParams);
+    // "送る" opens only onto tools that are there.
+    bool anyTool = false;
+    for (QAction *tool : trackArea().sendTo->actions())
+        anyTool = anyTool || tool->isVisible();
+    trackArea().sendTo->menuAction()->setEnabled(anyTool);
     if (TID3TagUseful *store = app.store()) {
         store->CacheOnly = s.cacheOnly;
         store->GenreCodeInText = s.genreCodeInText;
+        store->NewTagVersion = s.newTagVersion;
         store->PreferV2 = s.preferV2;
     }
     app.session().setMusicFolder(s.musicFolder);
@@ -440,6 +492,7 @@ void TVireoMainForm::collectSettings(MainWindowSettings &s) const
         s.preferV2 = store->PreferV2;
         s.cacheOnly = store->CacheOnly;
         s.genreCodeInText = store->GenreCodeInText;
+        s.newTagVersion = store->NewTagVersion;
     }
     s.musicFolder = app.session().musicFolder();
 }
@@ -516,6 +569,11 @@ void TVireoMainForm::createPlayback()
     for (QAction *a : {m_playerBar.shuffle, m_playerBar.allPlay, m_playerBar.selectPlay, m_playerBar.add,
                        area.ctxPlay, area.ctxAddToPlayList, area.ctxAllPlay})
         a->setEnabled(true);
+    connect(&pb.launcher(), &PlayerLauncher::failed, m_playback, &PlaybackController::launchFailed);
+    connect(m_playback, &PlaybackController::builtInPlayStarted, this, [this] {
+        m_layout->setLowerPanelOpen(true);
+        lowerPanel().PageControl_AD->setCurrentIndex(LowerPanelWidgets::PlayListPage);
+    });
     connect(m_playerBar.shuffle, &QAction::toggled, m_playback, &PlaybackController::setShuffle);
     connect(m_playerBar.allPlay, &QAction::triggered, m_playback, &PlaybackController::allPlay);
     connect(area.ctxAllPlay, &QAction::triggered, m_playback, &PlaybackController::allPlay);
@@ -531,9 +589,8 @@ void TVireoMainForm::createPlayback()
             &PlaybackController::selectPlay);
     // The tree menu's "ALL PLAY" and "ALL ADD": the right click made the node
     // current, so the track list holds the tracks under it.
-    if (QAction *treeAllPlay = findChild<QAction *>(QStringLiteral("treeAllPlay"))) {
+    if (QAction *treeAllPlay = treePanel().allPlay) {
         treeAllPlay->setEnabled(true);
-        treeAllPlay->setShortcutContext(Qt::WidgetShortcut); // Ctrl+Alt+A belongs to "全曲Play"
         connect(treeAllPlay, &QAction::triggered, m_playback, &PlaybackController::allPlay);
     }
     if (QAction *treeAllAdd = findChild<QAction *>(QStringLiteral("treeAllAdd"))) {

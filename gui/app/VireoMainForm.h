@@ -113,6 +113,10 @@ private:
     // "タグ変換" in the tools menu and the track list's menu.
     void addTagTools(QMenu *tools);
     void runCoverSearch(const coverart::CoverSearchSubject &subject);
+    // The file information page shows its file again from the library's
+    // record now (after a save, an undo or a new cover): the record may have
+    // been replaced, the values and the picture changed.
+    void refreshFileInfo();
     void applySettings(const MainWindowSettings &s);
     void collectSettings(MainWindowSettings &s) const;
 

@@ -14,7 +14,10 @@ CoverSearchCommand::CoverSearchCommand(std::function<TRegManager *()> settingsSt
 {
 }
 
-CoverSearchCommand::~CoverSearchCommand() = default;
+// The window uses the client and the pacer: it goes first.
+CoverSearchCommand::~CoverSearchCommand() { delete m_window.data(); }
+
+TFindNetJacketForm *CoverSearchCommand::window() const { return m_window; }
 
 void CoverSearchCommand::setProxy(int proxyUse, const QString &address, const QString &port)
 {
@@ -23,7 +26,8 @@ void CoverSearchCommand::setProxy(int proxyUse, const QString &address, const QS
     m_proxyPort = port;
 }
 
-bool CoverSearchCommand::run(QWidget *parent, const QString &artist, const QString &album, const QString &folder)
+bool CoverSearchCommand::run(QWidget *parent, const QString &artist, const QString &album, const QString &folder,
+                             std::function<void(const QString &)> saved)
 {
     TRegManager *store = m_settingsStore ? m_settingsStore() : nullptr;
     if (!store)
@@ -33,10 +37,19 @@ bool CoverSearchCommand::run(QWidget *parent, const QString &artist, const QStri
         QMessageBox::critical(parent, QString(), proxy.message());
         return false;
     }
+    if (m_window)
+        m_window->close(); // its search stops with it
     m_client->setProxy(*proxy);
-    TFindNetJacketForm form(*m_client, m_pacer, coverart::readCoverSearchSettings(*store), parent);
-    form.OpenSearch(artist, album, folder);
-    form.exec();
+    auto *form = new TFindNetJacketForm(*m_client, m_pacer, coverart::readCoverSearchSettings(*store), parent);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setModal(false);
+    if (saved)
+        QObject::connect(form, &TFindNetJacketForm::pictureSaved, form, std::move(saved));
+    form->OpenSearch(artist, album, folder);
+    m_window = form;
+    form->show();
+    form->raise();
+    form->activateWindow();
     return true;
 }
 

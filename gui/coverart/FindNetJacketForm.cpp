@@ -4,6 +4,7 @@
 #include "core/coverart/CoverSave.h"
 #include "core/coverart/CoverSearchTexts.h"
 #include "core/coverart/PictureCheck.h"
+#include "gui/shell/ElidedLabel.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -54,6 +56,13 @@ TFindNetJacketForm::TFindNetJacketForm(coverart::HttpClient &client, coverart::R
     m_searchButton->setAutoDefault(false);
     connect(m_searchButton, &QPushButton::clicked, this, &TFindNetJacketForm::SpTBXItem4Click);
     bar->addWidget(m_searchButton);
+    m_cancelButton = new QPushButton(t::kCancel, bar);
+    m_cancelButton->setObjectName(QStringLiteral("CancelButton"));
+    m_cancelButton->setToolTip(t::kCancelHint);
+    m_cancelButton->setAutoDefault(false);
+    m_cancelButton->setEnabled(false);
+    connect(m_cancelButton, &QPushButton::clicked, this, &TFindNetJacketForm::cancelSearch);
+    bar->addWidget(m_cancelButton);
     lay->addWidget(bar);
 
     m_scroll = new QScrollArea(this);
@@ -73,9 +82,18 @@ TFindNetJacketForm::TFindNetJacketForm(coverart::HttpClient &client, coverart::R
     auto *bottom = new QHBoxLayout;
     m_status = new QStatusBar(this);
     m_status->setSizeGripEnabled(false);
-    m_folderLabel = new QLabel(m_status);
+    m_folderLabel = new ElidedLabel(m_status);
     m_folderLabel->setObjectName(QStringLiteral("FolderLabel"));
     m_status->addWidget(m_folderLabel, 1);
+    m_stepLabel = new QLabel(m_status);
+    m_stepLabel->setObjectName(QStringLiteral("StepLabel"));
+    m_status->addWidget(m_stepLabel);
+    m_progress = new QProgressBar(m_status);
+    m_progress->setObjectName(QStringLiteral("SearchProgress"));
+    m_progress->setMaximumWidth(120);
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    m_status->addWidget(m_progress);
     auto *close = new QPushButton(t::kClose, this);
     close->setObjectName(QStringLiteral("CloseButton"));
     close->setDefault(true);
@@ -89,6 +107,7 @@ TFindNetJacketForm::TFindNetJacketForm(coverart::HttpClient &client, coverart::R
 
     connect(&m_search, &coverart::CoverSearch::hitReady, this, &TFindNetJacketForm::addHit);
     connect(&m_search, &coverart::CoverSearch::finished, this, &TFindNetJacketForm::onFinished);
+    connect(&m_search, &coverart::CoverSearch::stepChanged, this, &TFindNetJacketForm::showStep);
     m_messageSink = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
     m_askOverwrite = [this](const QString &path) {
         return QMessageBox::question(this, windowTitle(), t::overwriteQuestion(path)) == QMessageBox::Yes;
@@ -107,7 +126,7 @@ void TFindNetJacketForm::OpenSearch(const QString &artist, const QString &album,
     m_folder = folder;
     m_artistEdit->setText(artist);
     m_albumEdit->setText(album);
-    m_folderLabel->setText(folder);
+    m_folderLabel->setFullText(folder);
 }
 
 void TFindNetJacketForm::ClearResults()
@@ -124,8 +143,39 @@ void TFindNetJacketForm::SpTBXItem4Click()
     if (m_search.isRunning())
         return;
     ClearResults();
-    m_searchButton->setEnabled(false);
+    showRunning(true);
     m_search.start(m_artistEdit->text(), m_albumEdit->text());
+}
+
+void TFindNetJacketForm::cancelSearch()
+{
+    if (!m_search.isRunning())
+        return;
+    m_search.cancel();
+    showRunning(false);
+    m_stepLabel->setText(t::kCancelled);
+}
+
+void TFindNetJacketForm::showRunning(bool running)
+{
+    m_searchButton->setEnabled(!running);
+    m_cancelButton->setEnabled(running);
+    m_progress->setVisible(running);
+    m_progress->setRange(0, 0); // busy until the first step is known
+    if (running)
+        m_stepLabel->clear();
+}
+
+void TFindNetJacketForm::showStep(const coverart::SearchStep &step)
+{
+    // Each source is an equal share of the bar; within it, the matches.
+    const int perSource = 100;
+    const int within = step.matchCount > 0 ? perSource * (step.match - 1) / step.matchCount : 0;
+    m_progress->setRange(0, perSource * std::max(1, step.sourceCount));
+    m_progress->setValue(perSource * step.sourceIndex + within);
+    const QString source = coverart::sourceName(step.source);
+    m_stepLabel->setText(step.matchCount > 0 ? t::fetchingPictures(source, step.match, step.matchCount)
+                                             : t::askingSource(source, step.sourceIndex, step.sourceCount));
 }
 
 void TFindNetJacketForm::addHit(const coverart::CoverHit &hit)
@@ -139,7 +189,8 @@ void TFindNetJacketForm::addHit(const coverart::CoverHit &hit)
                              .arg(panel->objectName()));
     auto *pl = new QVBoxLayout(panel);
     pl->setContentsMargins(5, 5, 5, 5);
-    auto *title = new QLabel(coverart::labelText(hit.result.title) + QStringLiteral("  [")
+    // A plain-text label shows "&" as it is (no mnemonic to escape).
+    auto *title = new QLabel(hit.result.title + QStringLiteral("  [")
                                  + coverart::sourceName(hit.result.source) + u']',
                              panel);
     title->setObjectName(QStringLiteral("NewLabel%1").arg(m_panels.size() + 1));
@@ -176,7 +227,8 @@ void TFindNetJacketForm::addHit(const coverart::CoverHit &hit)
 
 void TFindNetJacketForm::onFinished(const Result &result)
 {
-    m_searchButton->setEnabled(true);
+    showRunning(false);
+    m_stepLabel->setText(result ? t::kSearchDone : QString());
     emit searchFinished(result);
     message(result ? t::kSearchDone : result.message(), !result);
 }
@@ -212,6 +264,7 @@ bool TFindNetJacketForm::savePictureTo(int index, const QString &path)
         message(r.message(), true);
         return false;
     }
+    emit pictureSaved(path);
     return true;
 }
 
@@ -237,14 +290,14 @@ void TFindNetJacketForm::closeEvent(QCloseEvent *event)
 {
     // Requests end before any panel goes.
     m_search.cancel();
-    m_searchButton->setEnabled(true);
+    showRunning(false);
     QDialog::closeEvent(event);
 }
 
 void TFindNetJacketForm::reject()
 {
     m_search.cancel();
-    m_searchButton->setEnabled(true);
+    showRunning(false);
     QDialog::reject();
 }
 

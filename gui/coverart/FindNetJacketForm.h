@@ -4,8 +4,10 @@
 // match becomes a panel with its title (and its source) and its pictures
 // from small to large, a status bar with the album folder, and "閉じる".
 // A picture's pop-up "画像を保存" saves it (folder.jpg by default, asking
-// before replacing a file). While a search runs, "画像検索実行" is disabled;
-// closing the window cancels the running requests first.
+// before replacing a file). The search runs in the background: the status
+// bar shows which source and match it is at, "キャンセル" stops it, and
+// "画像検索実行" is disabled meanwhile; closing the window cancels the
+// running requests first. The window does not block the main window.
 #include "core/coverart/CoverSearch.h"
 
 #include <QDialog>
@@ -13,12 +15,15 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QStatusBar;
 class QVBoxLayout;
 
 namespace vireo::gui {
+
+class ElidedLabel;
 
 class TFindNetJacketForm : public QDialog {
     Q_OBJECT
@@ -33,6 +38,8 @@ public:
 
     // "画像検索実行".
     void SpTBXItem4Click();
+    // "キャンセル": the running search stops; what arrived stays shown.
+    void cancelSearch();
     bool isSearching() const { return m_search.isRunning(); }
     int panelCount() const { return int(m_panels.size()); }
     // The decoded pictures offered for saving, in the order shown.
@@ -48,6 +55,8 @@ public:
 
 signals:
     void searchFinished(const vireo::Result &result);
+    // A picture was written to path (the album's covers changed).
+    void pictureSaved(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -57,6 +66,8 @@ private:
     void ClearResults();
     void addHit(const coverart::CoverHit &hit);
     void onFinished(const Result &result);
+    void showStep(const coverart::SearchStep &step);
+    void showRunning(bool running);
     void SpTBXItem1Click(); // "画像を保存"
     void message(const QString &text, bool error);
 
@@ -65,11 +76,14 @@ private:
     QLineEdit *m_artistEdit = nullptr;
     QLineEdit *m_albumEdit = nullptr;
     QPushButton *m_searchButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_stepLabel = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_results = nullptr;
     QVBoxLayout *m_resultsLayout = nullptr;
     QStatusBar *m_status = nullptr;
-    QLabel *m_folderLabel = nullptr;
+    ElidedLabel *m_folderLabel = nullptr;
     QMenu *m_popup = nullptr;
     QList<QWidget *> m_panels;
     struct Picture {

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QEvent>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -27,6 +28,25 @@ CoverStripController::CoverStripController(views::LibraryViews &views, gui::Main
             [this](int column) { m_strip->SelectCover(0, column); });
     connect(m_strip, &CoverStrip::OpenCoverAlbum, this, &CoverStripController::OpenCoverAlbum);
     connect(m_strip, &CoverStrip::closeRequested, this, [this] { setStripVisible(false); });
+    region.JacketListWindow->installEventFilter(this);
+}
+
+bool CoverStripController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_region.JacketListWindow && event->type() == QEvent::Close) {
+        // The check mark of "カバーアートリスト" follows, so its next click shows the strip.
+        setStripVisible(false);
+        return false;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CoverStripController::coverFileSaved(const QString &folder)
+{
+    m_cache->invalidateFolder(folder);
+    m_strip->update();
+    if (QWidget *grid = m_strip->grid())
+        grid->update();
 }
 
 CoverStripController::~CoverStripController() = default;

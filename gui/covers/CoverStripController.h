@@ -50,6 +50,13 @@ public:
     void collectSettings(MainWindowSettings &s) const;
 
     void OpenCoverAlbum(int column);
+    // A cover file was written into a folder: its albums' covers are looked
+    // for again and the strip shows them.
+    void coverFileSaved(const QString &folder);
+
+protected:
+    // The window's own close button hides the strip as "閉じる" does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void coversChanged(bool scrollToFirst);

@@ -3,6 +3,7 @@
 #include "core/editing/EditingTexts.h"
 #include "gui/editing/EditingMessages.h"
 #include "gui/editing/SaveProgressWindow.h"
+#include "gui/shell/HeaderFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,6 +51,7 @@ QTableWidget *grid(QWidget *parent, const char *name, const QStringList &header,
     g->setHorizontalHeaderLabels(header);
     for (int i = 0; i < widths.size(); ++i)
         g->setColumnWidth(i, widths[i]);
+    widenToCaptions(g->horizontalHeader());
     return g;
 }
 
@@ -74,6 +76,7 @@ void fillGrid(QTableWidget *g, const QList<QStringList> &rows)
     g->setRowCount(int(rows.size()) - 1);
     QStringList header = rows.value(0);
     g->setHorizontalHeaderLabels(header);
+    widenToCaptions(g->horizontalHeader());
     for (int r = 1; r < rows.size(); ++r)
         for (int c = 0; c < g->columnCount(); ++c) {
             auto *item = new QTableWidgetItem(rows[r].value(c));

@@ -81,6 +81,13 @@ bool EditingCommands::editTrack(TID3ListItem *track)
     if (!track || !store)
         return false;
     const FileStat st = statFile(track->FileName);
+    if (!st.isRegular) {
+        // Not an editor of empty fields over a file that is gone.
+        showMessage(m_window, QMessageBox::Warning,
+                    QStringLiteral("ファイルを開けません。移動または削除された可能性があります。\n%1: %2")
+                        .arg(track->FileName, pathProblem(track->FileName, st)));
+        return false;
+    }
     track = store->FindOrRead(track->FileName, st.dosDate, st.size);
     if (useExternalTagEditor(m_external, m_externalProgram)) {
         const ExternalEditorCommand c = buildExternalEditorCommand(m_externalProgram, track->FileName, programFolder());

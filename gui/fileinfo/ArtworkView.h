@@ -12,6 +12,9 @@ class ArtworkView : public QWidget {
     Q_OBJECT
 public:
     explicit ArtworkView(QWidget *parent = nullptr);
+    // The design width of the artwork window; less is taken where the
+    // window is narrow.
+    QSize sizeHint() const override { return {199, 199}; }
     // Shows the picture; false (and nothing shown) when it cannot be decoded,
     // with the decoder's message in *error.
     bool setPicture(const QByteArray &bytes, QString *error = nullptr);

@@ -22,6 +22,7 @@ void FileInfoController::showTrack(TID3ListItem *track)
     m_track = track;
     if (!track)
         return;
+    m_path = track->FileName;
     m_panel.setFileName(track->FileName);
     m_panel.clearStreamTexts();
     const views::FileInfoReport r = views::ReadFileInfo(track->FileName);

@@ -20,9 +20,14 @@ public:
     // Shows a track (nullptr shows nothing). The track's Exists follows
     // whether its file is there.
     void showTrack(TID3ListItem *track);
+    // The library's record of the file shown now (the old one may be gone);
+    // nothing is read again. Null when the library no longer holds it.
+    void relink(TID3ListItem *track) { m_track = track; }
     void showV1();
     void showV2();
     const TID3ListItem *currentTrack() const { return m_track; }
+    // The file shown (it stays known when its record is replaced or freed).
+    const QString &currentPath() const { return m_path; }
 
 signals:
     // "Can not read data from the file: " and the path; the window shows it in a message box.
@@ -33,6 +38,7 @@ signals:
 private:
     FileInfoPanel &m_panel;
     TID3ListItem *m_track = nullptr;
+    QString m_path;
     QSet<QString> m_loggedPictures; // damaged pictures already logged
 };
 

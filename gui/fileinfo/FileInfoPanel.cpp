@@ -3,6 +3,7 @@
 #include "core/settings/MainWindowSettings.h"
 #include "core/views/FileInfoTexts.h"
 #include "gui/fileinfo/ArtworkView.h"
+#include "gui/shell/ElidedLabel.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -16,6 +17,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vireo::fileinfo {
 
@@ -59,12 +62,17 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     auto *group = new QButtonGroup(this); // pressing one releases the other
     group->addButton(m_v1);
     group->addButton(m_v2);
-    m_fileName = new QLabel(bar);
+    // The path beside the toolbar, not in it: a toolbar would hide a long
+    // path behind its overflow button.
+    m_fileName = new gui::ElidedLabel(this);
     m_fileName->setObjectName(QStringLiteral("Label_FileName"));
-    m_fileName->setMinimumWidth(300);
     m_fileName->setContentsMargins(6, 0, 0, 0);
-    bar->addWidget(m_fileName);
-    outer->addWidget(bar);
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(bar);
+    top->addWidget(m_fileName, 1);
+    outer->addLayout(top);
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -73,7 +81,10 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
 
     m_artworkWindow = new QWidget(this);
     m_artworkWindow->setObjectName(QStringLiteral("ArtWorkWindow"));
-    m_artworkWindow->setFixedWidth(kArtworkWidth);
+    // Its design width, or less in a narrow window (the picture is scaled to fit).
+    m_artworkWindow->setMinimumWidth(kArtworkWidth / 2);
+    m_artworkWindow->setMaximumWidth(kArtworkWidth);
+    m_artworkWindow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto *stack = new QStackedLayout(m_artworkWindow);
     stack->setStackingMode(QStackedLayout::StackAll);
     m_noImage = new QLabel(views::kNoImage, m_artworkWindow);
@@ -87,6 +98,10 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     stack->addWidget(m_noImage);
     stack->addWidget(m_artwork);
     m_noImage->raise();
+    m_noImage->setProperty("overlay", true); // drawn over the empty picture on purpose
+    // Never so narrow that "NO IMAGE" touches its edges.
+    m_artworkWindow->setMinimumWidth(
+        std::max(kArtworkWidth / 2, m_noImage->fontMetrics().horizontalAdvance(views::kNoImage) + 8));
     row->addWidget(m_artworkWindow);
 
     m_grid = new QTableWidget(0, 2, this);
@@ -95,10 +110,19 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setMinimumSectionSize(kGridRowHeight);
     m_grid->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
-    m_grid->setColumnWidth(0, 106);
+    // The names' column is wide enough for its longest name in this font.
+    int names = 106;
+    for (const QString &name : views::kTagRowNames)
+        names = std::max(names, m_grid->fontMetrics().horizontalAdvance(name) + 8);
+    m_grid->setColumnWidth(0, names);
     m_grid->setColumnWidth(1, 209);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setFixedWidth(106 + 209 + 2 * m_grid->frameWidth() + 18);
+    // The values' column gives way first when the window is narrow.
+    const int chrome = 2 * m_grid->frameWidth() + 18;
+    m_grid->setMinimumWidth(names + 80 + chrome);
+    m_grid->setMaximumWidth(names + 209 + chrome);
+    m_grid->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     row->addWidget(m_grid);
 
     auto *boxes = new QWidget(this);
@@ -106,11 +130,19 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     auto *g = new QGridLayout(boxes);
     g->setContentsMargins(4, 2, 4, 2);
     g->setVerticalSpacing(1);
+    // A box never gets less than its text needs; the lower panel opens at
+    // least this tall.
+    g->setSizeConstraint(QLayout::SetMinimumSize);
     for (int i = 0; i < views::StreamBoxCount; ++i) {
         auto *caption = new QLabel(views::kStreamCaptions[i], boxes);
         auto *edit = new QLineEdit(boxes);
         edit->setObjectName(QString::fromLatin1(kBoxNames[i]));
         edit->setReadOnly(true);
+        // Wide enough for the longest values these boxes show.
+        int room = 0;
+        for (const char *sample : {"MPEG 2.5 Layer III", "VBR 320 kbit/s", "Joint Stereo", "LAME 3.100"})
+            room = std::max(room, edit->fontMetrics().horizontalAdvance(QString::fromLatin1(sample)));
+        edit->setMinimumWidth(room + 12);
         m_boxes[size_t(i)] = edit;
         // Two columns of six boxes.
         const int col = (i / 6) * 2;
@@ -120,7 +152,7 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     row->addWidget(boxes, 1);
 }
 
-void FileInfoPanel::setFileName(const QString &path) { m_fileName->setText(path); }
+void FileInfoPanel::setFileName(const QString &path) { m_fileName->setFullText(path); }
 
 void FileInfoPanel::setStreamTexts(const views::StreamTexts &texts)
 {

@@ -17,6 +17,9 @@ class QToolButton;
 namespace vireo {
 struct MainWindowSettings;
 }
+namespace vireo::gui {
+class ElidedLabel;
+}
 
 namespace vireo::fileinfo {
 
@@ -30,7 +33,7 @@ public:
     QAction *artworkAction() const { return m_artworkAction; }
     QToolButton *v1Button() const { return m_v1; }
     QToolButton *v2Button() const { return m_v2; }
-    QLabel *fileNameLabel() const { return m_fileName; }
+    gui::ElidedLabel *fileNameLabel() const { return m_fileName; }
     QWidget *artworkWindow() const { return m_artworkWindow; }
     ArtworkView *artwork() const { return m_artwork; }
     QLabel *noImageLabel() const { return m_noImage; }
@@ -52,7 +55,7 @@ private:
     QAction *m_artworkAction = nullptr;
     QToolButton *m_v1 = nullptr;
     QToolButton *m_v2 = nullptr;
-    QLabel *m_fileName = nullptr;
+    gui::ElidedLabel *m_fileName = nullptr;
     QWidget *m_artworkWindow = nullptr;
     ArtworkView *m_artwork = nullptr;
     QLabel *m_noImage = nullptr;

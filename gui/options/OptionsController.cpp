@@ -1,6 +1,7 @@
 #include "gui/options/OptionsController.h"
 
 #include "gui/options/OptionsDialog.h"
+#include "gui/shell/DialogPlacement.h"
 #include "gui/shell/StoreAccess.h"
 
 #include "core/coverart/CoverSearchSettings.h"
@@ -37,8 +38,7 @@ bool OptionsController::open(int page)
         store->Filer(u"V2DefaultCharCode").ReadInteger(), coverart::readCoverSearchSettings(*store));
     m_dialog->fill(state, UiSample{m_settings.trackListFont, m_settings.trackListColor}, m_settings.rowColor1,
                    m_settings.rowColor2, page);
-    if (m_window)
-        m_dialog->move(m_window->geometry().center() - m_dialog->rect().center());
+    placeOverWindow(m_dialog, m_window);
     if (m_dialog->exec() != QDialog::Accepted)
         return false;
     commit(*store, *library);
@@ -53,6 +53,7 @@ void OptionsController::commit(TRegManager &store, TID3TagUseful &library)
     library.CacheOnly = m_settings.cacheOnly;
     library.PreferV2 = m_settings.preferV2;
     library.GenreCodeInText = m_settings.genreCodeInText;
+    library.NewTagVersion = m_settings.newTagVersion;
     QStringList failures;
     if (Result r = writeImmediateOptions(store, state); !r)
         failures << r.message();

@@ -79,6 +79,7 @@ void TVireoOpDlg::fill(const OptionsState &s, const UiSample &trackList, ColorVa
         (s.toolParams[i] != 0 ? m_toolAll[i] : m_toolOne[i])->setChecked(true);
     }
     m_genreCode->setChecked(s.genreCodeInText);
+    m_newTagsV24->setChecked(s.newTagsV24);
     // 3. The write encoding, read from the file at this moment.
     m_charCode->setCurrentIndex(s.v2DefaultCharCode);
     // 4. Proxy.
@@ -144,6 +145,7 @@ OptionsState TVireoOpDlg::state() const
         s.compilations << m_compilations->item(i)->text();
     s.v2DefaultCharCode = m_charCode->currentIndex();
     s.genreCodeInText = m_genreCode->isChecked();
+    s.newTagsV24 = m_newTagsV24->isChecked();
     s.proxyUse = std::max(0, m_proxyGroup->checkedId());
     s.proxyAddress = m_proxyAddress->text();
     s.proxyPort = m_proxyPort->text();

@@ -84,6 +84,7 @@ private:
     // Page 4
     QComboBox *m_charCode = nullptr;
     QCheckBox *m_genreCode = nullptr;
+    QCheckBox *m_newTagsV24 = nullptr;
     QButtonGroup *m_proxyGroup = nullptr;
     QLineEdit *m_proxyAddress = nullptr, *m_proxyPort = nullptr;
     QCheckBox *m_sourceMb = nullptr, *m_sourceDeezer = nullptr, *m_sourceClassic = nullptr;

@@ -294,9 +294,11 @@ QWidget *TVireoOpDlg::buildOtherPage()
     m_charCode->addItems({QStringLiteral("ANSI"), QStringLiteral("Unicode(utf-16)"), QStringLiteral("UTF-8")});
     m_charCode->setEnabled(false);
     m_genreCode = named(new QCheckBox(t::kGenreCode, v2), "CheckBox_GenreCode");
+    m_newTagsV24 = named(new QCheckBox(t::kNewTagsV24, v2), "CheckBox_NewTagsV24");
     vl->addWidget(codeLabel, 0, 0);
     vl->addWidget(m_charCode, 0, 1);
     vl->addWidget(m_genreCode, 1, 0, 1, 2);
+    vl->addWidget(m_newTagsV24, 2, 0, 1, 2);
 
     auto *net = new QGroupBox(t::kNetGroup, page);
     auto *nl = new QGridLayout(net);

@@ -70,6 +70,7 @@ inline const QString kRemove = QStringLiteral("削除");
 inline const QString kId3v2Group = QStringLiteral("ID3v2関連");
 inline const QString kCharCode = QStringLiteral("デフォルト書き込み文字コード:");
 inline const QString kGenreCode = QStringLiteral("ジャンル保存時に、ID3v1互換コードを追記する。");
+inline const QString kNewTagsV24 = QStringLiteral("新しく作るID3v2タグをID3v2.4にする（既定はID3v2.3）");
 inline const QString kNetGroup = QStringLiteral("インターネット接続設定");
 inline const QString kNetNote = QStringLiteral("アルバム画像をamazonから取得するための接続設定");
 inline const QString kDirect = QStringLiteral("インターネットに直接接続する。");

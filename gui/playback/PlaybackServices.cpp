@@ -28,6 +28,7 @@ PlaybackServices::PlaybackServices(const QString &tempPlaylistPath, std::functio
     s.remote = &m_remote;
     s.choice = std::move(choice);
     s.log = std::move(log);
+    s.launch = [this](const PlayerCommand &c) { m_launcher.launch(c); };
     m_commands = std::make_unique<PlayCommands>(std::move(s), tempPlaylistPath);
     m_mpris.setArtLookup([this](const QString &path) {
         const PlayListEntry *e = m_playList.current();

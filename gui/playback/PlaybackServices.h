@@ -12,6 +12,7 @@
 #include "core/playback/RemotePlayer.h"
 #include "core/playback/ReplayGainMode.h"
 #include "core/playback/TrackArt.h"
+#include "gui/playback/PlayerLauncher.h"
 
 #include <functional>
 
@@ -30,6 +31,8 @@ public:
     TSCMPX_ctl &remote() { return m_remote; }
     PlayCommands &commands() { return *m_commands; }
     MprisService &mpris() { return m_mpris; }
+    // Starts and watches the external players of the play commands.
+    PlayerLauncher &launcher() { return m_launcher; }
 
     // How the players level tracks; a change is saved at once and applies
     // to the next file started.
@@ -47,6 +50,7 @@ private:
     TMixer m_mixer;
     MprisRemoteBus m_remoteBus;
     TSCMPX_ctl m_remote;
+    PlayerLauncher m_launcher;
     std::unique_ptr<PlayCommands> m_commands;
     MprisService m_mpris;
     TrackArtCache m_art; // the sound menu's cover pictures

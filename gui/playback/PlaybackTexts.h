@@ -20,6 +20,33 @@ inline const QString kShuffle = QStringLiteral("シャッフル");
 inline const QString kShuffleHint = QStringLiteral("演奏時のｼｬｯﾌﾙON/OFF");
 inline const QString kPlayColumn = QStringLiteral("Play");
 
+// An external player that could not start or failed at once. The desktop's
+// opener (MP3Playdef 0) names the package that brings it.
+inline QString playerFailed(const QString &program, bool desktopOpener, const QString &reason, bool notFound)
+{
+    if (desktopOpener && notFound)
+        return QStringLiteral("プレイリストを開くプログラム %1 が見つかりません。\n"
+                              "パッケージ xdg-utils をインストールしてください（例: sudo apt install xdg-utils）。")
+            .arg(program);
+    if (desktopOpener)
+        return QStringLiteral("%1 はプレイリストを開けませんでした。\n"
+                              "デスクトップに .m3u を開くプログラムが設定されていない可能性があります。\n%2")
+            .arg(program, reason);
+    if (notFound)
+        return QStringLiteral("再生ソフト %1 を起動できません。\n"
+                              "「オプション」の「MP3再生ソフト設定」で再生ソフトを確かめてください。")
+            .arg(program.isEmpty() ? QStringLiteral("（未設定）") : program);
+    return QStringLiteral("再生ソフト %1 がエラーで終了しました。\n%2").arg(program, reason);
+}
+inline const QString kOfferBuiltIn = QStringLiteral("Vireo の内蔵プレイヤーで再生しますか？");
+
+// A track that cannot be played because its file is gone, said in the
+// user's words rather than the player's.
+inline QString fileMissing(const QString &path)
+{
+    return QStringLiteral("ファイルが見つかりません。移動または削除された可能性があります。\n%1").arg(path);
+}
+
 } // namespace vireo::gui::texts
 
 namespace vireo::gui::texts {

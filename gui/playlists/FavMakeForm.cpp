@@ -4,6 +4,7 @@
 #include "core/playlists/PlaylistTexts.h"
 #include "gui/playlists/EditorRowsModel.h"
 #include "gui/shell/DataModule.h"
+#include "gui/shell/HeaderFit.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -128,6 +129,7 @@ TFavMakeForm::TFavMakeForm(playlists::PlaylistEditor::StoreGetter store, const D
         else
             ListView_Fav->setColumnWidth(c, kWidths[c]);
     }
+    widenToCaptions(ListView_Fav->horizontalHeader());
     lay->addWidget(ListView_Fav, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -215,6 +217,7 @@ void TFavMakeForm::buildColumnsMenu()
             ListView_Fav->setColumnHidden(column, false);
             const int width = m_restoreWidths[size_t(column)];
             ListView_Fav->setColumnWidth(column, width > 0 ? width : kShownAgainWidth);
+            widenToCaptions(ListView_Fav->horizontalHeader());
         });
     }
 }

@@ -1,5 +1,4 @@
 // The menu bar, the second toolbar and the toolbars' right-click menu.
-// Commands whose behaviour the program does not have yet are present but disabled.
 #include "gui/shell/MenuWidgets.h"
 
 #include "gui/shell/DataModule.h"
@@ -57,11 +56,11 @@ void buildMenuBar(MenuWidgets &a, QMainWindow *win)
     view->addAction(a.selectAll);
     view->addAction(a.showCounts);
 
-    // The options dialog has not been built yet: its five entries stay disabled.
+    // Each entry opens the options dialog on its page.
     QMenu *opt = bar->addMenu(kMenuOptions);
     const QString pages[] = {kOptDefaultFolder, kOptPlayer, kOptUi, kOptDisplay, kOptOther};
     for (int i = 0; i < 5; ++i) {
-        QAction *o = makeAction(win, pages[i], "OptionPage", false);
+        QAction *o = makeAction(win, pages[i], "OptionPage");
         o->setObjectName(QStringLiteral("OptionPage%1").arg(i));
         o->setData(i);
         a.options.push_back(o);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vireo::gui {
@@ -17,9 +18,15 @@ using namespace text;
 SearchPageWidgets buildSearchPage()
 {
     SearchPageWidgets w;
+    // The page scrolls, so its eleven field boxes never make the left panel
+    // (and with it the window) taller than the screen has room for.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("SearchPage"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    w.page = scroll;
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("SearchPage"));
-    w.page = page;
+    page->setObjectName(QStringLiteral("SearchPageContents"));
     auto *lay = new QVBoxLayout(page);
     lay->addWidget(new QLabel(kSearchLabel, page));
     w.SearchEdit = new QLineEdit(page);
@@ -49,6 +56,7 @@ SearchPageWidgets buildSearchPage()
     }
     lay->addWidget(group);
     lay->addStretch(1);
+    scroll->setWidget(page);
     return w;
 }
 

@@ -87,10 +87,10 @@ void buildTrackMenu(TrackAreaWidgets &w, QMainWindow *win)
     tm->addAction(w.ctxAddToPlayList);
     tm->addAction(w.ctxAllPlay);
     tm->addAction(w.ctxAddFavourite);
+    // Empty and disabled until the external tools fill it.
     w.sendTo = tm->addMenu(kCtxSendTo);
-    w.sendTo->setEnabled(false);
-    for (int i = 1; i <= 3; ++i)
-        w.sendTo->addAction(QStringLiteral("Tool%1").arg(i))->setEnabled(false);
+    w.sendTo->setObjectName(QStringLiteral("ctxSendTo"));
+    w.sendTo->menuAction()->setEnabled(false);
     tm->addSeparator();
     tm->addAction(w.ctxSelectAll);
     tm->addAction(w.ctxTagEdit);
@@ -146,8 +146,17 @@ TrackAreaWidgets buildTrackArea(QMainWindow *win)
     list->setAcceptDrops(true);
     list->viewport()->setAcceptDrops(true);
     list->setDropIndicatorShown(false);
+    list->setMinimumHeight(56); // the header and two rows
+
     w.ListView_MAIN = list;
     lay->addWidget(list, 1);
+    // The menu's shortcuts answer while the list has the focus (an action
+    // only in a popup menu never sees its keys); Ctrl+C copies the files, not
+    // a cell's text. Ctrl+A stays with the menu bar's "全選択(&A)".
+    for (QAction *a : {w.ctxPlay, w.ctxAddToPlayList, w.ctxAllPlay, w.ctxFileCopy, w.ctxOrderedCopy}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        list->addAction(a);
+    }
     return w;
 }
 

@@ -32,6 +32,8 @@ QTreeView *makeTree(const char *name, QWidget *parent)
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setContextMenuPolicy(Qt::CustomContextMenu);
     t->setUniformRowHeights(true);
+    // Small enough that layout A fits the first-start window.
+    t->setMinimumHeight(48);
     return t;
 }
 
@@ -39,12 +41,17 @@ QWidget *buildFilterBar(TreePanelWidgets &w)
 {
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("FilterBar"));
-    auto *lay = new QHBoxLayout(bar);
-    lay->setContentsMargins(2, 0, 2, 2);
-    lay->setSpacing(3);
+    // Two rows, so every caption shows whole in the panel's design width.
+    auto *rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(2, 0, 2, 2);
+    rows->setSpacing(2);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(3);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(3);
     w.Edit1 = new QLineEdit(bar);
     w.Edit1->setObjectName(QStringLiteral("Edit1"));
-    w.Edit1->setMaximumWidth(40);
+    w.Edit1->setMaximumWidth(48);
     w.ComboBox1 = new QComboBox(bar);
     w.ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     w.ComboBox1->addItems({kFilterAtLeast, kFilterAtMost, kFilterEqual});
@@ -53,16 +60,14 @@ QWidget *buildFilterBar(TreePanelWidgets &w)
     w.Btn_NumSet->setObjectName(QStringLiteral("Btn_NumSet"));
     w.Btn_NumReset = new QPushButton(kFilterReset, bar);
     w.Btn_NumReset->setObjectName(QStringLiteral("Btn_NumReset"));
-    // Narrow enough for the panel's design width of 177.
-    w.ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    w.ComboBox1->setMinimumContentsLength(2);
-    for (QPushButton *b : {w.Btn_NumSet, w.Btn_NumReset})
-        b->setMinimumWidth(1), b->setMaximumWidth(60);
-    lay->addWidget(w.Edit1);
-    lay->addWidget(new QLabel(kFilterUnit, bar));
-    lay->addWidget(w.ComboBox1, 1);
-    lay->addWidget(w.Btn_NumSet);
-    lay->addWidget(w.Btn_NumReset);
+    top->addWidget(w.Edit1);
+    top->addWidget(new QLabel(kFilterUnit, bar));
+    top->addWidget(w.ComboBox1, 1);
+    buttons->addStretch(1);
+    buttons->addWidget(w.Btn_NumSet);
+    buttons->addWidget(w.Btn_NumReset);
+    rows->addLayout(top);
+    rows->addLayout(buttons);
     return bar;
 }
 
@@ -70,15 +75,17 @@ void buildTreeMenu(TreePanelWidgets &w, QMainWindow *win)
 {
     w.treeMenu = new QMenu(win);
     w.treeMenu->setObjectName(QStringLiteral("TreeMenu"));
-    w.treeMenu->addAction(makeAction(win, kTreeAllPlay, "treeAllPlay", false,
-                                     QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A)));
+    w.allPlay = makeAction(win, kTreeAllPlay, "treeAllPlay", false, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
+    w.treeMenu->addAction(w.allPlay);
     w.treeMenu->addAction(makeAction(win, kTreeAllAdd, "treeAllAdd", false));
     QMenu *tags = w.treeMenu->addMenu(kTreeTagMenu);
     tags->addAction(makeAction(win, kTreeBulkEdit, "treeBulkEdit", false));
     tags->addAction(makeAction(win, kTreeArtistRename, "treeArtistRename", false));
     tags->addAction(makeAction(win, kTreeAlbumRename, "treeAlbumRename", false));
-    tags->addAction(makeAction(win, kTreeArtistAdd, "treeArtistAdd", false));
-    tags->addAction(makeAction(win, kTreeAlbumAdd, "treeAlbumAdd", false));
+    w.artistAdd = makeAction(win, kTreeArtistAdd, "treeArtistAdd", false);
+    w.albumAdd = makeAction(win, kTreeAlbumAdd, "treeAlbumAdd", false);
+    tags->addAction(w.artistAdd);
+    tags->addAction(w.albumAdd);
     w.treeMenu->addSeparator();
     w.showAlbumArtist = makeCheckable(makeAction(win, kTreeShowArtist, "ShowAlbumArtist"), false);
     w.treeMenu->addAction(w.showAlbumArtist);
@@ -152,6 +159,11 @@ TreePanelWidgets buildTreePanel(QMainWindow *win, const DataModule &images)
     pc->tabBar()->setStyleSheet(QStringLiteral("QTabBar::scroller { width: 0px; }"));
 
     buildTreeMenu(w, win);
+    // "ALL PLAY" answers its keys on the trees the menu belongs to (the
+    // track list's "全曲Play" has the same keys there).
+    w.allPlay->setShortcutContext(Qt::WidgetShortcut);
+    for (QTreeView *t : {w.TreeView_Artist, w.TreeView_Album})
+        t->addAction(w.allPlay);
     return w;
 }
 

@@ -41,6 +41,8 @@ struct TreePanelWidgets {
     // inserted before `showAlbumArtist` by whoever owns it.
     QMenu *treeMenu = nullptr;
     QAction *showAlbumArtist = nullptr;
+    QAction *allPlay = nullptr;             // "ALL PLAY" (Ctrl+Alt+A while a tree has the focus)
+    QAction *artistAdd = nullptr, *albumAdd = nullptr; // "Artist名追加", "Album追加"
 
     // Shows `content` on a page instead of what the page held (deleted later).
     void installPage(Page page, QWidget *content);

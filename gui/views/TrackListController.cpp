@@ -5,6 +5,7 @@
 #include "core/views/TrackTable.h"
 #include "core/views/LibraryViews.h"
 #include "gui/shell/MainMediator.h"
+#include "gui/shell/HeaderFit.h"
 #include "gui/shell/SettingsValues.h"
 #include "gui/shell/StoreAccess.h"
 #include "gui/views/TrackListModel.h"
@@ -80,10 +81,16 @@ void TrackListController::showWidths()
 {
     QHeaderView *h = w.ListView_MAIN->horizontalHeader();
     m_showingWidths = true;
+    // A column that shows is at least as wide as its caption (its design
+    // width was made for a narrower font); the lyrics column keeps its own
+    // range of 20 to 30.
+    const auto caption = [h](int p) { return captionWidth(h, views::trackColumns()[size_t(p)].Caption); };
     for (int p = 0; p < views::kTrackColumnCount; ++p) {
         int width = m_widths.width(p);
         if (p == 1)
-            width = qBound(20, width, 30); // the lyrics column's own range
+            width = qBound(std::min(30, std::max(20, caption(p))), width, 30);
+        else if (width > 0)
+            width = std::max(width, caption(p));
         if (width <= 0) {
             h->setSectionHidden(p, true);
         } else {

@@ -1,6 +1,7 @@
 #include "gui/views/TreesController.h"
 
 #include "core/app/AppSession.h"
+#include "core/editing/Rename.h"
 #include "core/settings/MainWindowSettings.h"
 #include "core/views/LibraryViews.h"
 #include "gui/shell/MainMediator.h"
@@ -90,6 +91,67 @@ void TreesController::setShowCounts(bool on)
     m_artist->refreshTexts();
     m_folder->refreshTexts();
     m_album->refreshTexts();
+}
+
+void TreesController::updateTreeMenu(QAction *showCounts)
+{
+    const int page = w.PageControl1->currentIndex();
+    QTreeView *tree = page == TreePanelWidgets::AlbumPage ? w.TreeView_Album : w.TreeView_Artist;
+    TreeNodeModel *model = page == TreePanelWidgets::AlbumPage ? m_album : m_artist;
+    const QModelIndex current = tree->currentIndex();
+    const views::TreeNode *node = current.isValid() ? model->node(current) : nullptr;
+    const vireo::editing::TreePage which = page == TreePanelWidgets::ArtistPage ? vireo::editing::TreePage::Artist
+        : page == TreePanelWidgets::AlbumPage ? vireo::editing::TreePage::Album
+                                              : vireo::editing::TreePage::Other;
+    const vireo::editing::RenameMenuState state = vireo::editing::renameMenuState(which, node ? node->kind() : -1);
+    w.artistAdd->setEnabled(state.artistAdd);
+    w.albumAdd->setEnabled(state.albumAdd);
+    w.showAlbumArtist->setEnabled(state.artistNameShown);
+    if (showCounts)
+        showCounts->setEnabled(state.songCount);
+}
+
+bool TreesController::addArtistNode(const QString &name)
+{
+    const QModelIndex at = w.TreeView_Artist->currentIndex();
+    if (!at.isValid())
+        return false;
+    return addNode(m_views.addArtistNode({m_artist->node(at), m_artist->parentNode(at)}, name));
+}
+
+bool TreesController::addAlbumNode(const QString &name)
+{
+    const QModelIndex at = w.TreeView_Artist->currentIndex();
+    if (!at.isValid())
+        return false;
+    return addNode(m_views.addAlbumNode({m_artist->node(at), m_artist->parentNode(at)}, name));
+}
+
+// The tree's nodes may have moved: the model takes them again, the selected
+// node (by its rows; new nodes only come last) stays selected and expanded.
+bool TreesController::addNode(const views::TreeNode *added)
+{
+    if (!added)
+        return false;
+    QTreeView *tree = w.TreeView_Artist;
+    const QModelIndex at = tree->currentIndex();
+    const int row = at.row(), parentRow = at.parent().isValid() ? at.parent().row() : -1;
+    QList<int> expanded;
+    for (int r = 0; r < m_artist->rowCount(); ++r)
+        if (tree->isExpanded(m_artist->index(r, 0)))
+            expanded << r;
+    m_building = true;
+    m_artist->setNodes(&m_views.trees().ArtistTree);
+    for (int r : expanded)
+        tree->expand(m_artist->index(r, 0));
+    const QModelIndex parent = parentRow >= 0 ? m_artist->index(parentRow, 0) : QModelIndex();
+    tree->setCurrentIndex(m_artist->index(row, 0, parent));
+    const QModelIndex made = m_artist->indexOf(added);
+    if (made.parent().isValid())
+        tree->expand(made.parent());
+    tree->scrollTo(made);
+    m_building = false;
+    return true;
 }
 
 void TreesController::rebuildTrees()

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+class QAction;
 class QMainWindow;
 class QModelIndex;
 
@@ -16,6 +17,10 @@ struct MainWindowSettings;
 namespace views {
 class LibraryViews;
 }
+}
+
+namespace vireo::views {
+struct TreeNode;
 }
 
 namespace vireo::gui {
@@ -43,6 +48,14 @@ public:
     void switchToArtistView();
     // "曲数表示".
     void setShowCounts(bool on);
+    // "Artist名追加" and "Album追加" with the name the user gave: the node goes
+    // into the artist tree (until the next rebuild) and is scrolled into view.
+    // False when the artist tree's selection takes no such node.
+    bool addArtistNode(const QString &name);
+    bool addAlbumNode(const QString &name);
+    // The tree menu's entries for the page and node as it opens; showCounts
+    // is the "曲数表示" entry the menu shares with the View menu.
+    void updateTreeMenu(QAction *showCounts);
     // Shutdown: the trees show nothing and their nodes are freed.
     void clearTrees();
 
@@ -66,6 +79,7 @@ private:
     void showChanges();
     void updateScrollButtons();
     void scrollTabs(int direction);
+    bool addNode(const views::TreeNode *added);
 
     views::LibraryViews &m_views;
     const AppSession &session;

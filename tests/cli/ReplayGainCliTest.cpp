@@ -64,6 +64,34 @@ TEST_F(ReplayGainCli, MeasuresNamedFilesWithAlbumGainAsJson)
     EXPECT_EQ(run(QStringLiteral(VIREO_MID3V2), {QStringLiteral("-l"), quiet}).out.contains("TXXX"), false);
 }
 
+// Written through the one save path: mutagen reads the four frames, every
+// other frame keeps its content, and undo restores the files byte for byte.
+TEST_F(ReplayGainCli, WritesTheFramesOtherPlayersReadAndUndoTakesThemBack)
+{
+    const QByteArray quietBefore = readFile(quiet), loudBefore = readFile(loud);
+    const RunResult r = runCli({QStringLiteral("replaygain"), QStringLiteral("--album"), quiet, loud});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("2 of 2 files written")) << r.out.constData();
+    const QString script = QStringLiteral(
+        "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+        "for d in ('REPLAYGAIN_TRACK_GAIN', 'REPLAYGAIN_TRACK_PEAK', 'REPLAYGAIN_ALBUM_GAIN', 'REPLAYGAIN_ALBUM_PEAK'):\n"
+        "    print(d, t['TXXX:' + d].text[0])\n"
+        "print('TALB', t['TALB'].text[0], int(t['TALB'].encoding))\n");
+    const RunResult q = run(QStringLiteral(VIREO_PYTHON3), {QStringLiteral("-c"), script, quiet});
+    ASSERT_EQ(q.exitCode, 0) << q.err.constData();
+    const QString text = QString::fromUtf8(q.out);
+    EXPECT_TRUE(text.contains(QStringLiteral("REPLAYGAIN_TRACK_GAIN 11.9")) || text.contains(QStringLiteral("REPLAYGAIN_TRACK_GAIN 12.0")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("REPLAYGAIN_ALBUM_GAIN -6.0"))) << text.toStdString();
+    // mid3v2 wrote the album as UTF-8 (3) in a 2.4 tag: it stays so.
+    EXPECT_TRUE(text.contains(QStringLiteral("TALB アルバム 3"))) << text.toStdString();
+
+    const RunResult undo = runCli({QStringLiteral("undo")});
+    ASSERT_EQ(undo.exitCode, 0) << undo.err.constData();
+    EXPECT_EQ(readFile(quiet), quietBefore);
+    EXPECT_EQ(readFile(loud), loudBefore);
+}
+
 TEST_F(ReplayGainCli, TheLibraryByDefaultAndTaggedFilesOnlyWhenForced)
 {
     ASSERT_EQ(runCli({QStringLiteral("scan"), home.file(QStringLiteral("music"))}).exitCode, 0);

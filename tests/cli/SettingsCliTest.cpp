@@ -38,7 +38,7 @@ class SettingsCliSet : public SettingsCli, public ::testing::WithParamInterface<
 TEST_F(SettingsCli, DumpListsEveryEntryInCatalogueOrderWithDefaults)
 {
     const QStringList lines = dumpLines();
-    ASSERT_EQ(lines.size(), 66);
+    ASSERT_EQ(lines.size(), 67);
     EXPECT_EQ(lines.first(), QStringLiteral("MainForm_Top=93"));
     EXPECT_EQ(lines[5], QStringLiteral("ListView_MAIN_FONT=Tahoma,8,clBlack,0,0"));
     EXPECT_EQ(lines[15], QStringLiteral("LVM_ListColor1=$00FFE8E8"));

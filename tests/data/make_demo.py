@@ -1,5 +1,6 @@
-"""Makes the bundled demo collection: a few tiny but real MP3 files (short
-sines encoded by lame) under three artists, tagged by mutagen (ID3v2.3 and
+"""Makes the bundled demo collection: a few small but real MP3 files (short
+tunes of a few seconds, bell-like tones encoded by lame, so a first
+"ALL Play" is heard) under three artists, tagged by mutagen (ID3v2.3 and
 ID3v2.4) and with ID3v1 blocks written here in Shift-JIS.
 
 Usage: /usr/bin/python3 make_demo.py OUTDIR
@@ -20,16 +21,28 @@ from mutagen.id3 import (ID3, APIC, COMM, TALB, TCOM, TCON, TCOP, TDRC, TENC,  #
                          TIT2, TOPE, TPE1, TRCK, WXXX)
 
 
-def sine_wav(path, seconds, rate=44100, channels=2, freq=440.0):
+# A pentatonic scale in semitones above the root; each track walks it its own way.
+SCALE = [0, 2, 4, 7, 9, 12, 14, 16]
+
+
+def tune_wav(path, seconds, root, pattern, rate=44100, channels=2):
+    """A short tune: notes of equal length, each a tone with two overtones and
+    a quick attack that dies away like a struck bell."""
     n = int(seconds * rate)
+    note_len = n // len(pattern)
+    frames = bytearray()
+    for i in range(n):
+        step = min(i // note_len, len(pattern) - 1)
+        t = (i - step * note_len) / rate
+        freq = root * 2 ** (SCALE[pattern[step] % len(SCALE)] / 12)
+        env = min(1.0, t / 0.01) * math.exp(-3.0 * t)
+        v = (math.sin(2 * math.pi * freq * t) + 0.3 * math.sin(4 * math.pi * freq * t)
+             + 0.12 * math.sin(6 * math.pi * freq * t))
+        frames += struct.pack("<h", int(7000 * env * v)) * channels
     with wave.open(path, "wb") as w:
         w.setnchannels(channels)
         w.setsampwidth(2)
         w.setframerate(rate)
-        frames = bytearray()
-        for i in range(n):
-            v = int(8000 * math.sin(2 * math.pi * freq * i / rate))
-            frames += struct.pack("<h", v) * channels
         w.writeframes(bytes(frames))
 
 
@@ -80,14 +93,26 @@ ALBUM_C = dict(artist="Kumo to Kaze", album="風の道", year="2022", genre="Amb
 # (album, folder artist, folder album, file name, title, track, lame options, tags)
 # tags: "v23" / "v24" / "v23-ansi" (ID3v2 version and text encoding), "v1" (ID3v1 block), "pic"
 TRACKS = [
-    (ALBUM_A, "01 Morning.mp3", "Morning", 1, ["-b", "128"], 0.30, {"v23", "v1"}),
-    (ALBUM_A, "02 Noon.mp3", "Noon", 2, ["-V", "5"], 0.40, {"v23", "v1"}),
-    (ALBUM_A, "03 Dusk.mp3", "Dusk", 3, ["-b", "64", "-m", "m"], 0.30, {"v23-ansi"}),
-    (ALBUM_B, "01 海.mp3", "海", 1, ["-b", "32", "--resample", "22.05"], 0.40, {"v24", "v1"}),
-    (ALBUM_B, "02 花火.mp3", "花火", 2, ["-V", "2"], 0.30, {"v24", "v1", "pic"}),
-    (ALBUM_B, "03 夕立.mp3", "夕立", 3, ["-b", "64"], 0.30, {"v1"}),
-    (ALBUM_C, "01 Wind Road.mp3", "Wind Road 風", 1, ["-b", "96", "-t"], 0.30, {"v24", "v1"}),
-    (ALBUM_C, "02 Tailwind.mp3", "追い風 Tailwind", 2, ["--abr", "80"], 0.30, {"v23"}),
+    (ALBUM_A, "01 Morning.mp3", "Morning", 1, ["-b", "64"], 3.5, {"v23", "v1"}),
+    (ALBUM_A, "02 Noon.mp3", "Noon", 2, ["-V", "7"], 4.0, {"v23", "v1"}),
+    (ALBUM_A, "03 Dusk.mp3", "Dusk", 3, ["-b", "48", "-m", "m"], 3.5, {"v23-ansi"}),
+    (ALBUM_B, "01 海.mp3", "海", 1, ["-b", "32", "--resample", "22.05"], 4.0, {"v24", "v1"}),
+    (ALBUM_B, "02 花火.mp3", "花火", 2, ["-V", "6"], 3.5, {"v24", "v1", "pic"}),
+    (ALBUM_B, "03 夕立.mp3", "夕立", 3, ["-b", "48"], 3.5, {"v1"}),
+    (ALBUM_C, "01 Wind Road.mp3", "Wind Road 風", 1, ["-b", "56", "-t"], 3.5, {"v24", "v1"}),
+    (ALBUM_C, "02 Tailwind.mp3", "追い風 Tailwind", 2, ["--abr", "56"], 3.5, {"v23"}),
+]
+
+# The walk of the scale each track plays, by its place in TRACKS.
+PATTERNS = [
+    [0, 2, 4, 3, 4, 5, 4],
+    [4, 3, 2, 0, 1, 2, 0, 0],
+    [5, 4, 2, 3, 1, 0, 0],
+    [2, 4, 5, 7, 5, 4, 2, 0],
+    [0, 4, 3, 5, 4, 7, 5],
+    [7, 5, 4, 2, 3, 1, 0],
+    [0, 1, 2, 4, 2, 1, 0],
+    [3, 4, 5, 7, 6, 4, 5],
 ]
 
 GENRE_CODES = {"Classical": 32, "JPop": 146, "Ambient": 26}
@@ -103,7 +128,7 @@ def main(out):
             folder = os.path.join(out, album["artist"], album["album"])
             os.makedirs(folder, exist_ok=True)
             wav = os.path.join(work, "in%d.wav" % i)
-            sine_wav(wav, seconds, freq=330.0 + 55 * i)
+            tune_wav(wav, seconds, root=262.0 * 2 ** ((i % 5) / 12), pattern=PATTERNS[i])
             path = os.path.join(folder, name)
             encode(wav, path, lame)
             t = dict(album, title=title, track="%d/%d" % (track, 3),

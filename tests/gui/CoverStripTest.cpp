@@ -11,6 +11,7 @@
 #include "gui/covers/CoverStrip.h"
 #include "gui/covers/CoverStripController.h"
 #include "gui/fileinfo/FileInfoPanel.h"
+#include "gui/shell/ElidedLabel.h"
 #include "gui/shell/CoverStripWidgets.h"
 #include "tests/gui/helpers/GuiFixture.h"
 #include "tests/support/TestSupport.h"
@@ -346,7 +347,7 @@ private slots:
         QTableView *list = form.trackArea().ListView_MAIN;
         QVERIFY(list->model()->rowCount() > 0);
         list->setCurrentIndex(list->model()->index(0, 0));
-        QVERIFY(form.fileInfoPanel().fileNameLabel()->text().endsWith(QStringLiteral(".mp3")));
+        QVERIFY(form.fileInfoPanel().fileNameLabel()->fullText().endsWith(QStringLiteral(".mp3")));
         // "カバーアートリスト" shows and hides the strip window.
         form.menus().coverArtList->trigger();
         QVERIFY(!form.coverStrip().JacketListWindow->isVisibleTo(&form));

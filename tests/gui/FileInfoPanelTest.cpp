@@ -8,6 +8,7 @@
 #include "gui/fileinfo/ArtworkView.h"
 #include "gui/fileinfo/FileInfoController.h"
 #include "gui/fileinfo/FileInfoPanel.h"
+#include "gui/shell/ElidedLabel.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
@@ -106,7 +107,7 @@ private slots:
         TID3ListItem t = track(mp3("both.mp3", encoded(Qt::blue, "JPG", QSize(400, 200)),
                                    QStringLiteral("image/jpeg")), true, true);
         c.showTrack(&t);
-        QCOMPARE(panel.fileNameLabel()->text(), t.FileName);
+        QCOMPARE(panel.fileNameLabel()->fullText(), t.FileName);
         QVERIFY(panel.v1Button()->isEnabled() && panel.v2Button()->isEnabled());
         QVERIFY(panel.v2Button()->isChecked());
         QCOMPARE(panel.grid()->rowCount(), 12);
@@ -192,13 +193,18 @@ private slots:
     void artworkToggle()
     {
         FileInfoPanel panel;
+        panel.resize(1000, 220);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QCOMPARE(panel.artworkAction()->text(), QStringLiteral("アートワーク表示"));
         QVERIFY(panel.artworkWindow()->isVisible());
+        // Its design width where there is room; a narrow panel takes some of it.
+        QCOMPARE(panel.artworkWindow()->width(), 199);
+        panel.resize(panel.minimumSizeHint().width(), 220);
+        QTRY_VERIFY(panel.artworkWindow()->width() < 199);
+        QVERIFY(panel.artworkWindow()->width() >= panel.findChild<QLabel *>("NoImageLabel")->sizeHint().width());
         panel.artworkAction()->trigger();
         QVERIFY(!panel.artworkWindow()->isVisible());
-        QCOMPARE(panel.artworkWindow()->width(), 199);
         MainWindowSettings s;
         s.artworkVisible = true;
         panel.collectSettings(s);

@@ -1,5 +1,5 @@
 // The main window's commands: the right texts and shortcuts in the right
-// places, later commands present but disabled, shared toggles kept in step.
+// places, shared toggles kept in step.
 #include "gui/app/VireoMainForm.h"
 #include "tests/gui/helpers/GuiFixture.h"
 
@@ -31,40 +31,34 @@ QAction *findAction(QWidget *root, const QString &caption)
 class MainWindowShellTest : public QObject {
     Q_OBJECT
 private slots:
-    void menuCommands_data()
-    {
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("enabled");
-        QTest::addColumn<QString>("shortcut");
-        QTest::newRow("open folder") << QStringLiteral("フォルダを指定して開く(&N)") << true << QString();
-        QTest::newRow("open default") << QStringLiteral("デフォルトフォルダを開く(&O)") << true << QString();
-        QTest::newRow("rebuild") << QStringLiteral("キャッシュ再構築") << true << QString();
-        QTest::newRow("csv") << QStringLiteral("CSV出力") << true << QString();
-        QTest::newRow("exit") << QStringLiteral("終了(&x)") << true << QString();
-        QTest::newRow("select all") << QStringLiteral("全選択(&A)") << true << QStringLiteral("Ctrl+A");
-        QTest::newRow("cover list") << QStringLiteral("カバーアートリスト") << true << QString();
-        QTest::newRow("options page 0") << QStringLiteral("デフォルトフォルダ設定") << false << QString();
-        QTest::newRow("about") << QStringLiteral("バージョン情報(&A)...") << true << QString();
-        QTest::newRow("ctx play") << QStringLiteral("プレイリストへ追加") << true << QStringLiteral("Ctrl+L");
-        QTest::newRow("ctx all play") << QStringLiteral("全曲Play") << true << QStringLiteral("Ctrl+Alt+A");
-        QTest::newRow("ctx ordered copy") << QStringLiteral("選択順にコピー") << true << QStringLiteral("Ctrl+Alt+C");
-        QTest::newRow("ctx delete cache") << QStringLiteral("キャッシュから削除") << true << QString();
-        QTest::newRow("id3v2 toggle") << QStringLiteral("ID3v2表示") << true << QString();
-        QTest::newRow("shuffle") << QStringLiteral("シャッフル") << true << QString();
-        QTest::newRow("make playlist") << QStringLiteral("Make Playlist") << true << QString();
-        QTest::newRow("add favourite") << QStringLiteral("お気に入りに追加") << true << QString();
-    }
+    // One window for every row: texts, enabled states and shortcuts.
     void menuCommands()
     {
-        QFETCH(QString, caption);
-        QFETCH(bool, enabled);
-        QFETCH(QString, shortcut);
+        struct Row {
+            const char *caption;
+            bool enabled;
+            const char *shortcut;
+        };
+        const Row rows[] = {
+            {"フォルダを指定して開く(&N)", true, ""}, {"デフォルトフォルダを開く(&O)", true, ""},
+            {"キャッシュ再構築", true, ""},            {"CSV出力", true, ""},
+            {"終了(&x)", true, ""},                    {"全選択(&A)", true, "Ctrl+A"},
+            {"カバーアートリスト", true, ""},          {"デフォルトフォルダ設定", true, ""},
+            {"バージョン情報(&A)...", true, ""},       {"プレイリストへ追加", true, "Ctrl+L"},
+            {"全曲Play", true, "Ctrl+Alt+A"},         {"選択順にコピー", true, "Ctrl+Alt+C"},
+            {"キャッシュから削除", true, ""},          {"ID3v2表示", true, ""},
+            {"シャッフル", true, ""},                  {"Make Playlist", true, ""},
+            {"お気に入りに追加", true, ""},
+        };
         GuiFixture fx(QList<vireo::gui::test::Song>{});
         TVireoMainForm &form = fx.start();
-        QAction *a = findAction(&form, caption);
-        QVERIFY2(a, qPrintable(caption));
-        QCOMPARE(a->isEnabled(), enabled);
-        QCOMPARE(a->shortcut().toString(), shortcut);
+        for (const Row &r : rows) {
+            const QString caption = QString::fromUtf8(r.caption);
+            QAction *a = findAction(&form, caption);
+            QVERIFY2(a, qPrintable(caption));
+            QVERIFY2(a->isEnabled() == r.enabled, qPrintable(caption));
+            QCOMPARE(a->shortcut().toString(), QString::fromUtf8(r.shortcut));
+        }
     }
 
     void treePanelToggleIsShared()

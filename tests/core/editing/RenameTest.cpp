@@ -48,8 +48,9 @@ TEST_F(Rename, FortyCharacterArtistFillsId3v1WithThirtyBytesAndNoTagIsAdded)
         EXPECT_EQ(t->V2.Artist, name);
         // Only the first file has an ID3v1 tag; the second gains none.
         EXPECT_EQ(t->HasV1, i == 0);
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(t->V1.Artist.bytes(), QByteArray(30, 'N'));
+        }
         if (haveMutagen()) {
             const MutagenView v = mutagenView(paths[i]);
             EXPECT_EQ(v.v2.value(QLatin1String("TPE1")).toString(), name);

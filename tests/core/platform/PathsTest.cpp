@@ -86,6 +86,27 @@ TEST(FileAccess, AtomicReplaceKeepsModeAndLeavesNoTemporary)
     EXPECT_FALSE(bad.message().isEmpty());
 }
 
+// A file written new gets the usual mode under the umask (another account or
+// a music server may read a playlist or a cover); a replaced file keeps its own.
+TEST(FileAccess, NewFilesGetTheModeTheUmaskLeaves)
+{
+    vireo::test::TempProgramFolder dir;
+    const auto modeOf = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const mode_t before = ::umask(022);
+    ASSERT_TRUE(writeFileAtomically(dir.file(QStringLiteral("list.m3u")), "#EXTM3U\r\n").ok());
+    EXPECT_EQ(modeOf(dir.file(QStringLiteral("list.m3u"))), 0644u);
+    ::umask(027);
+    ASSERT_TRUE(writeFileAtomically(dir.file(QStringLiteral("folder.jpg")), "\xFF\xD8").ok());
+    EXPECT_EQ(modeOf(dir.file(QStringLiteral("folder.jpg"))), 0640u);
+    ::chmod(QFile::encodeName(dir.file(QStringLiteral("list.m3u"))).constData(), 0604);
+    ASSERT_TRUE(writeFileAtomically(dir.file(QStringLiteral("list.m3u")), "#EXTM3U\r\nx\r\n").ok());
+    EXPECT_EQ(modeOf(dir.file(QStringLiteral("list.m3u"))), 0604u);
+    ::umask(before);
+}
+
 TEST(FileAccess, ReaderReadsByPosition)
 {
     vireo::test::TempProgramFolder dir;

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# A bulk edit of the year over 1,000 files whose tags fit their padding, with
+# the undo journal, side by side with mutagen's mid3v2 doing the same edit to
+# its own copy of the same files, in turns. The files are ID3v2.4 with an
+# ID3v1 tag, so neither program converts the tag (mid3v2 writes 2.4) and both
+# update the ID3v1 year too.
+# usage: bench/editing/vs_mid3v2.sh [BUILD_DIR] [ROUNDS]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+rounds=${2:-5}
+cli="$(pwd)/$build/cli/vireo-cli"
+dir=${VIREO_BENCH_DIR:-/tmp/vireo-mid3v2-bench}
+rm -rf "$dir"
+mkdir -p "$dir/home"
+export VIREO_HOME="$dir/home"
+/usr/bin/python3 bench/editing/make_files.py "$dir/vireo" 1000 "Bench Artist" 4
+/usr/bin/python3 bench/editing/make_files.py "$dir/mutagen" 1000 "Bench Artist" 4
+mapfile -t ours < <(find "$dir/vireo" -name '*.mp3' | sort)
+mapfile -t theirs < <(find "$dir/mutagen" -name '*.mp3' | sort)
+"$cli" scan "$dir/vireo" >/dev/null
+sync
+
+now() { date +%s%N; }
+v=() m=()
+for ((i = 0; i < rounds; ++i)); do
+  year=$((2000 + i))
+  t0=$(now); "$cli" bulk "${ours[@]}" --year "$year" >/dev/null; t1=$(now)
+  /usr/bin/mid3v2 --year "$year" "${theirs[@]}"; t2=$(now)
+  v+=($((t1 - t0))) m+=($((t2 - t1)))
+done
+/usr/bin/python3 - "${v[*]}" "${m[*]}" <<'PY'
+import statistics, sys
+v = [int(x) / 1e9 for x in sys.argv[1].split()]
+m = [int(x) / 1e9 for x in sys.argv[2].split()]
+print("vireo-cli bulk --year, 1000 files, journal: median %.2f s (min %.2f, max %.2f)" % (statistics.median(v), min(v), max(v)))
+print("mid3v2 --year, 1000 files:                 median %.2f s (min %.2f, max %.2f)" % (statistics.median(m), min(m), max(m)))
+print("ratio pair by pair: " + " ".join("%.2f" % (a / b) for a, b in zip(v, m)) + "; median %.2f" % statistics.median([a / b for a, b in zip(v, m)]))
+PY
+du -sh "$VIREO_HOME/undo" | sed 's/^/undo journal on disk: /'

@@ -1,0 +1,153 @@
+// Every editor's save over every kind of file changes exactly what it was
+// asked to: mutagen reads the edited field as asked and every other frame,
+// the audio, an APEv2 tag and the other ID3v1 fields byte for byte as they
+// were; the version stays; undo puts every file back.
+#include "tests/core/editing/EditingTestUtil.h"
+#include "tests/core/editing/LosslessMatrix.h"
+
+#include "core/editing/BulkEditModel.h"
+#include "core/editing/Rename.h"
+#include "core/editing/TagEditorModel.h"
+#include "core/platform/CodePage.h"
+
+#include <QFile>
+
+using namespace vireo;
+using namespace vireo::editing;
+using namespace vireo::test;
+
+namespace {
+
+class LosslessSaves : public EditingFixture {
+protected:
+    QList<LosslessFixture> fixtures;
+    QString source, work;
+    void SetUp() override
+    {
+        if (!haveMutagen())
+            GTEST_SKIP() << "mutagen is not installed";
+        EditingFixture::SetUp();
+        ASSERT_TRUE(setTagCodePage("CP932"));
+        source = home.file(QStringLiteral("fixtures"));
+        work = home.file(QStringLiteral("work"));
+        fixtures = makeLosslessFixtures(source);
+        ASSERT_GE(fixtures.size(), 19);
+        QDir().mkpath(work);
+        journal->setLimits(1000, int64_t(1) << 30); // every save of the test stays undoable
+    }
+    // A copy of a fixture to save over, in the library.
+    TID3ListItem *copyOf(const LosslessFixture &f, const char *path)
+    {
+        const QString to = work + QStringLiteral("/") + QLatin1String(path) + QStringLiteral("-") + f.name;
+        QFile::remove(to);
+        EXPECT_TRUE(QFile::copy(source + QStringLiteral("/") + f.name, to));
+        return track(to);
+    }
+    LosslessCase caseOf(const LosslessFixture &f, const TID3ListItem *t, const char *path)
+    {
+        LosslessCase c;
+        c.before = source + QStringLiteral("/") + f.name;
+        c.after = t->FileName;
+        c.version = f.version;
+        c.label = QLatin1String(path) + QStringLiteral(" ") + f.name;
+        return c;
+    }
+};
+
+TEST_F(LosslessSaves, EveryEditorChangesOnlyWhatItNames)
+{
+    QList<LosslessCase> cases;
+    QStringList notes;
+    int saves = 0;
+    for (const LosslessFixture &f : fixtures) {
+        // The tag editor: the year on both sides.
+        {
+            TID3ListItem *t = copyOf(f, "editor-year");
+            TagEditorModel m(*store, journal.get());
+            m.open(t);
+            if (m.v2.enabled)
+                m.v2.year = QStringLiteral("2020");
+            if (m.v1.enabled)
+                m.v1.year = QStringLiteral("2020");
+            ASSERT_TRUE(m.save().ok()) << f.name.toStdString();
+            ++saves;
+            notes += m.saveNotes();
+            LosslessCase c = caseOf(f, t, "editor-year");
+            if (f.version) {
+                c.named = {f.yearKey};
+                c.expect.insert(f.yearKey, f.yearAfter);
+            }
+            if (f.hasV1)
+                c.v1named = {QStringLiteral("year")};
+            cases.append(c);
+        }
+        // The tag editor: the comment it shows.
+        {
+            TID3ListItem *t = copyOf(f, "editor-comment");
+            TagEditorModel m(*store, journal.get());
+            m.open(t);
+            if (m.v2.enabled)
+                m.v2.comment = QStringLiteral("new comment");
+            if (m.v1.enabled)
+                m.v1.comment = QStringLiteral("new comment");
+            ASSERT_TRUE(m.save().ok()) << f.name.toStdString();
+            ++saves;
+            LosslessCase c = caseOf(f, t, "editor-comment");
+            if (f.version) {
+                c.named = {QStringLiteral("COMM")};
+                c.expect.insert(f.commentKey, QStringLiteral("new comment"));
+            }
+            if (f.hasV1)
+                c.v1named = {QStringLiteral("comment")};
+            cases.append(c);
+        }
+        // The bulk editor with nothing ticked but the year, no encoding chosen.
+        {
+            TID3ListItem *t = copyOf(f, "bulk-year");
+            BulkEditModel m(*store, journal.get());
+            m.addTrack(t);
+            m.prepareShow();
+            m.chkArtist = m.chkAlbum = m.chkGenre = m.chkTrack = m.chkTitle = m.chkComment = false;
+            m.chkEncodedBy = m.chkCopyright = m.chkOriginal = m.chkUrl = m.chkComposer = false;
+            m.year.text = QStringLiteral("2020");
+            ASSERT_TRUE(m.save().ok()) << f.name.toStdString();
+            ++saves;
+            LosslessCase c = caseOf(f, t, "bulk-year");
+            if (f.version) {
+                c.named = {f.yearKey};
+                c.expect.insert(f.yearKey, f.yearAfter);
+            }
+            if (f.hasV1)
+                c.v1named = {QStringLiteral("year")};
+            cases.append(c);
+        }
+        // An artist rename.
+        {
+            TID3ListItem *t = copyOf(f, "rename");
+            ASSERT_TRUE(renameArtist(*store, journal.get(), {t}, QStringLiteral("Nuevo Ünï 名前")).ok()) << f.name.toStdString();
+            ++saves;
+            LosslessCase c = caseOf(f, t, "rename");
+            if (f.version) {
+                c.named = {QStringLiteral("TPE1")};
+                c.expect.insert(QStringLiteral("TPE1"), QStringLiteral("Nuevo Ünï 名前"));
+            }
+            if (f.hasV1)
+                c.v1named = {QStringLiteral("artist")};
+            cases.append(c);
+        }
+    }
+    expectLossless(cases, home.file(QString()));
+    // A 2.2 tag's frame that 2.3 has no form for is named, not dropped in silence.
+    EXPECT_TRUE(notes.join(u'\n').contains(u"CRM")) << notes.join(u'\n').toStdString();
+
+    // Undo takes every save back, newest first, byte for byte.
+    for (int i = 0; i < saves; ++i) {
+        const UndoOutcome u = undoLastSave(*store, *journal);
+        EXPECT_TRUE(u.failed.isEmpty()) << u.failed.join(u'\n').toStdString();
+        EXPECT_TRUE(u.changedSince.isEmpty());
+    }
+    for (const LosslessCase &c : cases)
+        EXPECT_EQ(readFile(c.after), readFile(c.before)) << c.label.toStdString();
+}
+
+} // namespace
