@@ -56,7 +56,7 @@ inline QString badWidth() { return QStringLiteral("桁数は 0 から 9 で指�
 inline QString rootMissing() { return QStringLiteral("移動先のフォルダがありません: %1"); }
 inline QString regexInvalid() { return QStringLiteral("正規表現が正しくありません: %1"); }
 inline QString findEmpty() { return QStringLiteral("検索する文字列を入力してください"); }
-inline QString noAction() { return QStringLiteral("行う操作を選んでください"); }
+inline QString noAction() { return QStringLiteral("検索する文字列を入力するか、行う操作を選んでください"); }
 inline QString noFields() { return QStringLiteral("対象の項目を選んでください"); }
 inline QString badReplaceChar() { return QStringLiteral("置き換える文字にはファイル名に使える 1 文字を指定してください"); }
 

@@ -370,9 +370,13 @@ void TVireoMainForm::addTagTools(QMenu *tools)
             m_covers->cache().clear();
         if (!out.playlistsRewritten.isEmpty())
             m_mediator->requestPlaylistsReload();
-        const QString current = app.views().browse().currentArtist();
+        // A tag run may have renamed the artist shown: its tracks' artist is selected then.
+        QString artist = app.views().browse().currentArtist();
+        if (out.moved.isEmpty() && !out.save.tracks.isEmpty() && app.store())
+            artist = out.save.tracks.first()->PreferredArtist(app.store()->Preference());
         m_trees->rebuildTrees();
-        m_trees->selectArtistAlbum(current, QString());
+        m_trees->selectArtistAlbum(artist, QString());
+        m_mediator->showCellChanges(); // rows kept when no node could be selected again
         m_mediator->showStatus(tagtools::texts::applied().arg(out.save.written));
     });
     connect(m_editing, &editing::EditingCommands::filesMovedBack, this, [this](bool playlistsRestored) {

@@ -199,7 +199,12 @@ bool EditingCommands::undoLastSave()
                 text);
     if (!out.moved.isEmpty() || !out.filesRestored.isEmpty())
         emit filesMovedBack(!out.filesRestored.isEmpty());
-    emit libraryChanged(true, QString(), QString());
+    // The artist of the files put back is selected (the save may have renamed the one shown).
+    const QString first = !out.restored.isEmpty() ? out.restored.first()
+                        : !out.moved.isEmpty()    ? out.moved.first().to
+                                                  : QString();
+    const TID3ListItem *t = first.isEmpty() ? nullptr : store->FindTrack(first);
+    emit libraryChanged(true, t ? t->PreferredArtist(store->Preference()) : QString(), QString());
     return !out.restored.isEmpty() || !out.moved.isEmpty();
 }
 

@@ -154,6 +154,7 @@ void TagToolDialog::buildOptions(QVBoxLayout *layout)
         auto *form = new QFormLayout;
         m_pattern = new QLineEdit(m_options);
         m_pattern->setObjectName(QStringLiteral("PatternEdit"));
+        m_pattern->setProperty("scrollsText", true);
         m_pattern->setText(m_tool == Tool::TagsFromName   ? saved.tagsFromNamePattern
                            : m_tool == Tool::NameFromTags ? saved.nameFromTagsPattern
                                                           : saved.movePattern);
@@ -163,6 +164,7 @@ void TagToolDialog::buildOptions(QVBoxLayout *layout)
             auto *rootRow = new QHBoxLayout;
             m_root = new QLineEdit(m_context.musicFolder, m_options);
             m_root->setObjectName(QStringLiteral("RootEdit"));
+            m_root->setProperty("scrollsText", true);
             auto *browse = new QPushButton(QStringLiteral("参照..."), m_options);
             browse->setObjectName(QStringLiteral("RootBrowse"));
             connect(browse, &QPushButton::clicked, this, [this] {
@@ -243,6 +245,8 @@ void TagToolDialog::buildOptions(QVBoxLayout *layout)
         m_smallWords = new QLineEdit(
             (saved.smallWords.isEmpty() ? defaultSmallWords() : saved.smallWords).join(QStringLiteral(", ")), m_options);
         m_smallWords->setObjectName(QStringLiteral("SmallWordsEdit"));
+        m_smallWords->setProperty("scrollsText", true);
+        m_smallWords->setCursorPosition(0);
         connect(m_smallWords, &QLineEdit::textChanged, this, &TagToolDialog::changed);
         row->addWidget(m_smallWords, 1);
     } else if (m_tool == Tool::Width) {
@@ -259,8 +263,10 @@ void TagToolDialog::buildOptions(QVBoxLayout *layout)
         m_with->setObjectName(QStringLiteral("WithEdit"));
         form->addRow(QStringLiteral("検索:"), m_find);
         form->addRow(QStringLiteral("置換後:"), m_with);
-        for (QLineEdit *e : {m_find, m_with})
+        for (QLineEdit *e : {m_find, m_with}) {
+            e->setProperty("scrollsText", true);
             connect(e, &QLineEdit::textChanged, this, &TagToolDialog::changed);
+        }
         layout->addLayout(form);
         m_regex = addCheck(row, QStringLiteral("正規表現（\\1 で取り出し）"), "RegexCheck", false);
         m_ignoreCase = addCheck(row, QStringLiteral("大文字・小文字を区別しない"), "IgnoreCaseCheck", false);
