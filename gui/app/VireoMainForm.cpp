@@ -1,6 +1,7 @@
 #include "gui/app/VireoMainForm.h"
 
 #include "core/app/AppSession.h"
+#include "core/library/EventLog.h"
 #include "core/library/LibraryStore.h"
 #include "core/platform/Paths.h"
 #include "core/settings/MainWindowSettings.h"
@@ -365,9 +366,17 @@ void TVireoMainForm::addTagTools(QMenu *tools)
     area.trackMenu->insertMenu(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, m_tagTools->menu());
     // The records already follow; the trees, the covers of moved albums and
     // the playlists that were rewritten are shown again.
-    connect(m_tagTools, &TagToolsCommand::applied, this, [this](const tagtools::ApplyOutcome &out) {
+    // Files moved: the tag caches are written at once, so a start that
+    // trusts them finds the files at their new paths.
+    const auto movedFiles = [this] {
+        m_covers->cache().clear();
+        if (TID3TagUseful *store = app.store())
+            if (const Result r = store->SaveCaches(); !r)
+                WriteLog(r.message());
+    };
+    connect(m_tagTools, &TagToolsCommand::applied, this, [this, movedFiles](const tagtools::ApplyOutcome &out) {
         if (!out.moved.isEmpty())
-            m_covers->cache().clear();
+            movedFiles();
         if (!out.playlistsRewritten.isEmpty())
             m_mediator->requestPlaylistsReload();
         // A tag run may have renamed the artist shown: its tracks' artist is selected then.
@@ -379,8 +388,8 @@ void TVireoMainForm::addTagTools(QMenu *tools)
         m_mediator->showCellChanges(); // rows kept when no node could be selected again
         m_mediator->showStatus(tagtools::texts::applied().arg(out.save.written));
     });
-    connect(m_editing, &editing::EditingCommands::filesMovedBack, this, [this](bool playlistsRestored) {
-        m_covers->cache().clear();
+    connect(m_editing, &editing::EditingCommands::filesMovedBack, this, [this, movedFiles](bool playlistsRestored) {
+        movedFiles();
         if (playlistsRestored)
             m_mediator->requestPlaylistsReload();
     });
