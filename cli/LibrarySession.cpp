@@ -4,7 +4,9 @@
 #include "core/platform/CodePage.h"
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Paths.h"
+#include "core/settings/CommaText.h"
 #include "core/settings/ProfileFile.h"
+#include "core/settings/SettingsCatalogue.h"
 #include "core/settings/SettingValues.h"
 #include "core/settings/TagCodePageSetting.h"
 
@@ -69,6 +71,12 @@ LibrarySession::~LibrarySession()
 QString LibrarySession::musicFolder() const
 {
     return setting(QStringLiteral("MP3Param"), QStringLiteral("MP3Dir"), QString());
+}
+
+QStringList LibrarySession::musicFolders()
+{
+    return vireo::musicFoldersOf(setting(QStringLiteral("MP3Param"), QStringLiteral("MP3Dir"), QString()),
+                                 vireo::readCommaText(setting(QStringLiteral("MP3Param"), QStringLiteral("MoreMP3Dirs"), QString())));
 }
 
 bool LibrarySession::finish()

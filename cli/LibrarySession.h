@@ -5,6 +5,7 @@
 #include "core/library/LibraryStore.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -16,6 +17,8 @@ public:
     vireo::TID3TagUseful &store() { return *m_store; }
     // The setting MP3Dir ("" when unset).
     QString musicFolder() const;
+    // The music folders of the settings file: MP3Dir, then MoreMP3Dirs.
+    static QStringList musicFolders();
     // Writes both caches; false (and the message on stderr) on failure.
     bool finish();
 

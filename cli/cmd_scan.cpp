@@ -1,4 +1,4 @@
-// vireo-cli scan [MUSICDIR] and rebuild [MUSICDIR]: the whole-library scan
+// vireo-cli scan [MUSICDIR...] and rebuild [MUSICDIR...]: the whole-library scan
 // ("最新のファイルを確認") and the cache rebuild ("キャッシュ再構築").
 #include "cli/LibrarySession.h"
 #include "cli/commands.h"
@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -21,8 +22,8 @@ volatile std::sig_atomic_t g_interrupted = 0;
 void onInterrupt(int) { g_interrupted = 1; }
 
 // The progress line of the scan: counts and the elapsed time on a terminal,
-// nothing when stderr is not a terminal. Ctrl-C cancels the search (reading
-// the tags that were found cannot be cancelled).
+// nothing when stderr is not a terminal. Ctrl-C cancels the search; the
+// files found so far are read.
 class TerminalProgress : public vireo::ScanHost {
 public:
     TerminalProgress()
@@ -42,15 +43,16 @@ public:
         m_line.update(QStringLiteral("検索中"), m_found, -1, path);
     }
     void readingTags(qsizetype) override { restoreInterrupt(); }
-    void readingFile(const QString &path, qsizetype index, qsizetype total) override
-    {
-        m_line.update(QStringLiteral("読み込み中"), index + 1, total, path);
-    }
     void searchFinished() override { m_line.clear(); }
     void showMessage(const QString &text) override
     {
         m_line.clear();
         cliError(text);
+    }
+    void foldersMissing(const QStringList &folders) override
+    {
+        m_line.clear();
+        cliError(vireo::MissingFoldersMessage(folders));
     }
     void finished() { m_line.clear(); }
 
@@ -71,49 +73,62 @@ private:
 
 int runScan(const QStringList &args, bool rebuild)
 {
-    if (args.size() > 1) {
-        cliError(QStringLiteral("usage: vireo-cli %1 [MUSICDIR]").arg(rebuild ? QStringLiteral("rebuild") : QStringLiteral("scan")));
-        return 2;
-    }
     QElapsedTimer clock;
     clock.start();
-    QString folder = args.isEmpty() ? LibrarySession::setting(QStringLiteral("MP3Param"), QStringLiteral("MP3Dir"), QString())
-                                    : args.first();
-    if (folder.isEmpty()) {
+    // The folders named, else the music folders of the settings file.
+    QStringList folders;
+    for (const QString &a : args)
+        folders.append(QDir(a).absolutePath());
+    if (folders.isEmpty())
+        folders = LibrarySession::musicFolders();
+    if (folders.isEmpty()) {
         cliError(vireo::NoMusicFolderMessage());
         return 2;
     }
-    if (!QFileInfo(folder).isDir()) {
-        cliError(folder + QStringLiteral(": フォルダではありません"));
-        return 1;
-    }
-    if (!args.isEmpty())
-        folder = QDir(folder).absolutePath();
+    for (const QString &f : args)
+        if (!QFileInfo(f).isDir()) {
+            cliError(f + QStringLiteral(": フォルダではありません"));
+            return 1;
+        }
 
     // The search does not depend on the library, so it runs on a second
-    // thread while the caches load; the scan then takes its result.
+    // thread while the caches load; the library's dates reach it when they are
+    // there, and the files to read are read there too.
     TerminalProgress progress;
-    vireo::SearchResult found;
-    std::thread search([&] { found = vireo::FindFiles(folder, u".MP3", &progress); });
+    vireo::ScanJob job(folders);
+    vireo::PreparedScan prepared;
+    std::thread disk([&] {
+        prepared.Result = job.run(&progress, [&](vireo::ScanBatch &&b) { prepared.Batches.push_back(std::move(b)); });
+    });
     std::optional<LibrarySession> session;
     session.emplace();
-    search.join();
+    vireo::TID3TagUseful &store = session->store();
+    // A rebuild empties the library first: every file is read.
+    job.setKnown(vireo::KnownTrack([&store, rebuild](const QString &path) -> vireo::TID3ListItem * {
+        return rebuild ? nullptr : store.FindTrack(path);
+    }));
+    disk.join();
     vireo::ScanOutcome outcome;
-    const bool ok = rebuild ? vireo::RebuildCache(session->store(), folder, progress, &outcome, &found)
-                            : vireo::OpenDefaultFolder(session->store(), folder, false, progress, &outcome, &found);
+    const bool ok = rebuild ? vireo::RebuildCache(store, folders, progress, &outcome, &prepared)
+                            : vireo::OpenDefaultFolder(store, folders, false, progress, &outcome, &prepared);
     if (!ok)
         return 2;
     if (!session->finish())
         return 1;
     progress.finished();
     std::printf("tracks: %lld\nfound: %lld\nread from tags: %lld\nfrom caches: %lld\n%selapsed: %.3f s\n",
-                static_cast<long long>(session->store().TrackCount()),
+                static_cast<long long>(store.TrackCount()),
                 static_cast<long long>(outcome.Files.size()),
                 static_cast<long long>(outcome.ReadFromTags),
                 static_cast<long long>(outcome.FromLibrary),
                 outcome.Cancelled ? "search cancelled\n" : "",
                 clock.nsecsElapsed() / 1e9);
-    return 0;
+    for (const QString &f : outcome.MissingFolders)
+        std::printf("missing folder: %s\n", f.toLocal8Bit().constData());
+    // Everything is on disk: the process ends without taking the library
+    // apart record by record (a tenth of a rescan).
+    std::fflush(nullptr);
+    ::_exit(0);
 }
 
 } // namespace

@@ -25,8 +25,9 @@ struct CommandRegistration {
 
 int cmdInfo(const QStringList &args);      // info [--json] FILE...
 int cmdTag(const QStringList &args);       // tag FILE [--v1] [--v2] ...
-int cmdScan(const QStringList &args);      // scan [MUSICDIR]
-int cmdRebuild(const QStringList &args);   // rebuild [MUSICDIR]
+int cmdScan(const QStringList &args);      // scan [MUSICDIR...]
+int cmdRebuild(const QStringList &args);   // rebuild [MUSICDIR...]
+int cmdWatch(const QStringList &args);     // watch [--json] [MUSICDIR...]
 int cmdList(const QStringList &args);      // list [--json] [--v2|--v1]
 int cmdExportCsv(const QStringList &args); // export-csv FILE
 int cmdCompilation(const QStringList &args); // compilation list|add NAME|remove NAME

@@ -24,8 +24,9 @@ const CommandRegistration builtin[] = {
     {"tag", cmdTag, "tag FILE [--v1] [--v2] [--title T] [--artist A] [--album B] [--year Y] [--comment C] "
                     "[--track N] [--genre G] [--composer X] [--encoded-by X] [--copyright X] "
                     "[--original-artist X] [--url X] [--encoding 0|1|3] [--picture IMAGE] [--strip-v1] [--strip-v2]"},
-    {"scan", cmdScan, "scan [MUSICDIR]"},
-    {"rebuild", cmdRebuild, "rebuild [MUSICDIR]"},
+    {"scan", cmdScan, "scan [MUSICDIR...]"},
+    {"rebuild", cmdRebuild, "rebuild [MUSICDIR...]"},
+    {"watch", cmdWatch, "watch [--json] [MUSICDIR...]"},
     {"list", cmdList, "list [--json] [--v2|--v1]"},
     {"export-csv", cmdExportCsv, "export-csv FILE"},
     {"compilation", cmdCompilation, "compilation list|add NAME|remove NAME"},

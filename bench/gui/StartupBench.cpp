@@ -4,10 +4,14 @@
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoApplication.h"
 #include "gui/app/VireoMainForm.h"
+#include "core/app/AppSession.h"
 #include "core/library/LibraryStore.h"
+#include "core/library/LibraryWatcher.h"
+#include "gui/library/LiveLibrary.h"
 #include "core/platform/HugePageHeap.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdio>
 #include <cstring>
@@ -56,6 +60,30 @@ int main(int argc, char **argv)
     const qint64 shown = clock.elapsed();
     const long long shownSinceStart = sinceProcessStart();
     const qsizetype tracks = services->store() ? services->store()->TrackCount() : 0;
+    // A file copied into the music folder while the window runs: the time
+    // until the views were rebuilt with it.
+    if (const QString copy = qEnvironmentVariable("VIREO_BENCH_COPY"); !copy.isEmpty()) {
+        bool watching = false;
+        QObject::connect(&form->live().watcher(), &vireo::LibraryWatcher::ready, [&] { watching = true; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!watching && waited.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const QString target = services->session().musicFolder() + QStringLiteral("bench-copied.mp3");
+        QFile::remove(target);
+        bool shownInViews = false;
+        QObject::connect(&form->live(), &vireo::gui::LiveLibrary::libraryChanged, [&] {
+            shownInViews = services->store()->FindTrack(target) != nullptr;
+        });
+        QElapsedTimer copied;
+        copied.start();
+        QFile::copy(copy, target);
+        while (!shownInViews && copied.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The trees are rebuilt by the handler that ran before this one returned.
+        std::printf("copied file in the views after %lld ms\n", static_cast<long long>(copied.elapsed()));
+        QFile::remove(target);
+    }
     QElapsedTimer closing;
     closing.start();
     form->close();

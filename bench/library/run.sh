@@ -4,7 +4,8 @@
 # measures with the OS cache warm:
 #   - the first scan (no caches), in files per second;
 #   - a start with valid caches plus a rescan of the unchanged tree, against
-#     find MUSICDIR -name '*.mp3' -printf '%T@ %s %p\n' on the same tree;
+#     find MUSICDIR -name '*.mp3' -printf '%T@ %s %p\n' on the same tree,
+#     the two in turn (the median of seven pairs' ratios);
 #   - loading and writing both caches (bench_library);
 #   - the peak memory of the scan and of a list of the whole library.
 # usage: bench/library/run.sh [TRACKS]
@@ -36,23 +37,36 @@ trap 'rm -f "$timing"' EXIT
 # Wall-clock seconds and peak resident kilobytes of one run.
 peak() { /usr/bin/time -o "$timing" -f '%e %M' "$@" >/dev/null 2>&1; cat "$timing"; }
 
-rm -f "$home"/vireo.3dt "$home"/vireo.2dt "$home"/vireo_*.log "$home"/vireo_*.bak
-read -r first_s first_kb < <(peak "$cli" scan "$music")
-echo "first scan (no caches): ${first_s} s, $(awk -v n="$tracks" -v s="$first_s" 'BEGIN{printf "%.0f", n/s}') files/s, peak ${first_kb} KB"
+for run in 1 2 3; do
+  rm -f "$home"/vireo.3d? "$home"/vireo.2dt "$home"/vireo_*.log "$home"/vireo_*.bak
+  read -r first_s first_kb < <(peak "$cli" scan "$music")
+  echo "first scan (no caches): ${first_s} s, $(awk -v n="$tracks" -v s="$first_s" 'BEGIN{printf "%.0f", n/s}') files/s, peak ${first_kb} KB"
+done
 
-best() { # best of three wall-clock seconds of a command
-  local b=999999 t
-  for _ in 1 2 3; do
-    /usr/bin/time -o "$timing" -f '%e' "$@" >/dev/null 2>&1
-    t=$(cat "$timing")
-    b=$(awk -v a="$b" -v c="$t" 'BEGIN{print (c<a)?c:a}')
-  done
-  echo "$b"
+# Wall-clock seconds of one run.
+wall() {
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" >/dev/null 2>&1
+  t1=$(date +%s.%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.3f", b-a}'
 }
-find_s=$(best find "$music" -name '*.mp3' -printf '%T@ %s %p\n')
+median() { sort -n | awk '{v[NR]=$1} END{print v[int((NR+1)/2)]}'; }
+# The rescan and find over the same tree in turn, seven pairs: each pair's
+# ratio is taken on the machine as it is at that moment; the median is the figure.
 rm -f "$home"/vireo_*.log
-rescan_s=$(best "$cli" scan "$music")
-echo "find baseline: ${find_s} s; start with caches + rescan: ${rescan_s} s ($(awk -v a="$rescan_s" -v b="$find_s" 'BEGIN{printf "%.2f", a/b}')x find)"
+"$cli" scan "$music" >/dev/null 2>&1 # the caches of this build
+pairs=$(mktemp)
+for _ in 1 2 3 4 5 6 7; do
+  f=$(wall find "$music" -name '*.mp3' -printf '%T@ %s %p\n')
+  s=$(wall "$cli" scan "$music")
+  echo "$f $s" >>"$pairs"
+done
+find_s=$(awk '{print $1}' "$pairs" | median)
+rescan_s=$(awk '{print $2}' "$pairs" | median)
+ratio=$(awk '{printf "%.3f\n", $2/$1}' "$pairs" | median)
+rm -f "$pairs"
+echo "find baseline: ${find_s} s; start with caches + rescan: ${rescan_s} s (median of pair ratios ${ratio}x find)"
 
 read -r list_s list_kb < <(peak "$cli" list)
 read -r rescan_s2 rescan_kb < <(peak "$cli" scan "$music")

@@ -1,5 +1,7 @@
 #include "core/app/AppSession.h"
 
+#include "core/settings/SettingsCatalogue.h"
+
 namespace vireo {
 
 void AppSession::setProgramFolder(const QString &folder)
@@ -7,5 +9,11 @@ void AppSession::setProgramFolder(const QString &folder)
     m_programFolder = folder;
     m_tempPlaylist = folder + QStringLiteral("$$vire$$.m3u");
 }
+
+} // namespace vireo
+
+namespace vireo {
+
+QStringList AppSession::musicFolders() const { return musicFoldersOf(m_musicFolder, m_moreMusicFolders); }
 
 } // namespace vireo

@@ -3,6 +3,7 @@
 // and whether it is starting up or closing (the tree handlers and the
 // default-folder command look at these flags).
 #include <QString>
+#include <QStringList>
 
 namespace vireo {
 
@@ -18,6 +19,11 @@ public:
     // MP3Dir, the default music folder.
     const QString &musicFolder() const { return m_musicFolder; }
     void setMusicFolder(const QString &folder) { m_musicFolder = folder; }
+    // MoreMP3Dirs, the music folders after MP3Dir.
+    const QStringList &moreMusicFolders() const { return m_moreMusicFolders; }
+    void setMoreMusicFolders(const QStringList &folders) { m_moreMusicFolders = folders; }
+    // Every music folder, MP3Dir first, each once.
+    QStringList musicFolders() const;
     // The last folder the user picked (the folder chooser opens there).
     const QString &lastFolder() const { return m_lastFolder; }
     void setLastFolder(const QString &folder) { m_lastFolder = folder; }
@@ -31,6 +37,7 @@ private:
     QString m_programFolder;
     QString m_tempPlaylist;
     QString m_musicFolder;
+    QStringList m_moreMusicFolders;
     QString m_lastFolder;
     bool m_startingUp = false;
     bool m_closing = false;

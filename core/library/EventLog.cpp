@@ -131,6 +131,33 @@ void EventLog::write(QStringView message)
     }
 }
 
+void EventLog::writeLines(const QStringList &messages)
+{
+    if (messages.isEmpty())
+        return;
+    QMutexLocker lock(&m_mutex);
+    if (!m_enabled)
+        return;
+    const QString dir = folderLocked();
+    const QString stamp = timeStamp();
+    if (ensureOpen(m_ansi, dir + kAnsiName, false)) {
+        const QByteArray prefix = '[' + toSystemCodePage(stamp) + ']';
+        QByteArray lines;
+        for (const QString &m : messages)
+            lines += prefix + toSystemCodePage(m) + "\r\n";
+        if (!m_ansi.file.append(lines))
+            closeSink(m_ansi);
+    }
+    if (ensureOpen(m_unicode, dir + kUnicodeName, true)) {
+        const QString prefix = u'[' + stamp + QStringLiteral("] ");
+        QString lines;
+        for (const QString &m : messages)
+            lines += prefix + m + QStringLiteral("\r\n");
+        if (!m_unicode.file.append(utf16le(lines)))
+            closeSink(m_unicode);
+    }
+}
+
 void EventLog::rotate()
 {
     QMutexLocker lock(&m_mutex);
@@ -161,6 +188,7 @@ EventLog &eventLog()
 }
 
 void WriteLog(QStringView message) { eventLog().write(message); }
+void WriteLogLines(const QStringList &messages) { eventLog().writeLines(messages); }
 void RotateLogs() { eventLog().rotate(); }
 void setLoggingEnabled(bool on) { eventLog().setEnabled(on); }
 

@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace vireo {
@@ -34,6 +35,9 @@ public:
     // Unicode log. A file that cannot be opened or written is skipped; the
     // next line tries again. Never throws.
     void write(QStringView message);
+    // Several lines at once, in order, with one time stamp and one write a
+    // file (a scan that reads 100,000 files logs each of them).
+    void writeLines(const QStringList &messages);
     // Moves each log to its ".bak" name, replacing an older backup; a missing
     // log is skipped and failures are ignored.
     void rotate();
@@ -64,6 +68,8 @@ EventLog &eventLog();
 
 // The one log operation every part of the program calls.
 void WriteLog(QStringView message);
+// The same for several lines at once.
+void WriteLogLines(const QStringList &messages);
 // Moves the last run's logs to their backups (start-up does this before logging is switched on).
 void RotateLogs();
 // Switches logging on or off.

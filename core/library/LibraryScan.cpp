@@ -12,31 +12,64 @@ QString NoMusicFolderMessage()
     return QStringLiteral("MP3が格納されているﾃﾞﾌｫﾙﾄﾌｫﾙﾀﾞの設定を行ってください");
 }
 
-ScanOutcome ScanFolder(TID3TagUseful &store, const QString &folder, bool wholeLibrary, ScanHost &host,
-                       SearchResult *presearched)
+QString MissingFoldersMessage(const QStringList &folders)
+{
+    return QStringLiteral("音楽フォルダが見つかりません（ドライブが外されているかもしれません）：\n")
+        + folders.join(u'\n')
+        + QStringLiteral("\nこのフォルダの曲はライブラリに残し、ファイルなしとして表示します。");
+}
+
+void BeginScan(const QStringList &folders, ScanHost &host, bool searching)
 {
     WriteLog(QStringLiteral("MP3ファイル読み込み処理開始"));
-    const QString f = includeTrailingSlash(folder);
-    host.scanStarted(f);
-    ScanOutcome out;
-    if (!store.CacheOnly) {
+    host.scanStarted(folders.isEmpty() ? QString() : includeTrailingSlash(folders.first()));
+    if (searching) {
         WriteLog(QStringLiteral("キャッシュのみ読み込み設定ＯＦＦ"));
-        WriteLog(QStringLiteral("検索パス：") + f);
-        SearchResult found = presearched ? std::move(*presearched) : FindFiles(f, u".MP3", &host);
-        out.Searched = true;
-        out.Cancelled = found.Cancelled;
-        out.Files = std::move(found.Files);
-        const qsizetype total = out.Files.size();
-        host.readingTags(total);
-        WriteLog(QStringLiteral("検出したMP3ファイル数：") + QString::number(total) + QStringLiteral("ファイル"));
-        for (qsizetype i = 0; i < total; ++i) {
-            const FoundFile &file = out.Files[i];
-            host.readingFile(file.Path, i, total);
-            bool read = false;
-            store.FindOrRead(file.Path, file.Date, file.Size, &read);
-            ++(read ? out.ReadFromTags : out.FromLibrary);
-        }
+        for (const QString &f : folders)
+            WriteLog(QStringLiteral("検索パス：") + includeTrailingSlash(f));
     }
+}
+
+ScanApplier::ScanApplier(TID3TagUseful &store, ScanHost &host, ScanOutcome &outcome)
+    : m_store(store), m_host(host), m_out(outcome)
+{
+}
+
+void ScanApplier::searchDone(qsizetype found)
+{
+    m_total = found;
+    m_out.Searched = true;
+    m_out.Files.reserve(found);
+    m_host.readingTags(found);
+    WriteLog(QStringLiteral("検出したMP3ファイル数：") + QString::number(found) + QStringLiteral("ファイル"));
+}
+
+void ScanApplier::take(ScanBatch &&batch)
+{
+    QStringList lines;
+    m_store.setLogBuffer(&lines);
+    for (ScannedFile &f : batch) {
+        m_host.readingFile(f.File.Path, m_taken, m_total);
+        ++m_taken;
+        bool read = false;
+        if (m_store.TakeScanned(f, &read))
+            ++(read ? m_out.ReadFromTags : m_out.FromLibrary);
+        m_out.Files.append(std::move(f.File));
+    }
+    m_store.setLogBuffer(nullptr);
+    WriteLogLines(lines);
+}
+
+void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out, const ScanJobResult &job)
+{
+    out.Cancelled = out.Cancelled || job.Cancelled;
+    out.MissingFolders = job.MissingFolders;
+    for (const QString &folder : job.MissingFolders) {
+        WriteLog(QStringLiteral("音楽フォルダが見つかりません：") + folder);
+        store.MarkMissingUnder(folder);
+    }
+    if (!job.MissingFolders.isEmpty())
+        host.foldersMissing(job.MissingFolders);
     store.RefreshFlags(store.CacheOnly && host.defersExistenceCheck() ? TID3TagUseful::ExistenceCheck::Deferred
                                                                        : TID3TagUseful::ExistenceCheck::Now);
     host.searchFinished();
@@ -48,22 +81,80 @@ ScanOutcome ScanFolder(TID3TagUseful &store, const QString &folder, bool wholeLi
     host.showTrackCount(out.CountText);
     WriteLog(QStringLiteral("MP3ファイル数：") + out.CountText);
     WriteLog(QStringLiteral("MP3ファイル読み込みワーク解放"));
+}
+
+namespace {
+// Passes the search's hooks to the host and its cancel to the job.
+class JobProgress : public SearchProgress {
+public:
+    explicit JobProgress(ScanHost &host) : m_host(host) {}
+    void processEvents() override { m_host.processEvents(); }
+    void showFolder(const QString &folder) override { m_host.showFolder(folder); }
+    void showFile(const QString &path) override { m_host.showFile(path); }
+    bool cancelRequested() override { return m_host.cancelRequested(); }
+
+private:
+    ScanHost &m_host;
+};
+} // namespace
+
+ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool wholeLibrary, ScanHost &host,
+                        PreparedScan *prepared)
+{
+    const bool searching = !store.CacheOnly;
+    BeginScan(folders, host, searching);
+    ScanOutcome out;
+    ScanJobResult job;
+    if (searching) {
+        ScanApplier applier(store, host, out);
+        if (prepared) {
+            job = prepared->Result;
+            applier.searchDone(job.Found);
+            for (ScanBatch &b : prepared->Batches)
+                applier.take(std::move(b));
+            prepared->Batches.clear();
+        } else {
+            ScanJob scan(folders, KnownTrack([&store](const QString &path) { return store.FindTrack(path); }));
+            JobProgress progress(host);
+            bool announced = false;
+            job = scan.run(&progress, [&](ScanBatch &&batch) {
+                if (!announced) {
+                    announced = true;
+                    applier.searchDone(scan.filesFound());
+                }
+                applier.take(std::move(batch));
+            });
+            if (!announced)
+                applier.searchDone(0);
+        }
+    }
+    FinishScan(store, wholeLibrary, host, out, job);
     return out;
 }
 
-bool OpenDefaultFolder(TID3TagUseful &store, const QString &mp3Dir, bool startingUp, ScanHost &host,
-                       ScanOutcome *outcome, SearchResult *presearched)
+ScanOutcome ScanFolder(TID3TagUseful &store, const QString &folder, bool wholeLibrary, ScanHost &host)
+{
+    return ScanFolders(store, QStringList{folder}, wholeLibrary, host);
+}
+
+bool OpenDefaultFolder(TID3TagUseful &store, const QStringList &musicFolders, bool startingUp, ScanHost &host,
+                       ScanOutcome *outcome, PreparedScan *prepared)
 {
     WriteLog(QStringLiteral("MP3データ読み込み開始"));
-    if (mp3Dir.isEmpty()) {
+    QStringList folders;
+    for (const QString &f : musicFolders)
+        if (!f.trimmed().isEmpty())
+            folders.append(f);
+    if (folders.isEmpty()) {
         host.showMessage(NoMusicFolderMessage());
         return false;
     }
-    WriteLog(mp3Dir);
+    for (const QString &f : folders)
+        WriteLog(f);
     const bool cacheOnly = store.CacheOnly;
     if (!startingUp)
         store.CacheOnly = false;
-    ScanOutcome out = ScanFolder(store, mp3Dir, true, host, store.CacheOnly ? nullptr : presearched);
+    ScanOutcome out = ScanFolders(store, folders, true, host, store.CacheOnly ? nullptr : prepared);
     store.CacheOnly = cacheOnly;
     WriteLog(QStringLiteral("MP3データ読み込み終了"));
     if (outcome)
@@ -71,14 +162,14 @@ bool OpenDefaultFolder(TID3TagUseful &store, const QString &mp3Dir, bool startin
     return true;
 }
 
-bool RebuildCache(TID3TagUseful &store, const QString &mp3Dir, ScanHost &host, ScanOutcome *outcome,
-                  SearchResult *presearched)
+bool RebuildCache(TID3TagUseful &store, const QStringList &musicFolders, ScanHost &host, ScanOutcome *outcome,
+                  PreparedScan *prepared)
 {
     WriteLog(QStringLiteral("キャッシュ再構築開始"));
     store.ClearLibrary();
     host.libraryCleared();
     store.ReleaseRetired();
-    return OpenDefaultFolder(store, mp3Dir, false, host, outcome, presearched);
+    return OpenDefaultFolder(store, musicFolders, false, host, outcome, prepared);
 }
 
 QString DropFiles(TID3TagUseful &store, const QStringList &names, ScanHost &host)

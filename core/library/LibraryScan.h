@@ -4,10 +4,13 @@
 // command line drives them through a ScanHost that shows the progress and
 // rebuilds its views at the right moment.
 #include "core/library/FindFiles.h"
+#include "core/library/ScanJob.h"
 
 #include <QList>
 #include <QStringList>
 #include <QString>
+
+#include <vector>
 
 namespace vireo {
 
@@ -19,7 +22,15 @@ struct ScanOutcome {
     QList<FoundFile> Files; // the files found, in the order found
     qsizetype ReadFromTags = 0; // files whose tags were read (new or changed)
     qsizetype FromLibrary = 0;  // files the library already held unchanged
+    QStringList MissingFolders; // music folders not there: their tracks kept, marked missing
     QString CountText;          // "MP3ファイル数：" and the count the status bar shows
+};
+
+// A scan's disk work done beforehand (on another thread while the caches
+// loaded): what the job returned and the batches it handed out.
+struct PreparedScan {
+    ScanJobResult Result;
+    std::vector<ScanBatch> Batches;
 };
 
 // What the caller of a scan provides. Every step has a default that does nothing.
@@ -27,7 +38,7 @@ class ScanHost : public SearchProgress {
 public:
     // The scan begins: empty the track list, show the search window.
     virtual void scanStarted(const QString &folder) { Q_UNUSED(folder); }
-    // The search is over; tags are read now (no cancel any more).
+    // The search is over; the tags read are taken into the library now.
     virtual void readingTags(qsizetype total) { Q_UNUSED(total); }
     // Before the tags of one found file are looked up (index counts from 0).
     virtual void readingFile(const QString &path, qsizetype index, qsizetype total)
@@ -52,26 +63,53 @@ public:
     // With trusted caches (CacheOnly), whether the existence of the library's
     // files is checked later by the host instead of during the scan.
     virtual bool defersExistenceCheck() const { return false; }
+    // Music folders that are not there (an unplugged drive): their tracks
+    // stay in the library, marked missing.
+    virtual void foldersMissing(const QStringList &folders) { Q_UNUSED(folders); }
 };
 
-// The scan of a folder: searches it for ".MP3" files unless the store's
-// CacheOnly is set, looks every file up with FindOrRead, runs RefreshFlags
-// and lets the host rebuild its views.
-// presearched: the result of FindFiles on the same folder made beforehand
-// (for example on another thread while the caches loaded); used instead of
-// searching again.
-ScanOutcome ScanFolder(TID3TagUseful &store, const QString &folder, bool wholeLibrary, ScanHost &host,
-                       SearchResult *presearched = nullptr);
+// The scan of folders: searches them for ".MP3" files unless the store's
+// CacheOnly is set, reads the new and changed files on worker threads, looks
+// every file up (FindOrRead), runs RefreshFlags and lets the host rebuild its
+// views. prepared: the disk work done beforehand for the same folders, used
+// instead of searching again.
+ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool wholeLibrary, ScanHost &host,
+                        PreparedScan *prepared = nullptr);
+ScanOutcome ScanFolder(TID3TagUseful &store, const QString &folder, bool wholeLibrary, ScanHost &host);
 
-// Opens the default music folder: a whole-library scan of mp3Dir. Unless
-// startingUp, CacheOnly is off for the scan, so the disk is always searched.
-// False (and the message shown) when mp3Dir is empty.
-bool OpenDefaultFolder(TID3TagUseful &store, const QString &mp3Dir, bool startingUp, ScanHost &host,
-                       ScanOutcome *outcome = nullptr, SearchResult *presearched = nullptr);
+// The steps of a scan after its disk work, for a caller that ran the job
+// itself (on a worker thread): take one batch into the library; then finish.
+class ScanApplier {
+public:
+    ScanApplier(TID3TagUseful &store, ScanHost &host, ScanOutcome &outcome);
+    // The search is over: logs the count of files found.
+    void searchDone(qsizetype found);
+    void take(ScanBatch &&batch);
+    qsizetype taken() const { return m_taken; }
 
-// The cache rebuild: empties the library, then opens the default folder.
-bool RebuildCache(TID3TagUseful &store, const QString &mp3Dir, ScanHost &host, ScanOutcome *outcome = nullptr,
-                  SearchResult *presearched = nullptr);
+private:
+    TID3TagUseful &m_store;
+    ScanHost &m_host;
+    ScanOutcome &m_out;
+    qsizetype m_total = 0;
+    qsizetype m_taken = 0;
+};
+// Logs the start of a scan of folders and tells the host (before the job runs).
+void BeginScan(const QStringList &folders, ScanHost &host, bool searching);
+// After the last batch: missing folders marked, RefreshFlags, the views
+// rebuilt, the count shown and logged.
+void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out,
+                const ScanJobResult &job);
+
+// Opens the default music folders: a whole-library scan of them (MP3Dir
+// first). Unless startingUp, CacheOnly is off for the scan, so the disk is
+// always searched. False (and the message shown) when no folder is set.
+bool OpenDefaultFolder(TID3TagUseful &store, const QStringList &musicFolders, bool startingUp, ScanHost &host,
+                       ScanOutcome *outcome = nullptr, PreparedScan *prepared = nullptr);
+
+// The cache rebuild: empties the library, then opens the default folders.
+bool RebuildCache(TID3TagUseful &store, const QStringList &musicFolders, ScanHost &host,
+                  ScanOutcome *outcome = nullptr, PreparedScan *prepared = nullptr);
 
 // Files and folders dropped on the track list: each existing file is looked
 // up whatever its extension, each other name is scanned as a whole-library
@@ -80,5 +118,7 @@ QString DropFiles(TID3TagUseful &store, const QStringList &names, ScanHost &host
 
 // The message shown when no default folder is set.
 QString NoMusicFolderMessage();
+// The message of music folders that are not there.
+QString MissingFoldersMessage(const QStringList &folders);
 
 } // namespace vireo

@@ -3,6 +3,7 @@
 #include "core/formats/GenreTable.h"
 #include "core/formats/ID3v2.h"
 #include "core/library/EventLog.h"
+#include "core/library/ScanJob.h"
 #include "core/library/TagCache.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
@@ -70,18 +71,33 @@ void TID3TagUseful::showNotice(const QString &text) const
 
 void TID3TagUseful::LoadCaches()
 {
+    const bool fresh = m_tracks.Count() == 0;
     WriteLog(QStringLiteral("キャッシュ読み込み処理開始"));
     tagcache::ReadV1Cache(m_tracks, m_tracks.V1CacheFile, [this](const QString &t) { showNotice(t); });
     tagcache::ReadV2Cache(m_tracks, m_tracks.V2CacheFile, [this](const QString &t) { showMessage(t); });
     WriteLog(QStringLiteral("キャッシュ読み込み処理終了"));
     m_cacheLoaded = true;
+    // The library is what the files hold (unless it held tracks before).
+    m_onDisk = fresh ? tagcache::ReadDiskState(tagcache::Fingerprint(m_tracks), m_tracks.V1CacheFile,
+                                               m_tracks.V2CacheFile)
+                     : tagcache::DiskState();
 }
 
 Result TID3TagUseful::SaveCaches()
 {
+    // Files that hold exactly this library are not written again (nor
+    // rendered and compared, which cost more than the rest of a rescan).
+    const quint64 print = tagcache::Fingerprint(m_tracks);
+    if (m_onDisk.known && m_onDisk.print == print
+        && tagcache::DiskUnchanged(m_onDisk, m_tracks.V1CacheFile, m_tracks.V2CacheFile))
+        return Result::success();
+    m_onDisk = tagcache::DiskState();
     if (Result r = tagcache::WriteV1Cache(m_tracks, m_tracks.V1CacheFile); !r)
         return r;
-    return tagcache::WriteV2Cache(m_tracks, m_tracks.V2CacheFile);
+    if (Result r = tagcache::WriteV2Cache(m_tracks, m_tracks.V2CacheFile); !r)
+        return r;
+    m_onDisk = tagcache::ReadDiskState(print, m_tracks.V1CacheFile, m_tracks.V2CacheFile);
+    return Result::success();
 }
 
 void TID3TagUseful::ClearLibrary()
@@ -95,13 +111,14 @@ void TID3TagUseful::ClearLibrary()
 TID3ListItem *TID3TagUseful::FindOrRead(const QString &path, int32_t fileDate, int64_t fileSize, bool *readFromFile)
 {
     TID3ListItem *t = m_tracks.Find(path);
-    if (t && !CacheOnly)
+    // The usual case, a record still valid, costs one look-up.
+    if (t && !CacheOnly && t->FileDate != fileDate)
         t = DropIfStale(path, fileDate);
     if (readFromFile)
         *readFromFile = !t;
     if (!t) {
         auto track = std::make_unique<TID3ListItem>(path, fileDate);
-        WriteLog(QStringLiteral("新規読み込み：") + path);
+        log(QStringLiteral("新規読み込み：") + path);
         readTags(*track);
         t = m_tracks.Add(std::move(track));
     }
@@ -115,14 +132,14 @@ TID3ListItem *TID3TagUseful::DropIfStale(const QString &path, int32_t fileDate)
 {
     TID3ListItem *t = m_tracks.Find(path);
     if (!t) {
-        WriteLog(QStringLiteral("ファイル名がキャッシュ中に存在しない：") + path);
+        log(QStringLiteral("ファイル名がキャッシュ中に存在しない：") + path);
         return nullptr;
     }
     while (t) {
         if (t->FileDate == fileDate)
             return t;
         m_tracks.Drop(path);
-        WriteLog(QStringLiteral("ファイルの更新日付がキャッシュと異なる"));
+        log(QStringLiteral("ファイルの更新日付がキャッシュと異なる"));
         t = m_tracks.Find(path);
     }
     return nullptr;
@@ -142,16 +159,20 @@ void TID3TagUseful::ReadAgain(TID3ListItem &track)
     setCompilationIndex(track);
 }
 
-void TID3TagUseful::readTags(TID3ListItem &track)
+namespace {
+
+// Both tags of a file into a record; what went wrong goes to problems.
+// False when the file could not be opened at all.
+bool readTagsInto(TID3ListItem &track, TID3v1 &v1, QStringList &problems)
 {
     FileReader file;
     if (const Result opened = file.open(track.FileName); !opened) {
-        WriteLog(opened.message()); // neither tag can be read from a file that cannot be opened
-        return;
+        problems.append(opened.message()); // neither tag can be read from a file that cannot be opened
+        return false;
     }
-    m_v1Reader.Reset();
-    if (m_v1Reader.LoadTag(file) && m_v1Reader.Present()) {
-        TID3v1Record r = TID3v1Record::FromTag(m_v1Reader);
+    v1.Reset();
+    if (v1.LoadTag(file) && v1.Present()) {
+        TID3v1Record r = TID3v1Record::FromTag(v1);
         repairCutLeadByte(r.Title, 28, 29);
         repairCutLeadByte(r.Artist, 28, 29);
         repairCutLeadByte(r.Album, 28, 29);
@@ -162,13 +183,121 @@ void TID3TagUseful::readTags(TID3ListItem &track)
     if (v2.LoadTag(file) && v2.Present())
         track.SetV2(TID3v2Record::FromTag(v2));
     for (const QString &problem : v2.readProblems())
-        WriteLog(track.FileName + QStringLiteral(": ") + problem);
+        problems.append(track.FileName + QStringLiteral(": ") + problem);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<TID3ListItem> ReadTrackFile(const QString &path, int32_t date, QStringList *problems, bool *opened)
+{
+    auto track = std::make_unique<TID3ListItem>(path, date);
+    TID3v1 v1;
+    QStringList found;
+    const bool ok = readTagsInto(*track, v1, found);
+    if (opened)
+        *opened = ok;
+    if (problems)
+        *problems += found;
+    return track;
+}
+
+void TID3TagUseful::readTags(TID3ListItem &track)
+{
+    QStringList problems;
+    readTagsInto(track, m_v1Reader, problems);
+    for (const QString &p : problems)
+        log(p);
+}
+
+TID3ListItem *TID3TagUseful::TakeScanned(ScannedFile &f, bool *readFromFile)
+{
+    if (readFromFile)
+        *readFromFile = false;
+    if (f.Status == ScannedFile::State::Skipped) {
+        for (const QString &p : f.Problems)
+            log(p);
+        return nullptr;
+    }
+    const FoundFile &file = f.File;
+    // The record the job saw, still the library's and still valid.
+    if (f.Status == ScannedFile::State::Known && f.Hint && (CacheOnly || f.Hint->FileDate == file.Date)
+        && f.Hint->FileName == file.Path) {
+        TID3ListItem *t = f.Hint;
+        t->Exists = true;
+        t->FileSize = file.Size;
+        setCompilationIndex(*t);
+        return t;
+    }
+    if (f.Status == ScannedFile::State::Known || !f.Track)
+        return FindOrRead(file.Path, file.Date, file.Size, readFromFile);
+    // Read on a worker: the same steps as FindOrRead, with the reading done.
+    TID3ListItem *t = m_tracks.Find(file.Path);
+    if (t && !CacheOnly && t->FileDate != file.Date)
+        t = DropIfStale(file.Path, file.Date);
+    if (!t) {
+        log(QStringLiteral("新規読み込み：") + file.Path);
+        for (const QString &p : f.Problems)
+            log(p);
+        t = m_tracks.Add(std::move(f.Track));
+        if (readFromFile)
+            *readFromFile = true;
+    }
+    t->Exists = true;
+    t->FileSize = file.Size;
+    setCompilationIndex(*t);
+    return t;
+}
+
+TID3ListItem *TID3TagUseful::TakeRead(const TID3ListItem &read, bool *added)
+{
+    TID3ListItem *t = m_tracks.Find(read.FileName);
+    if (added)
+        *added = !t;
+    if (!t)
+        t = m_tracks.Add(std::make_unique<TID3ListItem>(read.FileName, read.FileDate));
+    t->FileDate = read.FileDate;
+    t->FileSize = read.FileSize;
+    t->HasV1 = read.HasV1;
+    t->HasV2 = read.HasV2;
+    t->V1 = read.V1;
+    t->V2 = read.V2;
+    t->Exists = true;
+    setCompilationIndex(*t);
+    return t;
+}
+
+int TID3TagUseful::MarkMissingUnder(const QString &folder)
+{
+    const QString below = includeTrailingSlash(folder);
+    int changed = 0;
+    for (qsizetype i = 0, n = m_tracks.Count(); i < n; ++i) {
+        TID3ListItem *t = m_tracks.At(i);
+        if (t->Exists && t->FileName.startsWith(below)) {
+            t->Exists = false;
+            ++changed;
+        }
+    }
+    return changed;
 }
 
 void TID3TagUseful::setCompilationIndex(TID3ListItem &track) const
 {
-    track.CompilationIndex = m_compilations.Count() == 0
-        ? -1 : m_compilations.IndexOf(track.PreferredAlbum(vireo::PreferV2));
+    if (m_compilations.Count() == 0) {
+        track.CompilationIndex = -1;
+        return;
+    }
+    // The tracks of an album follow one another and share one copy of its
+    // name: the last answer serves them all.
+    const QString album = track.PreferredAlbum(vireo::PreferV2);
+    if (m_lastAlbumKnown && album.constData() == m_lastAlbum.constData() && album.size() == m_lastAlbum.size()) {
+        track.CompilationIndex = m_lastAlbumIndex;
+        return;
+    }
+    track.CompilationIndex = m_compilations.IndexOf(album);
+    m_lastAlbum = album;
+    m_lastAlbumIndex = track.CompilationIndex;
+    m_lastAlbumKnown = true;
 }
 
 qsizetype TID3TagUseful::DeleteFromCache(const QString &path)
@@ -228,6 +357,7 @@ Result TID3TagUseful::AddCompilation(const QString &name)
         return Result::success();
     WriteLog(QStringLiteral("コンピレーション設定に[ ") + name + QStringLiteral(" ] を追加します"));
     m_compilations.Add(name);
+    m_lastAlbumKnown = false;
     Result r = SaveCompilations();
     RefreshFlags();
     return r;
@@ -239,6 +369,7 @@ Result TID3TagUseful::RemoveCompilation(const QString &name)
         return Result::success();
     WriteLog(QStringLiteral("コンピレーション設定に[ ") + name + QStringLiteral(" ] を削除します"));
     m_compilations.Remove(name);
+    m_lastAlbumKnown = false;
     Result r = SaveCompilations();
     RefreshFlags();
     return r;

@@ -5,8 +5,10 @@
 // Views borrow track pointers and must drop them when the library is rebuilt.
 #include "core/formats/ID3v1.h"
 #include "core/library/Compilations.h"
+#include "core/library/EventLog.h"
 #include "core/library/ListRow.h"
 #include "core/library/TID3List.h"
+#include "core/library/TagCache.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/Result.h"
 
@@ -18,6 +20,8 @@
 #include <utility>
 
 namespace vireo {
+
+struct ScannedFile;
 
 class TID3TagUseful {
 public:
@@ -75,6 +79,20 @@ public:
     // The library's track for the path when its date equals fileDate; a stale
     // entry is removed on the way. nullptr otherwise.
     TID3ListItem *DropIfStale(const QString &path, int32_t fileDate);
+    // FindOrRead for a file a scan found, with the reading already done on a
+    // worker thread when the scan found it changed or new (a record the
+    // library got meanwhile wins over it). A file the scan skipped changes
+    // nothing and gives nullptr.
+    TID3ListItem *TakeScanned(ScannedFile &file, bool *readFromFile = nullptr);
+    // While set, the log lines of TakeScanned (and the look-ups under it)
+    // gather here in order instead of going to the log one by one; the
+    // caller writes them (WriteLogLines) and clears it.
+    void setLogBuffer(QStringList *lines) { m_logBuffer = lines; }
+    // A file's record read outside the library (the change watcher): the
+    // library's track of that path takes its values in place, so views keep
+    // their pointers; a path the library does not hold gets a copy appended
+    // (added tells which).
+    TID3ListItem *TakeRead(const TID3ListItem &read, bool *added = nullptr);
 
     qsizetype TrackCount() const { return m_tracks.Count(); }
     // The track at a position in library order; nullptr at or past TrackCount.
@@ -109,6 +127,9 @@ public:
     // Clears Exists of the library's tracks at these paths (paths no longer
     // in the library are passed over); the number of tracks changed.
     int MarkMissing(const QStringList &missing);
+    // Clears Exists of every track below a folder (a music folder that is
+    // not there now); the number of tracks changed.
+    int MarkMissingUnder(const QString &folder);
     // A check that will not finish: these paths' Exists is unsettled again,
     // so the next refresh pass looks at them.
     void ForgetExistence(const QStringList &paths);
@@ -133,7 +154,11 @@ public:
     Result RemoveCompilation(const QString &name);
     // Replaces the list (the options dialog); tracks keep their indexes until
     // the next refresh. Call SaveCompilations after it.
-    void SetCompilations(const QStringList &names) { m_compilations.SetNames(names); }
+    void SetCompilations(const QStringList &names)
+    {
+        m_compilations.SetNames(names);
+        m_lastAlbumKnown = false;
+    }
     Result SaveCompilations();
 
     // The single ID3v1 tag object for every ID3v1 read and write of the run.
@@ -154,6 +179,21 @@ private:
     MessageHandler m_message;
     MessageHandler m_notice;
     QString m_compilationProblem;
+    // The compilation index of the album last looked up (setCompilationIndex).
+    QStringList *m_logBuffer = nullptr;
+    void log(const QString &line)
+    {
+        if (m_logBuffer)
+            m_logBuffer->append(line);
+        else
+            WriteLog(line);
+    }
+    mutable QString m_lastAlbum;
+    mutable int m_lastAlbumIndex = -1;
+    mutable bool m_lastAlbumKnown = false;
+    // What the cache files on disk hold (SaveCaches leaves them alone while
+    // the library still matches them).
+    tagcache::DiskState m_onDisk;
 };
 
 } // namespace vireo

@@ -14,7 +14,7 @@ void TID3List::compact() const
             continue;
         if (out != i) {
             m_entries[out] = std::move(m_entries[i]);
-            m_slot[m_entries[out]->FileName] = out;
+            m_slot[TextKey{m_entries[out]->FileName}] = out;
         }
         ++out;
     }
@@ -38,32 +38,46 @@ QString TID3List::PathAt(qsizetype index) const
 
 TID3ListItem *TID3List::Find(const QString &path) const
 {
-    const auto it = m_slot.constFind(path);
+    const auto it = m_slot.constFind(TextKey{path});
     return it == m_slot.cend() ? nullptr : m_entries[it.value()].get();
 }
 
 qsizetype TID3List::IndexOf(const QString &path) const
 {
-    if (!m_slot.contains(path))
+    if (!m_slot.contains(TextKey{path}))
         return -1;
     compact();
-    return m_slot.value(path);
+    return m_slot.value(TextKey{path});
 }
 
 TID3ListItem *TID3List::Add(std::unique_ptr<TID3ListItem> track)
 {
     TID3ListItem *t = track.get();
-    Q_ASSERT(!m_slot.contains(t->FileName));
-    m_slot.insert(t->FileName, qsizetype(m_entries.size()));
+    Q_ASSERT(!m_slot.contains(TextKey{t->FileName}));
+    m_slot.insert(TextKey{t->FileName}, qsizetype(m_entries.size()));
     m_entries.push_back(std::move(track));
     return t;
+}
+
+TID3ListItem *TID3List::FindOrAdd(const QString &path, int32_t date, bool *added)
+{
+    const qsizetype before = m_slot.size();
+    qsizetype &slot = m_slot[TextKey{path}];
+    const bool isNew = m_slot.size() != before;
+    if (added)
+        *added = isNew;
+    if (!isNew)
+        return m_entries[slot].get();
+    slot = qsizetype(m_entries.size());
+    m_entries.push_back(std::make_unique<TID3ListItem>(path, date));
+    return m_entries.back().get();
 }
 
 int TID3List::Rekey(const QList<QPair<QString, QString>> &oldToNew)
 {
     QList<QPair<qsizetype, QString>> taken;
     for (const auto &[from, to] : oldToNew) {
-        const auto it = m_slot.constFind(from);
+        const auto it = m_slot.constFind(TextKey{from});
         if (it == m_slot.cend())
             continue;
         taken.append({it.value(), to});
@@ -73,24 +87,24 @@ int TID3List::Rekey(const QList<QPair<QString, QString>> &oldToNew)
         Drop(to); // a stale entry of a file that is gone
     for (const auto &[slot, to] : taken) {
         m_entries[size_t(slot)]->FileName = to;
-        m_slot.insert(to, slot);
+        m_slot.insert(TextKey{to}, slot);
     }
     return int(taken.size());
 }
 
 qsizetype TID3List::Remove(const QString &path)
 {
-    if (!m_slot.contains(path))
+    if (!m_slot.contains(TextKey{path}))
         return -1;
     compact();
-    const qsizetype index = m_slot.value(path);
+    const qsizetype index = m_slot.value(TextKey{path});
     Drop(path);
     return index;
 }
 
 bool TID3List::Drop(const QString &path)
 {
-    const auto it = m_slot.constFind(path);
+    const auto it = m_slot.constFind(TextKey{path});
     if (it == m_slot.cend())
         return false;
     const qsizetype slot = it.value();

@@ -2,6 +2,7 @@
 // TID3List: the library's tracks in the order they were added, each under its
 // path, with a hash index so a lookup costs the same for 10 or 100,000 tracks.
 // It owns its tracks and never frees one that a view may still borrow.
+#include "core/library/TextHash.h"
 #include "core/library/TrackRecord.h"
 
 #include <QHash>
@@ -37,6 +38,9 @@ public:
 
     // Appends a track under its FileName. The path must not be in the list.
     TID3ListItem *Add(std::unique_ptr<TID3ListItem> track);
+    // The entry of a path, or a new track (path, date) appended for it; one
+    // look-up either way. added tells which.
+    TID3ListItem *FindOrAdd(const QString &path, int32_t date, bool *added = nullptr);
     // Gives the entries of paths new paths, in place (each record keeps its
     // position and address; views that borrow it show the new path). The
     // pairs are taken as one step, so files that swapped names swap
@@ -62,7 +66,7 @@ private:
 
     // nullptr entries are removed ones, closed up by the next compact().
     mutable std::vector<std::unique_ptr<TID3ListItem>> m_entries;
-    mutable QHash<QString, qsizetype> m_slot; // path -> position in m_entries
+    mutable QHash<TextKey, qsizetype> m_slot; // path -> position in m_entries
     mutable qsizetype m_holes = 0;
     std::vector<std::unique_ptr<TID3ListItem>> m_retired;
 };

@@ -3,6 +3,7 @@
 #include "core/library/CacheText.h"
 #include "core/library/EventLog.h"
 #include "core/library/LibraryFiles.h"
+#include "core/library/TextHash.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
@@ -15,6 +16,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <optional>
 #include <type_traits>
 
@@ -145,6 +147,14 @@ void LoadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
     QByteArrayView line;
     if (!rows.next(f, line))
         return;
+    {
+        // One row a line: room for them all at once, no growing on the way.
+        qsizetype lines = 0;
+        for (const char *p = bytes.data(), *end = p + bytes.size();
+             (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))); ++p)
+            ++lines;
+        tracks.Reserve(tracks.Count() + lines);
+    }
     if (f.isEmpty() || f[0] != QByteArrayView(VersionField)) {
         if (problem)
             problem(VersionLineProblem(f.isEmpty() ? QString() : fromTagCodePage(f[0])));
@@ -184,13 +194,7 @@ void LoadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
             WriteLog(QStringLiteral("ID3v1キャッシュの行のパスが文字として正しくないため読み飛ばします：") + quoteRow(path));
             continue;
         }
-        if (TID3ListItem *t = tracks.Find(path)) {
-            t->SetV1(r);
-        } else {
-            auto n = std::make_unique<TID3ListItem>(path, *date);
-            n->SetV1(r);
-            tracks.Add(std::move(n));
-        }
+        tracks.FindOrAdd(path, *date)->SetV1(r);
     }
 }
 
@@ -203,15 +207,15 @@ public:
     {
         if (v.isEmpty())
             return QString();
-        if (const auto it = m_values.constFind(v); it != m_values.cend())
+        if (const auto it = m_values.constFind(TextViewKey{v}); it != m_values.cend())
             return *it;
         QString owned = v.toString();
-        m_values.insert(QStringView(owned), owned); // the key views the value's own characters
+        m_values.insert(TextViewKey{QStringView(owned)}, owned); // the key views the value's own characters
         return owned;
     }
 
 private:
-    QHash<QStringView, QString> m_values;
+    QHash<TextViewKey, QString> m_values;
 };
 } // namespace
 
@@ -239,6 +243,21 @@ void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
         return;
     }
     SharedValues shared;
+    // The rows come in the library's order, as the ID3v1 cache's did: the
+    // next track is tried (and the few after it, the ones without an ID3v2
+    // tag) before the path is looked up.
+    qsizetype cursor = 0;
+    auto findInOrder = [&](QStringView path) -> TID3ListItem * {
+        const qsizetype n = tracks.Count();
+        for (qsizetype k = cursor; k < n && k < cursor + 4; ++k) {
+            TID3ListItem *t = tracks.At(k);
+            if (QStringView(t->FileName) == path) {
+                cursor = k + 1;
+                return t;
+            }
+        }
+        return tracks.Find(path.toString());
+    };
     while (rows.next(f, line)) {
         if (f.size() < 15) {
             WriteLog(QStringLiteral("ID3v2キャッシュ読み込みでエラー発生"));
@@ -281,12 +300,11 @@ void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
         r.Composer = shared(f[13]);
         r.MajorVersion = uint16_t(*major);
         r.TextEncoding = uint16_t(*enc);
-        const QString path = f[0].toString();
-        if (TID3ListItem *t = tracks.Find(path)) {
+        if (TID3ListItem *t = findInOrder(f[0])) {
             t->V2 = std::move(r);
             t->HasV2 = true;
         } else {
-            auto n = std::make_unique<TID3ListItem>(path, *date);
+            auto n = std::make_unique<TID3ListItem>(f[0].toString(), *date);
             n->V2 = std::move(r);
             n->HasV2 = true;
             tracks.Add(std::move(n));
@@ -512,6 +530,98 @@ Result writeIfChanged(const QString &file, const QByteArray &bytes)
 }
 
 } // namespace
+
+namespace {
+
+FileIdentity identityOf(const QString &file)
+{
+    FileIdentity id;
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return id;
+    id.exists = true;
+    id.size = st.st_size;
+    id.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    id.inode = st.st_ino;
+    id.device = st.st_dev;
+    return id;
+}
+
+} // namespace
+
+quint64 Fingerprint(const TID3List &tracks)
+{
+    size_t h = 0x6A09E667F3BCC909ull;
+    auto bytes = [&h](const void *p, size_t n) {
+        // Whole UTF-16 units: textHash reads two bytes a unit.
+        h = textHash(QStringView(static_cast<const char16_t *>(p), qsizetype(n / 2)), h);
+        if (n & 1)
+            h = textHash(QStringView(u"\u0001") , h ^ static_cast<const unsigned char *>(p)[n - 1]);
+    };
+    auto text = [&h](const QString &s) { h = textHash(s, h ^ size_t(s.size())); };
+    // Values the rows share (an album's artist, album, year, genre) are one
+    // copy in memory: a copy hashed for the track before is not hashed again.
+    struct Seen {
+        const QChar *data = nullptr;
+        qsizetype size = -1;
+        size_t hash = 0;
+    };
+    Seen seen[11];
+    auto shared = [&h](const QString &s, Seen &last) {
+        if (s.constData() != last.data || s.size() != last.size) {
+            last.data = s.constData();
+            last.size = s.size();
+            last.hash = textHash(s, size_t(s.size()) * 0x9E3779B97F4A7C15ull);
+        }
+        h = (h ^ last.hash) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+    };
+    for (qsizetype i = 0, n = tracks.Count(); i < n; ++i) {
+        const TID3ListItem *t = tracks.At(i);
+        text(t->FileName);
+        const quint64 flags = quint64(uint32_t(t->FileDate)) | (quint64(t->HasV1) << 32) | (quint64(t->HasV2) << 33);
+        bytes(&flags, sizeof flags);
+        if (t->HasV1) {
+            const TID3v1Record &v = t->V1;
+            bytes(v.Title.raw().data(), 30);
+            bytes(v.Artist.raw().data(), 30);
+            bytes(v.Album.raw().data(), 30);
+            bytes(v.Comment.raw().data(), 30);
+            const char rest[6] = {v.Year.raw()[0], v.Year.raw()[1], v.Year.raw()[2], v.Year.raw()[3],
+                                  char(v.Genre), char(v.Track)};
+            bytes(rest, sizeof rest);
+        }
+        if (t->HasV2) {
+            const TID3v2Record &v = t->V2;
+            int k = 0;
+            for (const QString *f : {&v.Artist, &v.Title, &v.Album, &v.Comment, &v.Year, &v.Genre, &v.EncodedBy,
+                                     &v.Copyright, &v.OriginalArtist, &v.Url, &v.Composer})
+                shared(*f, seen[k++]);
+            const quint64 numbers = quint64(v.TrackNumber) | (quint64(v.MajorVersion) << 16)
+                | (quint64(v.TextEncoding) << 32);
+            bytes(&numbers, sizeof numbers);
+        }
+    }
+    return quint64(h);
+}
+
+DiskState ReadDiskState(quint64 print, const QString &v1File, const QString &v2File)
+{
+    DiskState s;
+    s.known = true;
+    s.print = print;
+    s.v1 = identityOf(v1File);
+    s.v1Unicode = identityOf(UnicodePathsFile(v1File));
+    s.v2 = identityOf(v2File);
+    return s;
+}
+
+bool DiskUnchanged(const DiskState &state, const QString &v1File, const QString &v2File)
+{
+    return state.known && state.v1.exists && state.v2.exists && identityOf(v1File) == state.v1
+        && identityOf(UnicodePathsFile(v1File)) == state.v1Unicode && identityOf(v2File) == state.v2;
+}
 
 Result WriteV1Cache(const TID3List &tracks, const QString &file)
 {

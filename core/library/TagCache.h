@@ -10,6 +10,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <QtGlobal>
+
 #include <functional>
 
 namespace vireo::tagcache {
@@ -54,6 +56,29 @@ QString UnicodePathsFile(const QString &v1CacheFile);
 // also writes its companion file when some path needs it (or it exists).
 Result WriteV1Cache(const TID3List &tracks, const QString &file);
 Result WriteV2Cache(const TID3List &tracks, const QString &file);
+
+// What the cache files on disk hold: a fingerprint of the library they were
+// read into or written from, and each file as it was then (size, time,
+// inode). A library with the same fingerprint over files still as they were
+// would write them byte for byte again, so the write is left out.
+struct FileIdentity {
+    bool exists = false;
+    qint64 size = 0, mtimeNs = 0, ctimeNs = 0;
+    quint64 inode = 0, device = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+struct DiskState {
+    bool known = false;
+    quint64 print = 0;
+    FileIdentity v1, v1Unicode, v2;
+};
+// Everything of the tracks, in list order, that either cache file holds.
+quint64 Fingerprint(const TID3List &tracks);
+// The state of the two files (and the ID3v1 cache's companion) now, for
+// the library with this fingerprint.
+DiskState ReadDiskState(quint64 print, const QString &v1File, const QString &v2File);
+// Whether the files on disk are still as recorded.
+bool DiskUnchanged(const DiskState &state, const QString &v1File, const QString &v2File);
 
 // The texts of the version-mismatch message box (two lines).
 QString V2VersionMessage();

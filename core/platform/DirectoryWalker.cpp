@@ -152,6 +152,9 @@ public:
 
     void run(const QString &folder)
     {
+        if (cancelled())
+            return;
+        m_root.clear();
         if (char *real = ::realpath(QFile::encodeName(folder).constData(), nullptr)) {
             m_root = QByteArray(real) + '/';
             ::free(real);
@@ -164,8 +167,13 @@ public:
         struct stat st;
         if (::fstat(fd, &st) == 0) {
             const FolderKey key(st.st_dev, st.st_ino);
+            // A second root already searched (the same folder, or one below
+            // an earlier root) adds nothing new.
+            if (m_entered.contains(key)) {
+                ::close(fd);
+                return;
+            }
             m_entered.insert(key);
-            m_stack.push_back(key);
         }
         walk(fd, folder);
     }
@@ -279,25 +287,18 @@ private:
                     continue;
                 }
                 const FolderKey key(ds.st_dev, ds.st_ino);
-                // A link to a folder already searched, or a folder inside
-                // itself (a bind mount), would repeat or never end.
-                const bool seen = m_entered.contains(key);
-                bool onStack = false;
-                if (seen)
-                    for (const FolderKey &k : m_stack)
-                        if (k == key)
-                            onStack = true;
-                // A link to a folder inside the walked tree is left to the
-                // folder's own name (which may come later in name order), so
-                // every file is found once, under its real path.
-                if ((seen && isLink) || onStack || (isLink && insideRoot(dfd, name))) {
+                // A folder already searched (reached again through a link,
+                // a bind mount, or under a second music folder) is counted
+                // once, and a folder inside itself would never end. A link
+                // to a folder inside the walked tree is left to the folder's
+                // own name (which may come later in name order), so every
+                // file is found once, under its real path.
+                if (m_entered.contains(key) || (isLink && insideRoot(dfd, name))) {
                     ::close(sfd);
                     continue;
                 }
                 m_entered.insert(key);
-                m_stack.push_back(key);
                 walk(sfd, sub + u'/');
-                m_stack.pop_back();
             } else if (isReg) {
                 if (name[0] == '.' && !isLink && std::strstr(name, ".vireo-save-")) {
                     const QString copy = folder + QString::fromUtf8(name, qsizetype(n));
@@ -323,7 +324,6 @@ private:
     QByteArray m_root; // the walked folder's real path, with a final "/"
     bool m_cancelled = false;
     QSet<FolderKey> m_entered;
-    std::vector<FolderKey> m_stack;
 };
 
 } // namespace
@@ -331,6 +331,13 @@ private:
 void walkDirectory(const QString &folder, DirectoryVisitor &visitor)
 {
     Walker(visitor).run(folder);
+}
+
+void walkDirectories(const QStringList &folders, DirectoryVisitor &visitor)
+{
+    Walker walker(visitor);
+    for (const QString &folder : folders)
+        walker.run(folder);
 }
 
 } // namespace vireo

@@ -9,6 +9,7 @@
 // copies left behind by a killed save (which are removed) are reported as
 // problems with a message naming the entry and the cause.
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,5 +34,8 @@ public:
 
 // folder ends with "/".
 void walkDirectory(const QString &folder, DirectoryVisitor &visitor);
+// Several folders (each ending with "/") in one walk: a folder entered
+// once, from any of them, is not entered again.
+void walkDirectories(const QStringList &folders, DirectoryVisitor &visitor);
 
 } // namespace vireo

@@ -49,6 +49,7 @@ FileStat statFile(const QString &path)
     s.isRegular = S_ISREG(st.st_mode);
     s.size = st.st_size;
     s.dosDate = packDosDateTime(st.st_mtime);
+    s.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return s;
 }
 

@@ -23,6 +23,7 @@ struct FileStat {
     int error = 0; // errno of a failed look-up (ENOENT, ELOOP, EACCES, ...)
     int32_t dosDate = -1;
     int64_t size = 0;
+    int64_t mtimeNs = 0; // the modification time to the nanosecond (seconds since the epoch × 10⁹)
 };
 FileStat statFile(const QString &path);
 // Why a path names no file that can be opened, in words, from a FileStat:

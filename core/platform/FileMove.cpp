@@ -1,6 +1,7 @@
 #include "core/platform/FileMove.h"
 
 #include "core/platform/FileCopy.h"
+#include "core/platform/OwnWrites.h"
 #include "core/platform/Paths.h"
 
 #include <QDir>
@@ -59,6 +60,8 @@ Result moveAcross(const QString &from, const QString &to, const QByteArray &f, c
 
 Result moveFile(const QString &from, const QString &to)
 {
+    // The folder watcher passes over the program's own moves.
+    const OwnWriteScope own(to);
     const QByteArray f = QFile::encodeName(from);
     const QByteArray t = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)

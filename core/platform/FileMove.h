@@ -24,7 +24,8 @@ struct FileMove {
 // case on a file system that ignores case. Across file systems the file is
 // copied (bytes synced, times and mode kept) and the original removed; when
 // the original cannot be removed, the copy is removed again and the move
-// fails. The target's folder must exist.
+// fails. The target's folder must exist. The target is marked as the
+// program's own write (OwnWrites), so the folder watcher does not read it again.
 Result moveFile(const QString &from, const QString &to);
 
 // Makes a folder and its missing parents; the folders it made, outermost first.

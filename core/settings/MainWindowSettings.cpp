@@ -77,6 +77,8 @@ Result loadSettings(TRegManager &store, MainWindowSettings &s, const std::functi
     s.useSkin = r.boolean(u"UseSkin");
 
     s.musicFolder = r.text(u"MP3Dir");
+    s.moreMusicFolders = readCommaText(r.text(u"MoreMP3Dirs"));
+    s.moreMusicFolders.removeAll(QString());
     s.playerPath = r.text(u"MP3Player");
     s.playerOption = r.text(u"MP3PlayerOption");
     s.playDefault = r.integer(u"MP3Playdef");
@@ -156,6 +158,10 @@ Result saveSettings(TRegManager &store, const MainWindowSettings &s)
     w.color(u"ArtistList_Color", s.treeColor);
 
     w.text(u"MP3Dir", s.musicFolder);
+    if (!s.moreMusicFolders.isEmpty()
+        || readProfileString(store.IniFileName, QStringLiteral("MP3Param"), QStringLiteral("MoreMP3Dirs"), QStringLiteral("\x01"))
+               != QStringLiteral("\x01"))
+        w.text(u"MoreMP3Dirs", writeCommaText(s.moreMusicFolders));
     w.text(u"MP3Player", s.playerPath);
     w.integer(u"MP3Playdef", s.playDefault);
     w.text(u"MP3PlayerOption", s.playerOption);

@@ -61,6 +61,10 @@ struct MainWindowSettings {
 
     // ---- folders and players ----------------------------------------
     QString musicFolder;        // MP3Dir [MP3Param] MP3Dir: the folder scanned at start
+    // MoreMP3Dirs [MP3Param] (comma text): the music folders after MP3Dir,
+    // scanned and watched with it. Written only when there are some (or the
+    // key is there already), so files of users with one folder stay as they were.
+    QStringList moreMusicFolders;
     QString playerPath;         // MP3Player [MP3Param] Palyer: player program
     QString playerOption;       // MP3PlayerOption: its options
     // MP3Playdef [MP3Param] Playdef: 0 the program associated with M3U

@@ -29,6 +29,7 @@ OptionsState optionsFromSettings(const MainWindowSettings &s, bool cacheLoaded, 
     o.allAlbumTabs = s.allAlbumTabs;
     o.keepHiddenGenres = s.keepHiddenGenres;
     o.musicFolder = s.musicFolder;
+    o.moreMusicFolders = s.moreMusicFolders;
     o.playlistFolder = s.playlistFolder;
     o.tools = s.tools;
     for (int i = 0; i < 3; ++i)
@@ -64,6 +65,15 @@ OptionsOutcome applyOptions(const OptionsState &o, bool genresChanged, const QSt
 {
     OptionsOutcome out;
     s.musicFolder = folderWithSeparator(o.musicFolder);
+    // Each further folder once, never MP3Dir again.
+    s.moreMusicFolders.clear();
+    for (const QString &f : o.moreMusicFolders) {
+        if (f.trimmed().isEmpty())
+            continue;
+        const QString folder = folderWithSeparator(f);
+        if (folder != s.musicFolder && !s.moreMusicFolders.contains(folder))
+            s.moreMusicFolders.append(folder);
+    }
     s.playlistFolder = folderWithSeparator(o.playlistFolder);
 
     s.playerPath = o.playerPath;

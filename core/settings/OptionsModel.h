@@ -24,6 +24,7 @@ struct OptionsState {
     bool allAlbumTabs = false;     // AllAlbumTabFlg
     bool keepHiddenGenres = true;  // ViewGenreFlg
     QString musicFolder;           // MP3Dir
+    QStringList moreMusicFolders;  // MoreMP3Dirs: the music folders after MP3Dir
     QString playlistFolder;        // MP3FavDir
     // Page 1 "MP3再生ツール"
     std::array<QString, 3> tools;

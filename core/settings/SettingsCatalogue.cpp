@@ -17,7 +17,7 @@ constexpr QStringView ArticetList = u"ArticetList";
 constexpr QStringView MP3Param = u"MP3Param";
 constexpr QStringView AlbumList = u"AlbumList";
 
-constexpr std::array<CatalogueRow, 67> kCatalogue = {{
+constexpr std::array<CatalogueRow, 68> kCatalogue = {{
     {u"MainForm_Top", MainForm, u"Top", u"93", F::Integer},
     {u"MainForm_Left", MainForm, u"Left", u"127", F::Integer},
     {u"MainForm_Height", MainForm, u"Height", u"600", F::Integer},
@@ -86,6 +86,8 @@ constexpr std::array<CatalogueRow, 67> kCatalogue = {{
     {u"JKListAlbumname", MP3Param, u"JKListAlbumname", u"False", F::Boolean},
     {u"ShowNoExistMP3Data", MP3Param, u"ShowNoExistMP3Data", u"True", F::Boolean},
     {u"DeleteNoExistMP3Data", MP3Param, u"DeleteNoExistMP3Data", u"False", F::Boolean},
+    // The music folders after MP3Dir; older versions do not read the key.
+    {u"MoreMP3Dirs", MP3Param, u"MoreMP3Dirs", u"", F::CommaText},
 }};
 
 } // namespace
@@ -113,6 +115,19 @@ QString catalogueDefault(const CatalogueRow &row)
     if (row.name == u"MP3FavDir")
         return defaultPlaylistFolder();
     return row.defaultValue.toString();
+}
+
+QStringList musicFoldersOf(const QString &musicFolder, const QStringList &moreFolders)
+{
+    QStringList out;
+    for (const QString &f : QStringList{musicFolder} + moreFolders) {
+        if (f.trimmed().isEmpty())
+            continue;
+        const QString folder = includeTrailingSlash(f);
+        if (!out.contains(folder))
+            out.append(folder);
+    }
+    return out;
 }
 
 void fillSettingsCatalogue(TRegItems &items)

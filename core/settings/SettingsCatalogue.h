@@ -4,6 +4,7 @@
 // store of the program's own settings file built from it.
 #include "core/settings/RegManager.h"
 
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -29,7 +30,7 @@ struct CatalogueRow {
     SettingForm form;
 };
 
-// The 66 rows in catalogue order.
+// The 68 rows in catalogue order.
 std::span<const CatalogueRow> settingsCatalogue();
 // The row of a catalogue name (without regard to case), or null.
 const CatalogueRow *findCatalogueRow(QStringView name);
@@ -37,6 +38,10 @@ const CatalogueRow *findCatalogueRow(QStringView name);
 // catalogue text, except that the playlist folder (MP3FavDir) defaults to the
 // user's music folder with a final "/".
 QString catalogueDefault(const CatalogueRow &row);
+
+// The music folders of a settings file: MP3Dir first, then MoreMP3Dirs,
+// empty entries and repeats left out.
+QStringList musicFoldersOf(const QString &musicFolder, const QStringList &moreFolders);
 QString defaultPlaylistFolder();
 
 // Fills a store's catalogue with every row.

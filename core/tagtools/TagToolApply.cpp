@@ -108,6 +108,16 @@ ApplyOutcome applyMoves(TID3TagUseful *store, editing::UndoJournal *journal, con
     }
     if (options.ownMoves)
         options.ownMoves(batch);
+    // The records take their new paths first: whatever the folder watcher
+    // delivers while the moves run (a window handles events between files)
+    // finds the library already where the files are going. Moves that did
+    // not happen take their records back afterwards.
+    if (store) {
+        QList<QPair<QString, QString>> rekey;
+        for (const FileMove &m : batch)
+            rekey.append({m.from, m.to});
+        store->RenameTracks(rekey);
+    }
     const MoveBatchOutcome done = moveFiles(
         batch,
         [&](int index, int handled, int total) {
@@ -120,10 +130,12 @@ ApplyOutcome applyMoves(TID3TagUseful *store, editing::UndoJournal *journal, con
             out.moved.append(m);
         });
     if (store) {
-        QList<QPair<QString, QString>> rekey;
-        for (const FileMove &m : out.moved)
-            rekey.append({m.from, m.to});
-        store->RenameTracks(rekey);
+        QSet<int> moved(done.moved.cbegin(), done.moved.cend());
+        QList<QPair<QString, QString>> back;
+        for (int i = 0; i < batch.size(); ++i)
+            if (!moved.contains(i) && !store->FindTrack(batch[i].from)) // a failed link of a cycle keeps its place
+                back.append({batch[i].to, batch[i].from});
+        store->RenameTracks(back);
     }
     out.save.cancelled = done.cancelled;
     out.save.written = int(done.moved.size());

@@ -26,6 +26,7 @@
 #include "gui/fileinfo/FileInfoPanel.h"
 #include "gui/fileops/CsvExportCommand.h"
 #include "gui/help/HelpCommands.h"
+#include "gui/library/LiveLibrary.h"
 #include "gui/library/ScanController.h"
 #include "gui/options/OptionsController.h"
 #include "gui/shell/CoverStripWidgets.h"
@@ -87,12 +88,15 @@ TVireoMainForm::TVireoMainForm(AppServices &services, QWidget *parent)
     m_lifecycle = std::make_unique<AppLifecycle>(app.session(), steps);
     m_tellStartup = [this](const QString &message) { QMessageBox::warning(this, text::kAppTitle, message); };
     m_lifecycle->startUp(programFolder());
+    // From here on changes under the music folders reach the views as they happen.
+    m_live->start();
     if (!m_startupProblems.isEmpty()) // after the window is shown
         QTimer::singleShot(0, this, [this] { m_tellStartup(std::exchange(m_startupProblems, {}).join(u"\n\n")); });
 }
 
 TVireoMainForm::~TVireoMainForm()
 {
+    m_scans->stopForShutdown();
     // A failed settings save was shown by its step already.
     static_cast<void>(m_lifecycle->shutDown());
 }
@@ -114,6 +118,7 @@ void TVireoMainForm::createControllers()
     m_trees->widgets().installPage(TreePanelWidgets::SearchPage, m_search->widgets().page);
     m_layout->placeRegions(m_trees->widgets().Panel_ArticetList, m_trackList->widgets().area);
     m_scans = new ScanController(app, app.views(), app.session(), *m_mediator, this, this);
+    m_live = new LiveLibrary(app, app.views(), app.session(), *m_mediator, *m_scans, this);
     m_csv = new CsvExportCommand(app, this, this);
     m_editing = new editing::EditingCommands(app, this);
     m_editing->attachTrackArea(m_trackList->widgets(), app.views());
@@ -150,6 +155,24 @@ void TVireoMainForm::connectCommands()
     connect(a.openFolder, &QAction::triggered, m_scans, &ScanController::openChosenFolder);
     connect(a.checkFolder, &QAction::triggered, m_scans, &ScanController::openChosenFolder);
     connect(m_trackList, &TrackListController::filesDropped, m_scans, &ScanController::filesDropped);
+    // While a scan runs on its thread, the commands that would start another
+    // scan or change the music folders wait for it.
+    connect(m_scans, &ScanController::busyChanged, this, [this](bool busy) {
+        MenuWidgets &m = menus();
+        QList<QAction *> conflicting = {m.openDefault, m.checkLatest, m.cacheRebuild, m.openFolder, m.checkFolder};
+        conflicting += m.options.toList();
+        for (QAction *c : conflicting) {
+            if (!c)
+                continue;
+            if (busy) {
+                c->setProperty("enabledBeforeScan", c->isEnabled());
+                c->setEnabled(false);
+            } else if (c->property("enabledBeforeScan").isValid()) {
+                c->setEnabled(c->property("enabledBeforeScan").toBool());
+                c->setProperty("enabledBeforeScan", QVariant());
+            }
+        }
+    });
     connect(a.csvOutput, &QAction::triggered, m_csv, &CsvExportCommand::run);
     connect(a.showAll, &QAction::triggered, m_trackList, &TrackListController::showWholeLibrary);
     connect(a.selectAll, &QAction::triggered, m_trackList, &TrackListController::selectAll);
@@ -178,6 +201,7 @@ void TVireoMainForm::connectCommands()
         });
     connect(m_options, &OptionsController::optionsApplied, this, [this](const OptionsOutcome &outcome) {
         applySettings(*m_settings);
+        m_live->start(); // the music folders may have changed
         if (outcome.rebuildTrees || outcome.preferenceChanged)
             m_mediator->requestTreesRebuild();
     });
@@ -214,6 +238,23 @@ void TVireoMainForm::connectCommands()
                     }
                 refreshFileInfo();
             });
+    // Files changed on the disk: the trees follow, and the track list shows
+    // what it showed, with the new values.
+    connect(m_live, &LiveLibrary::tracksLeaving, m_trackList, &TrackListController::forgetTracks);
+    connect(m_live, &LiveLibrary::libraryChanged, this, [this] {
+        views::BrowseState &browse = app.views().browse();
+        const views::ViewMode mode = browse.viewMode();
+        const QString current = browse.currentArtist();
+        m_trees->rebuildTrees();
+        if (mode == views::ViewMode::Artist && !current.isEmpty()) {
+            m_trees->selectArtistAlbum(current, QString());
+        } else if (mode == views::ViewMode::WholeLibrary) {
+            m_trackList->showWholeLibrary();
+        } else {
+            browse.table().refreshCells();
+            m_mediator->showCellChanges();
+        }
+    });
 
     // "文字化け修復..." in the tools menu (made here when no other command made it).
     auto *menuOwner = menuBar();
@@ -483,6 +524,7 @@ void TVireoMainForm::applySettings(const MainWindowSettings &s)
         store->PreferV2 = s.preferV2;
     }
     app.session().setMusicFolder(s.musicFolder);
+    app.session().setMoreMusicFolders(s.moreMusicFolders);
     app.session().setLastFolder(s.musicFolder);
 }
 
@@ -508,6 +550,7 @@ void TVireoMainForm::collectSettings(MainWindowSettings &s) const
         s.newTagVersion = store->NewTagVersion;
     }
     s.musicFolder = app.session().musicFolder();
+    s.moreMusicFolders = app.session().moreMusicFolders();
 }
 
 void TVireoMainForm::makeStore()
@@ -649,6 +692,7 @@ void TVireoMainForm::destroyCopier()
 void TVireoMainForm::closeEvent(QCloseEvent *event)
 {
     m_lifecycle->closeRequested();
+    m_scans->stopForShutdown();
     static_cast<void>(m_lifecycle->shutDown());
     event->accept();
 }

@@ -48,6 +48,7 @@ class OptionsController;
 class LayoutController;
 class MainMediator;
 class ScanController;
+class LiveLibrary;
 class SearchController;
 class TAboutBox;
 class TrackListController;
@@ -74,6 +75,7 @@ public:
     TreesController &trees() { return *m_trees; }
     SearchController &search() { return *m_search; }
     ScanController &scans() { return *m_scans; }
+    LiveLibrary &live() { return *m_live; }
     TAboutBox &aboutBox() { return *m_about; }
     covers::CoverStripController &covers() { return *m_covers; }
     fileinfo::FileInfoController &fileInfo() { return *m_fileInfo; }
@@ -156,6 +158,7 @@ private:
     TreesController *m_trees = nullptr;
     SearchController *m_search = nullptr;
     ScanController *m_scans = nullptr;
+    LiveLibrary *m_live = nullptr;
     CsvExportCommand *m_csv = nullptr;
     editing::EditingCommands *m_editing = nullptr;
     ReplayGainCommand *m_replayGain = nullptr;

@@ -5,6 +5,7 @@
 #include "core/library/ExistenceCheck.h"
 #include "core/library/LibraryScan.h"
 #include "core/library/LibraryStore.h"
+#include "core/library/ScanJob.h"
 #include "core/platform/Paths.h"
 #include "core/views/LibraryViews.h"
 #include "gui/library/FindFileForm.h"
@@ -12,7 +13,13 @@
 #include "gui/shell/MainTexts.h"
 #include "gui/shell/StoreAccess.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMutex>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSemaphore>
+#include <QThread>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -69,13 +76,20 @@ public:
         }
         inFolderScan = dropping;
         mediator.showStatus(kStatusSearching);
+        if (!ownWindow)
+            return;
         form = std::make_unique<TFindFileForm>(window, kSearchCaption, kSearching);
         form->repaintNow();
     }
+    // The scan never runs the event loop from inside (no re-entry into
+    // other commands); the window is repainted now and then instead.
     void processEvents() override
     {
+        if (TFindFileForm *f = current(); f && sinceRepaint.isValid() && sinceRepaint.elapsed() < 100)
+            return;
+        sinceRepaint.start();
         if (TFindFileForm *f = current())
-            f->processEvents();
+            f->repaintNow();
     }
     void showFolder(const QString &folder) override
     {
@@ -99,11 +113,20 @@ public:
     void readingFile(const QString &path, qsizetype, qsizetype) override
     {
         TFindFileForm *f = current();
-        if (!f)
+        if (!f || (sinceRepaint.isValid() && sinceRepaint.elapsed() < 100))
             return;
+        sinceRepaint.start();
         f->setProgressText(path);
         f->repaintNow();
     }
+    void foldersMissing(const QStringList &folders) override
+    {
+        if (onMissing)
+            onMissing(folders);
+    }
+    std::function<void(const QStringList &)> onMissing;
+    // The worker's scan shows its own window; the host then makes none.
+    bool ownWindow = true;
     void searchFinished() override { form.reset(); }
     void rebuildViews(bool wholeLibrary, const ScanOutcome &outcome) override
     {
@@ -147,6 +170,7 @@ public:
 
 private:
     TFindFileForm *current() const { return form ? form.get() : dropForm.get(); }
+    QElapsedTimer sinceRepaint;
 
     QWidget *window;
     views::LibraryViews &m_views;
@@ -158,6 +182,156 @@ private:
 };
 
 } // namespace
+
+// A scan on the worker thread. The thread searches and reads; this object,
+// on the window's thread, shows the progress, takes the batches into the
+// store as they arrive and finishes the scan when the thread is done.
+class ScanController::Job : public QObject {
+public:
+    // At most this many batches wait for the window at a time, so a huge
+    // scan never holds more than that outside the library.
+    static constexpr int kBatchesAhead = 4;
+
+    Job(ScanController &owner, TID3TagUseful &store, QStringList folders, bool wholeLibrary, bool rebuild,
+        const QString &scannedFolder)
+        : owner(owner), store(store), folders(std::move(folders)), wholeLibrary(wholeLibrary),
+          host(owner.window, owner.m_views, owner.mediator), applier(store, host, outcome), room(kBatchesAhead)
+    {
+        host.ownWindow = false;
+        host.scannedFolder = scannedFolder;
+        host.onMissing = [this](const QStringList &missing) { reported = this->owner.newlyMissing(missing); };
+        cacheOnly = store.CacheOnly;
+        if (wholeLibrary)
+            WriteLog(QStringLiteral("MP3データ読み込み開始"));
+        if (rebuild) {
+            WriteLog(QStringLiteral("キャッシュ再構築開始"));
+            store.ClearLibrary();
+            host.libraryCleared();
+            store.ReleaseRetired();
+        }
+        if (wholeLibrary)
+            for (const QString &f : this->folders)
+                WriteLog(f);
+        store.CacheOnly = false; // a scan the user asks for always searches the disk
+        BeginScan(this->folders, host, true);
+
+        // The library's dates as they are now: the thread never sees the store.
+        auto known = std::make_shared<QHash<QString, int32_t>>();
+        known->reserve(store.TrackCount());
+        for (qsizetype k = 0, n = store.TrackCount(); k < n; ++k) {
+            const TID3ListItem *t = store.TrackAt(k);
+            known->insert(t->FileName, t->FileDate);
+        }
+        job = std::make_unique<ScanJob>(this->folders, [known](const QString &path) -> std::optional<int32_t> {
+            const auto it = known->constFind(path);
+            return it == known->cend() ? std::nullopt : std::optional<int32_t>(*it);
+        });
+
+        form = std::make_unique<TFindFileForm>(owner.window, kSearchCaption, kSearching);
+        connect(form->cancelButton(), &QPushButton::clicked, this, [this] { job->cancel(); });
+        poll.setInterval(100);
+        connect(&poll, &QTimer::timeout, this, &Job::showProgress);
+        poll.start();
+
+        thread = QThread::create([this] { result = job->run(&progress, [this](ScanBatch &&b) { hand(std::move(b)); }); });
+        connect(thread, &QThread::finished, this, [this] { this->owner.finishJob(); });
+        thread->start();
+    }
+
+    ~Job() override
+    {
+        job->cancel();
+        abandoned.store(true);
+        if (thread) {
+            thread->wait();
+            delete thread;
+        }
+    }
+
+    // On the worker thread: one batch to the window's thread.
+    void hand(ScanBatch &&batch)
+    {
+        while (!room.tryAcquire(1, 50))
+            if (abandoned.load())
+                return;
+        auto shared = std::make_shared<ScanBatch>(std::move(batch));
+        QMetaObject::invokeMethod(this, [this, shared] { take(std::move(*shared)); }, Qt::QueuedConnection);
+    }
+
+    void take(ScanBatch &&batch)
+    {
+        if (!announced) {
+            announced = true;
+            applier.searchDone(job->filesFound());
+        }
+        applier.take(std::move(batch));
+        room.release();
+    }
+
+    void showProgress()
+    {
+        if (!form)
+            return;
+        if (!job->searchDone()) {
+            form->setProgressText(progress.folder());
+        } else {
+            form->setTitle(kReadingTags);
+            form->setProgressText(QStringLiteral("%1 / %2").arg(job->filesRead()).arg(job->filesToRead()));
+        }
+    }
+
+    // The thread is done and every batch is in: the views are rebuilt.
+    void finish()
+    {
+        poll.stop();
+        form.reset();
+        thread->wait();
+        if (!announced)
+            applier.searchDone(0);
+        FinishScan(store, wholeLibrary, host, outcome, result);
+        store.CacheOnly = cacheOnly;
+        if (wholeLibrary)
+            WriteLog(QStringLiteral("MP3データ読み込み終了"));
+    }
+
+    // The search's hooks on the worker thread: the folder being searched.
+    class Progress : public SearchProgress {
+    public:
+        void showFolder(const QString &f) override
+        {
+            QMutexLocker lock(&mutex);
+            current = f;
+        }
+        QString folder()
+        {
+            QMutexLocker lock(&mutex);
+            return current;
+        }
+
+    private:
+        QMutex mutex;
+        QString current;
+    };
+
+    ScanController &owner;
+    TID3TagUseful &store;
+    const QStringList folders;
+    const bool wholeLibrary;
+    bool cacheOnly = false;
+    WindowScanHost host;
+    ScanOutcome outcome;
+    ScanApplier applier;
+    std::unique_ptr<ScanJob> job;
+    ScanJobResult result;
+    Progress progress;
+    std::unique_ptr<TFindFileForm> form;
+    QTimer poll;
+    QThread *thread = nullptr;
+    QSemaphore room;
+    std::atomic_bool abandoned{false};
+    bool announced = false;
+    QStringList reported; // missing folders to tell the user about
+};
 
 ScanController::ScanController(const StoreAccess &store, views::LibraryViews &views, AppSession &session,
                                MainMediator &mediator, QWidget *window, QObject *parent)
@@ -179,20 +353,113 @@ ScanController::ScanController(const StoreAccess &store, views::LibraryViews &vi
     };
 }
 
+ScanController::~ScanController() { m_job.reset(); }
+
+QWidget *ScanController::progressWindow() const { return m_job ? m_job->form.get() : nullptr; }
+
 void ScanController::openDefaultFolder()
 {
     TID3TagUseful *store = m_store.store();
-    if (!store)
+    if (!store || m_job)
         return;
+    if (!session.startingUp()) {
+        startScan(false);
+        return;
+    }
+    // The start-up scan runs before the window is shown: its reading is
+    // spread over the worker threads all the same.
     settleExistenceCheck(*store);
     WindowScanHost host(window, m_views, mediator);
-    host.deferExistence = session.startingUp();
-    host.welcome = m_firstStart && session.startingUp();
-    OpenDefaultFolder(*store, session.musicFolder(), session.startingUp(), host);
-    mediator.showStatus(QString());
+    host.deferExistence = true;
+    host.welcome = m_firstStart;
+    QStringList missing;
+    host.onMissing = [&](const QStringList &folders) { missing = newlyMissing(folders); };
+    OpenDefaultFolder(*store, session.musicFolders(), true, host);
+    mediator.showStatus(missing.isEmpty() ? QString() : MissingFoldersMessage(missing));
     checkExistenceLater(*store);
     if (host.welcomed) // after the window is shown
         QTimer::singleShot(0, this, &ScanController::askForMusicFolder);
+}
+
+void ScanController::startScan(bool rebuild)
+{
+    TID3TagUseful *store = m_store.store();
+    if (!store || m_job)
+        return;
+    const QStringList folders = session.musicFolders();
+    if (folders.isEmpty()) {
+        WriteLog(QStringLiteral("MP3データ読み込み開始"));
+        QMessageBox::warning(window, text::kAppTitle, NoMusicFolderMessage());
+        return;
+    }
+    settleExistenceCheck(*store);
+    m_job = std::make_unique<Job>(*this, *store, folders, true, rebuild, QString());
+    emit busyChanged(true);
+}
+
+void ScanController::finishJob()
+{
+    if (!m_job)
+        return;
+    m_job->finish();
+    const QStringList missing = m_job->reported;
+    m_job.reset();
+    mediator.showStatus(missing.isEmpty() ? QString() : MissingFoldersMessage(missing));
+    emit busyChanged(false);
+    if (!missing.isEmpty())
+        emit foldersMissing(missing);
+    emit scanFinished();
+}
+
+void ScanController::cancelScan()
+{
+    if (!m_job)
+        return;
+    m_job->job->cancel();
+    m_job->thread->wait();
+    QCoreApplication::sendPostedEvents(m_job.get()); // the batches still queued
+    finishJob();
+}
+
+void ScanController::stopForShutdown()
+{
+    if (!m_job)
+        return;
+    // What the thread found is dropped: the store keeps what it had, and
+    // the setting the scan turned off for itself is back for the save.
+    m_job->store.CacheOnly = m_job->cacheOnly;
+    m_job.reset();
+    emit busyChanged(false);
+}
+
+void ScanController::waitUntilIdle()
+{
+    while (m_job)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+QStringList ScanController::noteMissing(const QStringList &missing)
+{
+    QStringList fresh;
+    for (const QString &f : missing) {
+        const QString folder = includeTrailingSlash(f);
+        if (!m_reportedMissing.contains(folder)) {
+            fresh.append(folder);
+            m_reportedMissing.append(folder);
+        }
+    }
+    return fresh;
+}
+
+QStringList ScanController::newlyMissing(const QStringList &missing)
+{
+    QStringList fresh;
+    for (const QString &f : missing)
+        if (!m_reportedMissing.contains(f))
+            fresh.append(f);
+    // A folder that came back is reported again should it go once more.
+    m_reportedMissing = missing;
+    return fresh;
 }
 
 void ScanController::askForMusicFolder()
@@ -233,24 +500,32 @@ void ScanController::settleExistenceCheck(TID3TagUseful &store)
     store.ForgetExistence(std::exchange(m_checking, {}));
 }
 
-void ScanController::rebuildCache()
-{
-    TID3TagUseful *store = m_store.store();
-    if (!store)
-        return;
-    settleExistenceCheck(*store);
-    WindowScanHost host(window, m_views, mediator);
-    RebuildCache(*store, session.musicFolder(), host);
-    mediator.showStatus(QString());
-}
+void ScanController::rebuildCache() { startScan(true); }
 
 void ScanController::openChosenFolder()
 {
     const QString folder = QFileDialog::getExistingDirectory(window, kChooseFolder,
                                                              session.lastFolder());
-    if (!folder.isEmpty())
-        openFolder(folder);
+    if (!folder.isEmpty()) {
+        session.setLastFolder(folder);
+        startFolderScan(folder);
+    }
     mediator.requestLeftPage(4); // the folder view
+}
+
+void ScanController::startFolderScan(const QString &folder)
+{
+    TID3TagUseful *store = m_store.store();
+    if (!store || m_job)
+        return;
+    // With trusted caches nothing is searched: done at once.
+    if (store->CacheOnly) {
+        scanFolder(folder, false);
+        return;
+    }
+    settleExistenceCheck(*store);
+    m_job = std::make_unique<Job>(*this, *store, QStringList{folder}, false, false, includeTrailingSlash(folder));
+    emit busyChanged(true);
 }
 
 void ScanController::openFolder(const QString &folder)
@@ -262,7 +537,7 @@ void ScanController::openFolder(const QString &folder)
 int ScanController::scanFolder(const QString &folder, bool wholeLibrary)
 {
     TID3TagUseful *store = m_store.store();
-    if (!store)
+    if (!store || m_job)
         return 0;
     settleExistenceCheck(*store);
     WindowScanHost host(window, m_views, mediator);
@@ -275,7 +550,7 @@ int ScanController::scanFolder(const QString &folder, bool wholeLibrary)
 void ScanController::addDropped(const QStringList &names)
 {
     TID3TagUseful *store = m_store.store();
-    if (!store)
+    if (!store || m_job)
         return;
     settleExistenceCheck(*store);
     {
@@ -288,6 +563,8 @@ void ScanController::addDropped(const QStringList &names)
 
 void ScanController::filesDropped(const QStringList &names)
 {
+    if (m_job)
+        return; // a scan is running: its refresh would overtake the drop
     if (m_askDrop && m_askDrop())
         addDropped(names);
 }

@@ -64,6 +64,8 @@ void TVireoOpDlg::fill(const OptionsState &s, const UiSample &trackList, ColorVa
     showSamples();
     // 2. Texts and check marks.
     m_musicFolder->setText(s.musicFolder);
+    m_moreMusicFolders->clear();
+    m_moreMusicFolders->addItems(s.moreMusicFolders);
     m_playlistFolder->setText(s.playlistFolder);
     m_playerPath->setText(s.playerPath);
     m_playerOption->setText(s.playerOption);
@@ -124,6 +126,8 @@ OptionsState TVireoOpDlg::state() const
     s.allAlbumTabs = m_allAlbumTabs->isChecked();
     s.keepHiddenGenres = m_keepGenres->isChecked();
     s.musicFolder = m_musicFolder->text();
+    for (int i = 0; i < m_moreMusicFolders->count(); ++i)
+        s.moreMusicFolders.append(m_moreMusicFolders->item(i)->text());
     s.playlistFolder = m_playlistFolder->text();
     for (size_t i = 0; i < 3; ++i) {
         s.tools[i] = m_tools[i]->text();

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QButtonGroup;
@@ -34,6 +35,9 @@ public:
     // The controls as a state (the fields of "OK").
     OptionsState state() const;
     bool genresChanged() const { return m_genresChanged; }
+
+    // Asks for a folder ("追加" of the music folders); tests answer instead.
+    void setFolderPrompt(std::function<QString(const QString &start)> ask) { m_askFolder = std::move(ask); }
 
     const UiSample &currentSample() const { return m_current; }
     const UiSample &newSample() const { return m_new; }
@@ -65,6 +69,7 @@ private:
               *m_keepGenres = nullptr;
     QRadioButton *m_v1 = nullptr, *m_v2 = nullptr;
     QLineEdit *m_musicFolder = nullptr, *m_playlistFolder = nullptr;
+    QListWidget *m_moreMusicFolders = nullptr; // with "追加" and "削除"
     // Page 1
     std::array<QLineEdit *, 3> m_tools{};
     std::array<QRadioButton *, 3> m_toolOne{}, m_toolAll{};
@@ -91,6 +96,7 @@ private:
     QLineEdit *m_classicHost = nullptr;
     coverart::CoverSearchSettings m_coverSearch;
 
+    std::function<QString(const QString &)> m_askFolder;
     bool m_genresChanged = false;
     bool m_filling = false;
 };

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QFileDialog>
 
 namespace vireo::gui {
 
@@ -80,6 +81,29 @@ QWidget *TVireoOpDlg::buildBasicPage()
         fl->addWidget(browse, row, 2);
         ++row;
     }
+    // The further music folders, scanned and watched with MP3Dir.
+    fl->addWidget(new QLabel(t::kMoreMusicFolders, files), row, 0, Qt::AlignTop);
+    m_moreMusicFolders = named(new QListWidget(files), "ListBox_MusicFolders");
+    m_moreMusicFolders->setFixedHeight(m_moreMusicFolders->fontMetrics().height() * 3 + 8);
+    fl->addWidget(m_moreMusicFolders, row, 1);
+    auto *folderButtons = new QVBoxLayout;
+    auto *addFolder = named(new QPushButton(t::kAddFolder, files), "Btn_AddMusicFolder");
+    auto *removeFolder = named(new QPushButton(t::kRemoveFolder, files), "Btn_RemoveMusicFolder");
+    connect(addFolder, &QPushButton::clicked, this, [this] {
+        const QString dir = m_askFolder ? m_askFolder(m_musicFolder->text())
+                                        : QFileDialog::getExistingDirectory(this, t::kPickFolder, m_musicFolder->text());
+        if (dir.isEmpty())
+            return;
+        const QString folder = folderWithSeparator(dir);
+        if (m_moreMusicFolders->findItems(folder, Qt::MatchExactly).isEmpty() && folder != m_musicFolder->text())
+            m_moreMusicFolders->addItem(folder);
+    });
+    connect(removeFolder, &QPushButton::clicked, this, [this] { delete m_moreMusicFolders->currentItem(); });
+    folderButtons->addWidget(addFolder);
+    folderButtons->addWidget(removeFolder);
+    folderButtons->addStretch();
+    fl->addLayout(folderButtons, row, 2);
+    ++row;
     auto *autoOpen = new QCheckBox(t::kAutoOpen, files);
     autoOpen->setEnabled(false);
     autoOpen->setChecked(true);

@@ -23,6 +23,9 @@ inline const QString kMusicFolder = QStringLiteral("MP3 デフォルトフォル
 inline const QString kPlaylistFolder = QStringLiteral("お気に入りリスト 格納フォルダ：");
 inline const QString kPlaylistHint = QStringLiteral("M3Uファイルで作成されるお気に入りファイルを保存するﾌｫﾙﾀﾞ");
 inline const QString kBrowse = QStringLiteral("参照");
+inline const QString kMoreMusicFolders = QStringLiteral("その他の音楽フォルダ：");
+inline const QString kAddFolder = QStringLiteral("追加");
+inline const QString kRemoveFolder = QStringLiteral("削除");
 inline const QString kAutoOpen = QStringLiteral("起動時にデフォルトフォルダを自動的に読み込む");
 inline const QString kPickFolder = QStringLiteral("フォルダを選択してください。");
 // Page 1

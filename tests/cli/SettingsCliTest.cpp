@@ -38,7 +38,7 @@ class SettingsCliSet : public SettingsCli, public ::testing::WithParamInterface<
 TEST_F(SettingsCli, DumpListsEveryEntryInCatalogueOrderWithDefaults)
 {
     const QStringList lines = dumpLines();
-    ASSERT_EQ(lines.size(), 67);
+    ASSERT_EQ(lines.size(), 68);
     EXPECT_EQ(lines.first(), QStringLiteral("MainForm_Top=93"));
     EXPECT_EQ(lines[5], QStringLiteral("ListView_MAIN_FONT=Tahoma,8,clBlack,0,0"));
     EXPECT_EQ(lines[15], QStringLiteral("LVM_ListColor1=$00FFE8E8"));
@@ -49,7 +49,8 @@ TEST_F(SettingsCli, DumpListsEveryEntryInCatalogueOrderWithDefaults)
     const QString fav = lines.filter(QStringLiteral("MP3FavDir=")).value(0);
     EXPECT_TRUE(fav.endsWith(u'/')) << qPrintable(fav);
     EXPECT_FALSE(fav.contains(u'\\'));
-    EXPECT_EQ(lines.last(), QStringLiteral("DeleteNoExistMP3Data=0"));
+    EXPECT_EQ(lines[66], QStringLiteral("DeleteNoExistMP3Data=0"));
+    EXPECT_EQ(lines.last(), QStringLiteral("MoreMP3Dirs="));
     EXPECT_FALSE(QFile::exists(ini())); // reading creates no file
 }
 

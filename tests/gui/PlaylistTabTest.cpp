@@ -7,6 +7,7 @@
 #include "core/views/LibraryViews.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoMainForm.h"
+#include "gui/library/ScanController.h"
 #include "gui/playlists/FavMakeForm.h"
 #include "gui/playlists/PlaylistCommands.h"
 #include "gui/playlists/PlaylistTabController.h"
@@ -211,6 +212,7 @@ private slots:
 
         // The editor keeps its playlist across a library refresh.
         w.menus.openDefault->trigger();
+        form.scans().waitUntilIdle(); // the scan runs on its worker thread
         QCOMPARE(form.playlists().tab().files().Count(), 3);
         editor.toolNew->trigger();
         QCOMPARE(editor.ListView_Fav->model()->rowCount(), 0);

@@ -56,7 +56,7 @@ protected:
         store.LoadCaches();
         store.CacheOnly = cacheOnly;
         ScanOutcome out;
-        EXPECT_TRUE(OpenDefaultFolder(store, music(), startingUp, host, &out));
+        EXPECT_TRUE(OpenDefaultFolder(store, {music()}, startingUp, host, &out));
         trackTitles.clear();
         for (qsizetype i = 0; i < store.TrackCount(); ++i)
             trackTitles.insert(store.TrackAt(i)->V1.Title.text());
@@ -202,7 +202,7 @@ TEST_F(Scan, DeferredExistenceCheckMarksVanishedFilesAfterwards)
         clearLog();
         store.LoadCaches();
         store.CacheOnly = true;
-        EXPECT_TRUE(OpenDefaultFolder(store, music(), true, host));
+        EXPECT_TRUE(OpenDefaultFolder(store, {music()}, true, host));
         return logMessages();
     };
     TID3TagUseful now(programPath(u""));
@@ -268,7 +268,7 @@ TEST_F(Scan, RebuildEmptiesTheLibraryFirst)
     store.Tracks().Add(std::make_unique<TID3ListItem>(QStringLiteral("/gone.mp3"), 1));
     RecordingHost h;
     ScanOutcome out;
-    ASSERT_TRUE(RebuildCache(store, music(), h, &out));
+    ASSERT_TRUE(RebuildCache(store, {music()}, h, &out));
     EXPECT_EQ(h.cleared, 1);
     EXPECT_EQ(store.TrackCount(), 1);
     EXPECT_EQ(out.ReadFromTags, 1);
@@ -315,7 +315,7 @@ TEST_F(Scan, EmptyMusicFolderSettingShowsTheMessage)
     TID3TagUseful store(programPath(u""));
     store.setSaveCachesOnDestroy(false);
     RecordingHost h;
-    EXPECT_FALSE(OpenDefaultFolder(store, QString(), false, h));
+    EXPECT_FALSE(OpenDefaultFolder(store, {QString()}, false, h));
     EXPECT_EQ(h.messages, QStringList{NoMusicFolderMessage()});
 }
 

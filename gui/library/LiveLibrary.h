@@ -1,0 +1,67 @@
+#pragma once
+// The library kept current while the window runs: the change watcher over
+// the music folders, its batches taken into the store on the window's thread,
+// and the views told to follow (at most a few times a second however many
+// files change). The kernel's watch limit and music folders that are not
+// there are said once, in the status bar and the log.
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace vireo {
+class AppSession;
+class LibraryWatcher;
+class TID3ListItem;
+struct LibraryChange;
+using LibraryChanges = std::vector<LibraryChange>;
+namespace views {
+class LibraryViews;
+}
+}
+
+namespace vireo::gui {
+
+class MainMediator;
+class ScanController;
+class StoreAccess;
+
+class LiveLibrary : public QObject {
+    Q_OBJECT
+public:
+    LiveLibrary(const StoreAccess &store, views::LibraryViews &views, AppSession &session, MainMediator &mediator,
+                ScanController &scans, QObject *parent = nullptr);
+    ~LiveLibrary() override;
+
+    // Watches the session's music folders (again, after they changed).
+    void start();
+    void stop();
+    LibraryWatcher &watcher() { return *m_watcher; }
+
+signals:
+    // The library changed under the views: the trees are to be rebuilt and
+    // the current artist shown again.
+    void libraryChanged();
+    // These tracks leave the library: the views let them go and the store
+    // removes them (the track list's "キャッシュから削除" path).
+    void tracksLeaving(const std::vector<vireo::TID3ListItem *> &tracks);
+
+private:
+    void take(const std::shared_ptr<LibraryChanges> &changes);
+    void refreshViews();
+
+    const StoreAccess &m_store;
+    views::LibraryViews &m_views;
+    AppSession &m_session;
+    MainMediator &m_mediator;
+    ScanController &m_scans;
+    std::unique_ptr<LibraryWatcher> m_watcher;
+    std::vector<std::shared_ptr<LibraryChanges>> m_held; // while a scan runs
+    QTimer m_refresh;
+    QStringList m_watching;
+    bool m_limitTold = false;
+};
+
+} // namespace vireo::gui
