@@ -17,6 +17,8 @@
 #include "core/platform/OwnWrites.h"
 #include "core/platform/TextEvidence.h"
 
+#include <QRegularExpression>
+
 namespace vireo::editing {
 
 bool TagEdits::isEmpty() const
@@ -54,6 +56,13 @@ void setV2Field(TID3v2 &tag, TagField field, const QString &text)
     case TagField::Artist: tag.setArtist(text); break;
     case TagField::Album: tag.setAlbum(text); break;
     case TagField::Track: {
+        // "03" and "3/12" are written as they stand; a plain number keeps
+        // the total the frame had.
+        static const QRegularExpression whole(QStringLiteral("^(0\\d+|\\d+/\\d+)$"));
+        if (whole.match(text.trimmed()).hasMatch()) {
+            tag.setTrackText(text.trimmed());
+            break;
+        }
         bool ok = false;
         const int n = text.trimmed().toInt(&ok);
         tag.setTrackNumber(ok && n > 0 && n <= 0xFFFF ? uint16_t(n) : 0);

@@ -136,6 +136,10 @@ public:
     void setAlbum(const QString &v);
     // The number; a total the frame had ("3/12") is kept.
     void setTrackNumber(uint16_t v) { m_fields.trackNumber = v; }
+    // The track frame's whole text as given ("03", "3/12"): the number is
+    // read from it, and the frame is written with this text when it differs
+    // from the frame's.
+    void setTrackText(const QString &v);
     void setYear(const QString &v);
     void setGenre(const QString &v);
     void setComment(const QString &v);
@@ -205,6 +209,7 @@ private:
     Fields m_fields;      // what the fields hold now
     Fields m_loaded;      // what the load found
     QString m_trackText;
+    std::optional<QString> m_trackTextEdit; // setTrackText
     uint16_t m_textEncoding = 0;
     std::array<TextReading, SlotCount> m_readings{};
     std::optional<uint8_t> m_encodingChoice;

@@ -132,7 +132,10 @@ class TID3ListItem {
 public:
     TID3ListItem(QString fileName, int32_t fileDate);
 
-    const QString FileName;    // full path; the library key; never changed
+    // Full path; the library key. Changed only by the library's re-key
+    // (TID3List::Rekey, when the program renamed or moved the file), so that
+    // every view borrowing the record follows it.
+    QString FileName;
     int32_t FileDate = 0;      // packed DOS date-time; -1 unconvertible, 0 none
     int64_t FileSize = 0;      // bytes, as last given to the library lookup
     bool HasV1 = false;
