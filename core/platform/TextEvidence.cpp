@@ -94,9 +94,12 @@ QString strictUtf8(QByteArrayView b)
 
 bool readsAsCleanJapanese(QStringView t)
 {
+    // Halfwidth katakana beside kanji is what Western text read through the
+    // code page looks like; beside kana and fullwidth forms ("ＡＢＣ ｶﾀｶﾅ")
+    // it is how Japanese machines were typed on.
     bool onlyHalf = true;
     for (QChar c : t)
-        if (c.unicode() >= 0x80 && charInfo(c.unicode()).kind != CharKind::HalfKana)
+        if (charInfo(c.unicode()).kind == CharKind::Han)
             onlyHalf = false;
     auto kindAt = [&](qsizetype i) {
         return i < 0 || i >= t.size() ? CharKind::AsciiOther : charInfo(t[i].unicode()).kind;
