@@ -1,12 +1,14 @@
 // vireo-cli info: the tags and the audio stream of each file, as one JSON
-// object a line (--json) or as a readable block. Files that cannot be read
-// are reported in their own object and make the exit status non-zero.
+// object a line (--json) or as a readable block, with how each text was read
+// (ASCII, Latin-1, the tag code page, UTF-8 or UTF-16). Files that cannot be
+// read are reported in their own object and make the exit status non-zero.
 #include "cli/commands.h"
 #include "cli/Sha256.h"
 
 #include "core/formats/MPEGaudio.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
+#include "core/platform/TextEvidence.h"
 
 #include <QFile>
 
@@ -76,7 +78,21 @@ private:
     int m_count = 0;
 };
 
-QString v1Text(const QByteArray &bytes) { return fromTagCodePage(bytes); }
+// An ID3v1 text as the program reads it: by what its bytes are.
+// A text that fills its field may end in half a character.
+QString v1Text(const QByteArray &bytes) { return readByEvidence(bytes, bytes.size() >= 28).text; }
+TextReading v1Reading(const QByteArray &bytes) { return readByEvidence(bytes, bytes.size() >= 28).reading; }
+
+// The reading after a text in the readable block, for texts beyond ASCII.
+QString withReading(const QString &text, TextReading reading)
+{
+    if (reading == TextReading::Ascii || reading == TextReading::Unknown || text.isEmpty())
+        return text;
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    return ascii ? text : text + QStringLiteral("  (") + readingName(reading) + u')';
+}
 
 struct FileReport {
     QString path;
@@ -117,6 +133,15 @@ void writeJson(std::string &out, const FileReport &r)
         j.str("comment", v1Text(v1.Comment()));
         j.integer("track", v1.Track());
         j.integer("genre", v1.Genre());
+        // How each text was read, by what its bytes are.
+        j.key("reading");
+        JsonObject k(j.raw());
+        k.str("title", readingKey(v1Reading(v1.Title())));
+        k.str("artist", readingKey(v1Reading(v1.Artist())));
+        k.str("album", readingKey(v1Reading(v1.Album())));
+        k.str("year", readingKey(v1Reading(v1.Year())));
+        k.str("comment", readingKey(v1Reading(v1.Comment())));
+        k.close();
         j.close();
     }
     const TID3v2 &v2 = r.audio.ID3v2;
@@ -139,6 +164,20 @@ void writeJson(std::string &out, const FileReport &r)
         j.str("original_artist", v2.OriginalArtist());
         j.str("url", v2.Url());
         j.integer("encoding", v2.TextEncoding());
+        // How the text of each field was read from its frame ("unknown":
+        // the tag has no such frame).
+        j.key("reading");
+        {
+            JsonObject k(j.raw());
+            const std::pair<const char *, Id3v2Slot> fields[] = {
+                {"title", SlotTitle}, {"artist", SlotArtist}, {"album", SlotAlbum}, {"track", SlotTrack},
+                {"year", SlotYear}, {"genre", SlotGenre}, {"comment", SlotComment}, {"composer", SlotComposer},
+                {"encoded_by", SlotEncodedBy}, {"copyright", SlotCopyright}, {"original_artist", SlotOriginalArtist},
+                {"url", SlotUrl}};
+            for (const auto &[name, slot] : fields)
+                k.str(name, readingKey(v2.FieldReading(slot)));
+            k.close();
+        }
         j.key("picture");
         const TagPicInfo &pic = v2.Picture();
         if (pic.MimeType.isEmpty()) {
@@ -191,11 +230,11 @@ void writeText(std::string &out, const FileReport &r)
     const TID3v1 &v1 = r.audio.ID3v1;
     if (v1.Present()) {
         line(out, "ID3v1", v1.Revision() == 2 ? QStringLiteral("1.1") : QStringLiteral("1.0"));
-        line(out, "  title", v1Text(v1.Title()));
-        line(out, "  artist", v1Text(v1.Artist()));
-        line(out, "  album", v1Text(v1.Album()));
-        line(out, "  year", v1Text(v1.Year()));
-        line(out, "  comment", v1Text(v1.Comment()));
+        line(out, "  title", withReading(v1Text(v1.Title()), v1Reading(v1.Title())));
+        line(out, "  artist", withReading(v1Text(v1.Artist()), v1Reading(v1.Artist())));
+        line(out, "  album", withReading(v1Text(v1.Album()), v1Reading(v1.Album())));
+        line(out, "  year", withReading(v1Text(v1.Year()), v1Reading(v1.Year())));
+        line(out, "  comment", withReading(v1Text(v1.Comment()), v1Reading(v1.Comment())));
         line(out, "  track", QString::number(v1.Track()));
         line(out, "  genre", QString::number(v1.Genre()));
     } else {
@@ -204,18 +243,21 @@ void writeText(std::string &out, const FileReport &r)
     const TID3v2 &v2 = r.audio.ID3v2;
     if (v2.Present()) {
         line(out, "ID3v2", QStringLiteral("2.") + QString::number(v2.MajorVersion()));
-        line(out, "  title", v2.Title());
-        line(out, "  artist", v2.Artist());
-        line(out, "  album", v2.Album());
+        const auto field = [&](const char *label, const QString &text, Id3v2Slot slot) {
+            line(out, label, withReading(text, v2.FieldReading(slot)));
+        };
+        field("  title", v2.Title(), SlotTitle);
+        field("  artist", v2.Artist(), SlotArtist);
+        field("  album", v2.Album(), SlotAlbum);
         line(out, "  track", v2.TrackText());
         line(out, "  year", v2.Year());
-        line(out, "  genre", v2.Genre());
-        line(out, "  comment", v2.Comment());
-        line(out, "  composer", v2.Composer());
-        line(out, "  encoded by", v2.EncodedBy());
-        line(out, "  copyright", v2.Copyright());
-        line(out, "  original artist", v2.OriginalArtist());
-        line(out, "  url", v2.Url());
+        field("  genre", v2.Genre(), SlotGenre);
+        field("  comment", v2.Comment(), SlotComment);
+        field("  composer", v2.Composer(), SlotComposer);
+        field("  encoded by", v2.EncodedBy(), SlotEncodedBy);
+        field("  copyright", v2.Copyright(), SlotCopyright);
+        field("  original artist", v2.OriginalArtist(), SlotOriginalArtist);
+        field("  url", v2.Url(), SlotUrl);
         line(out, "  encoding", QString::number(v2.TextEncoding()));
         const TagPicInfo &pic = v2.Picture();
         if (!pic.MimeType.isEmpty())

@@ -2,10 +2,11 @@
 // folder with the caches of 100,000 tracks (Japanese and Western names, some
 // garbled the usual ways) is made once; the benchmarks time loading the
 // caches, the scan alone, and both together (what `vireo-cli textfix scan`
-// does). `bench_textfix --make-home DIR [TRACKS]` only writes such a folder,
+// does). Records carry how each text was read, as a scan of the files leaves them. `bench_textfix --make-home DIR [TRACKS]` only writes such a folder,
 // for timing the command itself (see run.sh).
 #include "core/library/LibraryStore.h"
 #include "core/platform/CodePage.h"
+#include "core/platform/TextEvidence.h"
 #include "core/textfix/TextfixScan.h"
 
 #include <QDir>
@@ -60,13 +61,23 @@ void fill(TID3TagUseful &store, int count)
         v2.Title = title;
         v2.Artist = artist;
         v2.Album = album;
+        for (V2Text f : {V2Text::Title, V2Text::Artist, V2Text::Album})
+            v2.Readings[size_t(f)] = TextReading::Utf16;
         if (kind == 0) {         // Shift-JIS in encoding 0: read right here, wrong elsewhere
             v2.TextEncoding = 0;
+            for (V2Text f : {V2Text::Title, V2Text::Artist, V2Text::Album}) {
+                const EvidenceReading e = readByEvidence(encodeWith("CP932", v2.text(f)));
+                v2.text(f) = e.text;
+                v2.Readings[size_t(f)] = e.reading;
+            }
         } else if (kind == 1) {  // Shift-JIS read as CP1252 by another program
             v2.Title = QString::fromLatin1(encodeWith("CP932", title)); // close enough for timing
             v2.Artist = decodeWith("CP1252", encodeWith("CP932", artist));
         } else if (kind == 2) {  // UTF-8 read as CP1252
             v2.Title = decodeWith("CP1252", title.toUtf8());
+        } else if (kind == 5) {  // UTF-8 in encoding 0 (the reading keeps the bytes)
+            v2.TextEncoding = 0;
+            v2.Readings[size_t(V2Text::Title)] = TextReading::Utf8;
         }
         v1.Title = kind == 3 ? title.toUtf8() : encodeWith("CP932", title);
         v1.Artist = encodeWith("CP932", artist);

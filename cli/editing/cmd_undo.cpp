@@ -62,11 +62,22 @@ int cmdUndo(const QStringList &args)
                       {QStringLiteral("restored"), QJsonArray::fromStringList(out.restored)},
                       {QStringLiteral("changedSince"), QJsonArray::fromStringList(out.changedSince)},
                       {QStringLiteral("failed"), QJsonArray::fromStringList(out.failed)}};
+        if (!out.moved.isEmpty() || !out.filesRestored.isEmpty()) {
+            QJsonArray moved;
+            for (const vireo::FileMove &m : out.moved)
+                moved.append(QJsonObject{{QStringLiteral("from"), m.from}, {QStringLiteral("to"), m.to}});
+            o.insert(QStringLiteral("moved"), moved);
+            o.insert(QStringLiteral("playlists"), QJsonArray::fromStringList(out.filesRestored));
+        }
         std::fputs(QJsonDocument(o).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputs("\n", stdout);
     } else {
         std::printf("undone: %s\n%lld files restored\n", out.description.toUtf8().constData(),
                     static_cast<long long>(out.restored.size()));
+        if (!out.moved.isEmpty())
+            std::printf("%lld files moved back\n", static_cast<long long>(out.moved.size()));
+        if (!out.filesRestored.isEmpty())
+            std::printf("%lld playlists put back\n", static_cast<long long>(out.filesRestored.size()));
         for (const QString &p : out.changedSince)
             std::fprintf(stderr, "vireo-cli undo: %s: changed by another program since the save; left alone\n",
                          p.toUtf8().constData());

@@ -1,9 +1,11 @@
-// vireo-cli textfix scan [--json]: the garbled tag texts of the library of the
-// program folder, judged from the caches (no MP3 file is opened), one line per
-// suspect field. vireo-cli textfix apply [--min-confidence C] [FILE...]: writes
+// vireo-cli textfix scan [--json] [--v1-to-v2]: the garbled tag texts of the
+// library of the program folder, judged from the caches (no MP3 file is
+// opened) by their bytes and how each was read, one line per suspect field.
+// vireo-cli textfix apply [--min-confidence C] [--v1-to-v2] [FILE...]: writes
 // the repairs that reach the confidence (0.8 unless given) back to the files
-// (all suspects of the library, or those of the files named) and refreshes
-// the caches.
+// (all suspects of the library, or those of the files named), one save per
+// file, and refreshes the caches. --v1-to-v2 also offers (and writes) the
+// ID3v1 texts that read right only here (Western text) into the ID3v2 tag.
 #include "cli/editing/EditingCli.h"
 #include "core/editing/UndoJournal.h"
 #include "cli/LibrarySession.h"
@@ -18,6 +20,7 @@
 #include "core/platform/Paths.h"
 #include "core/textfix/TextfixApply.h"
 #include "core/textfix/TextfixScan.h"
+#include "core/platform/TextEvidence.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -71,7 +74,9 @@ void printSuspect(const Suspect &s, bool json)
                       {QStringLiteral("verdict"), verdictName(d.verdict)},
                       {QStringLiteral("believed"), QString::fromLatin1(d.believed)},
                       {QStringLiteral("confidence"), qRound(d.confidence * 100) / 100.0},
-                      {QStringLiteral("reason"), d.reason}};
+                      {QStringLiteral("reason"), d.reason},
+                      {QStringLiteral("reading"), readingKey(s.stored.reading)},
+                      {QStringLiteral("to_v2"), s.toV2}};
         if (!d.misread.isEmpty())
             o.insert(QStringLiteral("misread"), QString::fromLatin1(d.misread));
         print(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
@@ -97,16 +102,19 @@ std::unique_ptr<TID3ListItem> readTrack(const QString &path)
 int scan(const QStringList &args)
 {
     bool json = false;
+    ScanOptions options;
     for (const QString &a : args) {
         if (a == u"--json")
             json = true;
+        else if (a == u"--v1-to-v2")
+            options.v1ToV2 = true;
         else {
-            cliError(QStringLiteral("unknown option \"%1\"; usage: vireo-cli textfix scan [--json]").arg(a));
+            cliError(QStringLiteral("unknown option \"%1\"; usage: vireo-cli textfix scan [--json] [--v1-to-v2]").arg(a));
             return 2;
         }
     }
     LibrarySession session;
-    const ScanReport report = scanLibrary(session.store());
+    const ScanReport report = scanLibrary(session.store(), options);
     for (const Suspect &s : report.suspects)
         printSuspect(s, json);
     std::fprintf(stderr, "%lld tracks, %lld fields, %lld suspects\n", qlonglong(report.tracks),
@@ -118,9 +126,12 @@ int apply(const QStringList &args)
 {
     double minConfidence = kDefaultMinConfidence;
     QStringList files;
+    ScanOptions options;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == u"--min-confidence") {
+        if (a == u"--v1-to-v2") {
+            options.v1ToV2 = true;
+        } else if (a == u"--min-confidence") {
             bool ok = false;
             minConfidence = i + 1 < args.size() ? args[++i].toDouble(&ok) : 0;
             if (!ok || minConfidence < 0 || minConfidence > 1) {
@@ -128,7 +139,7 @@ int apply(const QStringList &args)
                 return 2;
             }
         } else if (a.startsWith(u"--")) {
-            cliError(QStringLiteral("unknown option \"%1\"; usage: vireo-cli textfix apply [--min-confidence C] [FILE...]").arg(a));
+            cliError(QStringLiteral("unknown option \"%1\"; usage: vireo-cli textfix apply [--min-confidence C] [--v1-to-v2] [FILE...]").arg(a));
             return 2;
         } else {
             files.append(QFileInfo(a).absoluteFilePath());
@@ -148,7 +159,7 @@ int apply(const QStringList &args)
     ScanReport report;
     std::vector<std::unique_ptr<TID3ListItem>> outside;
     if (files.isEmpty()) {
-        report = scanLibrary(store);
+        report = scanLibrary(store, options);
     } else {
         QList<const TID3ListItem *> tracks;
         for (const QString &f : files) {
@@ -162,7 +173,7 @@ int apply(const QStringList &args)
                 return 1;
             }
         }
-        report = scanTracks(tracks);
+        report = scanTracks(tracks, options);
     }
     const QList<Suspect> chosen = selectForApply(report.suspects, minConfidence);
     // One save that `vireo-cli undo` takes back.
@@ -196,10 +207,11 @@ int cmdTextfix(const QStringList &args)
         return scan(args.mid(1));
     if (!args.isEmpty() && args[0] == u"apply")
         return apply(args.mid(1));
-    std::fputs("usage: vireo-cli textfix scan [--json]\n"
-               "       vireo-cli textfix apply [--min-confidence C] [FILE...]\n",
+    std::fputs("usage: vireo-cli textfix scan [--json] [--v1-to-v2]\n"
+               "       vireo-cli textfix apply [--min-confidence C] [--v1-to-v2] [FILE...]\n",
                stderr);
     return 2;
 }
 
-static const CommandRegistration reg{"textfix", cmdTextfix, "textfix scan [--json] | apply [--min-confidence C] [FILE...]"};
+static const CommandRegistration reg{"textfix", cmdTextfix,
+                                     "textfix scan [--json] [--v1-to-v2] | apply [--min-confidence C] [--v1-to-v2] [FILE...]"};

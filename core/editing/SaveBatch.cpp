@@ -26,6 +26,11 @@ QString failureMessage(const FileFailure &f)
 UndoOutcome undoLastSave(TID3TagUseful &store, UndoJournal &journal)
 {
     UndoOutcome out = journal.undoLast();
+    // Files moved back take their tracks with them, before their tags are read.
+    QList<QPair<QString, QString>> moved;
+    for (const FileMove &m : out.moved)
+        moved.append({m.from, m.to});
+    store.RenameTracks(moved);
     for (const QString &path : out.restored)
         if (TID3ListItem *t = store.FindTrack(path))
             store.ReadAgain(*t);

@@ -40,8 +40,8 @@ struct SaveOutcome {
 using SaveProgress = std::function<bool(int index, int total, const QString &path)>;
 
 struct UndoOutcome;
-// Takes back the newest save of the journal and reads the files it restored
-// again into the library.
+// Takes back the newest save of the journal, re-keys the tracks of the files
+// it moved back and reads the files it restored again into the library.
 UndoOutcome undoLastSave(TID3TagUseful &store, UndoJournal &journal);
 
 // The one message for a failed file: its path and the reason.

@@ -11,6 +11,7 @@
 #include "core/library/TrackRecord.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
+#include "core/formats/Id3v2Text.h"
 
 #include <algorithm>
 
@@ -76,18 +77,50 @@ QStringList TagEditorModel::v1CodePageEntries()
             QStringLiteral("CP1251"), QStringLiteral("CP1250")};
 }
 
-QString TagEditorModel::decodeV1(QByteArrayView bytes) const
+TextReading TagEditorModel::chosenV1Reading() const
+{
+    if (m_v1CodePage.isEmpty())
+        return TextReading::Unknown;
+    if (m_v1CodePage == "CP1252")
+        return TextReading::Latin1;
+    if (m_v1CodePage == "UTF-8")
+        return TextReading::Utf8;
+    if (m_v1CodePage.compare(tagCodePage(), Qt::CaseInsensitive) == 0)
+        return TextReading::TagCodePage;
+    return TextReading::Unknown;
+}
+
+QString TagEditorModel::decodeV1(QByteArrayView bytes, TextReading own) const
 {
     // The fields end at their first zero byte, whatever the code page.
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes = bytes.first(nul);
-    return m_v1CodePage.isEmpty() ? fromTagCodePage(bytes) : decodeWith(m_v1CodePage, bytes);
+    if (m_v1CodePage.isEmpty())
+        return decodeAs(bytes, own);
+    if (m_v1CodePage == "CP1252")
+        return decodeWestern(bytes); // every byte, as the Latin-1 reading
+    return decodeWith(m_v1CodePage, bytes);
 }
 
-QByteArray TagEditorModel::encodeV1(QStringView text) const
+QByteArray TagEditorModel::encodeV1(QStringView text, TextReading own) const
 {
-    return m_v1CodePage.isEmpty() ? toTagCodePage(text) : encodeWith(m_v1CodePage, text);
+    if (m_v1CodePage.isEmpty()) {
+        // An edited field keeps its reading when that holds the text (Western
+        // text stays Latin-1); otherwise ID3v1 is written in the tag code page.
+        if (own == TextReading::Latin1 || own == TextReading::Ascii) {
+            const QByteArray b = encodeAs(text, TextReading::Latin1);
+            if (!b.isNull())
+                return b;
+        }
+        return toTagCodePage(text);
+    }
+    if (m_v1CodePage == "CP1252") {
+        const QByteArray b = encodeWestern(text);
+        if (!b.isNull())
+            return b;
+    }
+    return encodeWith(m_v1CodePage, text);
 }
 
 void TagEditorModel::setV1CodePage(const QByteArray &name)
@@ -104,9 +137,56 @@ void TagEditorModel::setV1CodePage(const QByteArray &name)
         fillV1();
 }
 
+QList<TextReading> TagEditorModel::v2ReadingEntries()
+{
+    return {TextReading::Unknown, TextReading::Latin1, TextReading::TagCodePage, TextReading::Utf8};
+}
+
+bool TagEditorModel::v2HasByteTexts() const
+{
+    for (int slot = 1; slot <= SlotCount; ++slot)
+        if (isByteReading(m_filledV2.readings[size_t(slot - 1)])
+            && m_filledV2.readings[size_t(slot - 1)] != TextReading::Ascii)
+            return true;
+    return false;
+}
+
+void TagEditorModel::setV2Reading(TextReading reading)
+{
+    m_v2Reading = reading;
+    // Each text read from bytes is shown again from the same bytes.
+    const auto again = [&](QString &shown, const QString &filled, Id3v2Slot slot) {
+        const TextReading own = m_filledV2.readings[size_t(slot - 1)];
+        if (!isByteReading(own) || own == TextReading::Ascii)
+            return;
+        const TextReading want = reading == TextReading::Unknown ? own : reading;
+        const QByteArray bytes = encodeAs(filled, own);
+        QString text;
+        if (!bytes.isNull()) {
+            text = want == TextReading::Latin1 ? decodeWestern(bytes)
+                : want == TextReading::Utf8   ? decodeStrict("UTF-8", bytes)
+                                              : decodeStrict(tagCodePage(), bytes);
+        }
+        if (text.isNull())
+            return; // not valid in that reading: left as it is
+        shown = trimControl(text);
+        v2.readings[size_t(slot - 1)] = want;
+    };
+    const TagEditorV2Side &f = m_filledV2;
+    again(v2.title, f.title, SlotTitle);
+    again(v2.artist, f.artist, SlotArtist);
+    again(v2.album, f.album, SlotAlbum);
+    again(v2.comment, f.comment, SlotComment);
+    again(v2.encodedBy, f.encodedBy, SlotEncodedBy);
+    again(v2.copyright, f.copyright, SlotCopyright);
+    again(v2.originalArtist, f.originalArtist, SlotOriginalArtist);
+    again(v2.composer, f.composer, SlotComposer);
+}
+
 void TagEditorModel::open(TID3ListItem *track)
 {
     m_v1CodePage.clear();
+    m_v2Reading = TextReading::Unknown;
     m_track = track;
     m_rebuild = false;
     v1 = TagEditorV1Side();
@@ -122,11 +202,18 @@ void TagEditorModel::open(TID3ListItem *track)
 void TagEditorModel::fillV1()
 {
     const TID3v1Record &r = m_track->V1;
-    v1.title = decodeV1(r.Title.bytes());
-    v1.artist = decodeV1(r.Artist.bytes());
-    v1.album = decodeV1(r.Album.bytes());
-    v1.year = decodeV1(r.Year.bytes());
-    v1.comment = decodeV1(r.Comment.bytes());
+    v1.title = decodeV1(r.Title.bytes(), r.Title.reading());
+    v1.artist = decodeV1(r.Artist.bytes(), r.Artist.reading());
+    v1.album = decodeV1(r.Album.bytes(), r.Album.reading());
+    v1.year = decodeV1(r.Year.bytes(), r.Year.reading());
+    v1.comment = decodeV1(r.Comment.bytes(), r.Comment.reading());
+    const TextReading chosen = chosenV1Reading();
+    const TextReading own[] = {r.Title.reading(), r.Artist.reading(), r.Album.reading(), r.Year.reading(),
+                               r.Comment.reading()};
+    for (size_t i = 0; i < 5; ++i)
+        v1.readings[i] = m_v1CodePage.isEmpty() || own[i] == TextReading::Ascii ? own[i]
+            : chosen != TextReading::Unknown                                   ? chosen
+                                                                               : TextReading::Unknown;
     v1.genre = r.Genre < GenreCount ? GenreName(r.Genre) : QString();
     v1.trackChecked = r.Track != 0;
     v1.track = r.Track != 0 ? QString::number(r.Track) : QString();
@@ -153,6 +240,8 @@ void TagEditorModel::fillV2()
         v2.url = tag.Url();
         v2.composer = tag.Composer();
         v2.track = tag.TrackNumber() > 0 ? QString::number(tag.TrackNumber()) : QString();
+        for (int slot = 1; slot <= SlotCount; ++slot)
+            v2.readings[size_t(slot - 1)] = tag.FieldReading(Id3v2Slot(slot));
         v2.encodingIndex = encodingIndexOf(tag.TextEncoding());
         if (!tag.Picture().MimeType.isEmpty()) {
             v2.pictureMime = tag.Picture().MimeType;
@@ -167,9 +256,10 @@ void TagEditorModel::setTrackChecked(bool on)
 {
     v1.trackChecked = on;
     if (v1.comment.size() > commentLimit()) {
-        QByteArray bytes = encodeV1(v1.comment);
+        const TextReading own = m_track ? m_track->V1.Comment.reading() : TextReading::Unknown;
+        QByteArray bytes = encodeV1(v1.comment, own);
         bytes.remove(28, 2);
-        v1.comment = decodeV1(bytes);
+        v1.comment = decodeV1(bytes, own);
     }
 }
 
@@ -239,11 +329,18 @@ bool TagEditorModel::hasChanges()
         const TID3v1Record &r = t.V1;
         const int track = editNumber(v1.track);
         const bool trackDiffers = r.Track != 0 ? (v1.track.isEmpty() || track != r.Track) : !v1.track.isEmpty();
-        const bool differs[] = {v1.title != decodeV1(r.Title.bytes()),   v1.artist != decodeV1(r.Artist.bytes()),
-                                v1.album != decodeV1(r.Album.bytes()),   v1.year != decodeV1(r.Year.bytes()),
-                                v1.comment != decodeV1(r.Comment.bytes()), genreCodeOfEntry(v1.genre) != r.Genre,
+        const auto shown = [&](const FixedText<30> &f) { return decodeV1(f.bytes(), f.reading()); };
+        const bool differs[] = {v1.title != shown(r.Title),   v1.artist != shown(r.Artist),
+                                v1.album != shown(r.Album),   v1.year != decodeV1(r.Year.bytes(), r.Year.reading()),
+                                v1.comment != shown(r.Comment), genreCodeOfEntry(v1.genre) != r.Genre,
                                 trackDiffers};
         changed = std::any_of(std::begin(differs), std::end(differs), [](bool d) { return d; });
+        // Another reading chosen for this file is kept by the record.
+        const TextReading chosen = chosenV1Reading();
+        for (const FixedText<30> *f : {&r.Title, &r.Artist, &r.Album, &r.Comment})
+            if (chosen != TextReading::Unknown && f->reading() != TextReading::Ascii && f->reading() != chosen
+                && encodeAs(decodeAs(f->bytes(), chosen), chosen) == f->bytes())
+                changed = true;
         // A new artist or album moves the track in the trees, whatever else changed.
         if (differs[1] || differs[2])
             m_rebuild = true;
@@ -278,14 +375,20 @@ TagEditorModel::SaveCheck TagEditorModel::checkBeforeSave() const
     QStringList lossy;
     if (v1.enabled) {
         // In the code page chosen for this file's ID3v1 tag.
-        const auto v1Lossy = [&](const char *label, const QString &text) {
-            if (!text.isEmpty() && decodeV1(encodeV1(text)) != text)
+        const TID3v1Record &r = m_track->V1;
+        const auto v1Lossy = [&](const char *label, const QString &text, const FixedText<30> &was) {
+            if (text.isEmpty() || text == decodeV1(was.bytes(), was.reading()))
+                return;
+            const QByteArray bytes = encodeV1(text, was.reading());
+            if (decodeV1(bytes, bytes == encodeAs(text, TextReading::Latin1) ? TextReading::Latin1
+                                                                             : TextReading::TagCodePage)
+                != text)
                 lossy.append(QString::fromUtf8(label) + QStringLiteral("：") + text);
         };
-        v1Lossy("ID3v1 Title", v1.title);
-        v1Lossy("ID3v1 Artist", v1.artist);
-        v1Lossy("ID3v1 Album", v1.album);
-        v1Lossy("ID3v1 Comment", v1.comment);
+        v1Lossy("ID3v1 Title", v1.title, r.Title);
+        v1Lossy("ID3v1 Artist", v1.artist, r.Artist);
+        v1Lossy("ID3v1 Album", v1.album, r.Album);
+        v1Lossy("ID3v1 Comment", v1.comment, r.Comment);
     }
     // The tag code page is written only when the user chose "ANSI"; it then
     // rewrites every text of the right side.
@@ -317,15 +420,16 @@ Result TagEditorModel::save()
         // the year 4, the comment 28 or 30.
         e.v1 = TagPresence::Ensure;
         const TagEditorV1Side &was = m_filledV1;
-        const auto field = [&](TagField f, const QString &text, const QString &before, int width) {
+        const TID3v1Record &r = t.V1;
+        const auto field = [&](TagField f, const QString &text, const QString &before, int width, TextReading own) {
             if (text != before)
-                e.v1Fields.insert(f, encodeV1(text).left(width));
+                e.v1Fields.insert(f, encodeV1(text, own).left(width));
         };
-        field(TagField::Title, v1.title, was.title, 30);
-        field(TagField::Artist, v1.artist, was.artist, 30);
-        field(TagField::Album, v1.album, was.album, 30);
-        field(TagField::Year, v1.year, was.year, 4);
-        field(TagField::Comment, v1.comment, was.comment, commentLimit());
+        field(TagField::Title, v1.title, was.title, 30, r.Title.reading());
+        field(TagField::Artist, v1.artist, was.artist, 30, r.Artist.reading());
+        field(TagField::Album, v1.album, was.album, 30, r.Album.reading());
+        field(TagField::Year, v1.year, was.year, 4, r.Year.reading());
+        field(TagField::Comment, v1.comment, was.comment, commentLimit(), r.Comment.reading());
         if (v1.genre != was.genre || !t.HasV1)
             e.v1Genre = genreCodeOfEntry(v1.genre);
         const auto trackOf = [](const TagEditorV1Side &side) {
@@ -369,10 +473,19 @@ Result TagEditorModel::save()
     } else if (t.HasV2) {
         e.v2 = TagPresence::Remove;
     }
+    const TextReading chosen = v1.enabled ? chosenV1Reading() : TextReading::Unknown;
     const SaveOutcome out = saveTagEdits(&m_store, m_journal, QStringLiteral("tag edit: ") + m_track->FileName, {e});
     m_notes = out.notes;
     if (!out.tracks.isEmpty())
         m_track = out.tracks.first();
+    if (chosen != TextReading::Unknown && out.failures.isEmpty() && out.journal.ok() && m_track->HasV1) {
+        // The reading the user chose for this file's ID3v1 tag stays with its
+        // record (and the caches) for the fields whose bytes it reads.
+        TID3v1Record &r = m_track->V1;
+        for (FixedText<30> *f : {&r.Title, &r.Artist, &r.Album, &r.Comment})
+            if (f->reading() != TextReading::Ascii && encodeAs(decodeAs(f->bytes(), chosen), chosen) == f->bytes())
+                f->setReading(chosen);
+    }
     Result first = out.journal;
     if (first.ok() && !out.failures.isEmpty())
         first = out.failures.first().result;

@@ -4,10 +4,16 @@
 // sides, the change test with its rebuild flag, the checks before a save and
 // the save itself. The dialog mirrors these fields in its controls.
 #include "core/platform/Result.h"
+#include "core/platform/TextEvidence.h"
+
+#include "core/formats/ID3v2.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 namespace vireo {
 class TID3ListItem;
@@ -25,6 +31,8 @@ struct TagEditorV1Side {
     QString comment;
     bool trackChecked = false;
     QString track;
+    // How title, artist, album, year and comment are read (in that order).
+    std::array<TextReading, 5> readings{};
 };
 
 struct TagEditorV2Side {
@@ -36,6 +44,8 @@ struct TagEditorV2Side {
     QString pictureMime;    // "MIME TYPE："
     QByteArray pictureData; // the picture shown (embedded or chosen)
     bool compilation = false;
+    // How each field's text was read from its frame, by Id3v2Slot - 1.
+    std::array<TextReading, SlotCount> readings{};
 };
 
 class TagEditorModel {
@@ -63,14 +73,26 @@ public:
     TagEditorV1Side v1;
     TagEditorV2Side v2;
 
-    // The code page this file's ID3v1 tag is read and written in: empty for
-    // the tag code page (the default), else a name the converter knows. A
-    // Western file among Japanese ones then reads right without a global change.
+    // How this file's ID3v1 tag is read: empty for each field by what its
+    // bytes are (the reading the library keeps), else a code page the
+    // converter knows ("CP1252" is Latin-1 with Windows-1252). Edited fields
+    // are written in it; a reading of its own is kept by the library's
+    // record when the dialog saves.
     static QStringList v1CodePageEntries(); // "" first, then the names offered
     QByteArray v1CodePage() const { return m_v1CodePage; }
     // Shows the record's ID3v1 bytes again through the chosen code page (the
-    // left side is refilled; an unknown name falls back to the tag code page).
+    // left side is refilled; an unknown name falls back to the record's readings).
     void setV1CodePage(const QByteArray &name);
+
+    // How the frames declared ISO-8859-1 are shown: Unknown for each by what
+    // its bytes are, else Latin1, TagCodePage or Utf8 for all of them. Only
+    // the display changes; a save writes the texts as shown (a frame whose
+    // text changed so is written so that every program reads it).
+    static QList<TextReading> v2ReadingEntries();
+    TextReading v2Reading() const { return m_v2Reading; }
+    void setV2Reading(TextReading reading);
+    // Whether the file has a frame declared ISO-8859-1 with text beyond ASCII.
+    bool v2HasByteTexts() const;
 
     // The comment limit: 28 characters while the track box is checked, else 30.
     int commentLimit() const { return v1.trackChecked ? 28 : 30; }
@@ -119,8 +141,11 @@ private:
     TagEditorV2Side m_filledV2; // the right side as filled from the file
     QStringList m_notes;
     QByteArray m_v1CodePage;
-    QString decodeV1(QByteArrayView bytes) const;
-    QByteArray encodeV1(QStringView text) const;
+    TextReading m_v2Reading = TextReading::Unknown;
+    // The reading of the chosen ID3v1 code page, Unknown for none or another.
+    TextReading chosenV1Reading() const;
+    QString decodeV1(QByteArrayView bytes, TextReading own) const;
+    QByteArray encodeV1(QStringView text, TextReading own) const;
 };
 
 } // namespace vireo::editing

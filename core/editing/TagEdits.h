@@ -32,7 +32,8 @@ struct TagEdits {
 
     TagPresence v2 = TagPresence::AsIs;
     // New texts; an empty text removes the field. Track: the number in
-    // decimal ("" or "0" removes it; a total the frame had is kept).
+    // decimal ("" or "0" removes it; a total the frame had is kept), or the
+    // frame's whole text with a leading zero or a total ("03", "3/12").
     QMap<TagField, QString> v2Fields;
     // The encoding the user chose in an editor (0 "ANSI", 1 "Unicode",
     // 3 "UTF-8"); none: each rewritten frame keeps its encoding when that

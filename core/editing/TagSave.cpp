@@ -15,6 +15,9 @@
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/OwnWrites.h"
+#include "core/platform/TextEvidence.h"
+
+#include <QRegularExpression>
 
 namespace vireo::editing {
 
@@ -53,6 +56,13 @@ void setV2Field(TID3v2 &tag, TagField field, const QString &text)
     case TagField::Artist: tag.setArtist(text); break;
     case TagField::Album: tag.setAlbum(text); break;
     case TagField::Track: {
+        // "03" and "3/12" are written as they stand; a plain number keeps
+        // the total the frame had.
+        static const QRegularExpression whole(QStringLiteral("^(0\\d+|\\d+/\\d+)$"));
+        if (whole.match(text.trimmed()).hasMatch()) {
+            tag.setTrackText(text.trimmed());
+            break;
+        }
         bool ok = false;
         const int n = text.trimmed().toInt(&ok);
         tag.setTrackNumber(ok && n > 0 && n <= 0xFFFF ? uint16_t(n) : 0);
@@ -81,9 +91,10 @@ void setV1Field(TID3v1 &tag, TagField field, const QByteArray &bytes)
     }
 }
 
+// An ID3v1 text as the program reads it: by what its bytes are.
 QString fromV1(const QByteArray &bytes)
 {
-    return fromTagCodePage(bytes);
+    return readByEvidence(bytes, bytes.size() >= 28).text;
 }
 
 // An ID3v1 text in the tag code page; what it cannot hold is named in the notes.

@@ -33,8 +33,9 @@ const char kMagic[] = "vireo-undo";
 // files. The hashes only tell whether a file changed, they guard nothing.
 enum class HashKind { Sha1, Xxh128 };
 constexpr HashKind kWrittenHash = HashKind::Xxh128;
-// Format 4 adds the permission bits of each file to format 3.
-constexpr char kWrittenFormat[] = "4";
+// Format 4 adds the permission bits of each file to format 3; format 5 adds
+// moves, folders made and whole files kept.
+constexpr char kWrittenFormat[] = "5";
 
 QByteArray hexOf(const XXH128_hash_t &h)
 {
@@ -88,6 +89,18 @@ struct FileLine {
     QString path;
 };
 
+// A move of a save ("M"), and a whole file kept before it was rewritten ("F", "Q").
+struct MoveLine {
+    int64_t size = 0;
+    FileMove move;
+};
+struct WholeFileLine {
+    int64_t offset = 0, size = 0;
+    int mode = -1;
+    QByteArray preHash, postHash;
+    QString path;
+};
+
 struct ParsedEntry {
     bool ok = false;
     QDateTime time;
@@ -96,12 +109,17 @@ struct ParsedEntry {
     QList<FileLine> files; // one per path, in save order
     int changed = 0;       // files the save changed
     bool complete = false; // the save ran to its end
+    QList<MoveLine> moves;
+    QStringList madeFolders;
+    QList<WholeFileLine> wholeFiles;
 };
 
 // Index lines: "B" before a file changes (offset, size, head and tail length
 // of its kept bytes, the hash of its state and of its audio ends, path); "P"
 // after the save changed it (size, audio length, hash of its state, path);
-// "E" when the save ran to its end.
+// "E" when the save ran to its end. Moves: "M" before the first (size, from,
+// to); "K" a folder made; "F" a whole file before it is rewritten (offset,
+// size, mode, hash, path) and "Q" after (hash, path).
 ParsedEntry parseEntry(const QString &dir)
 {
     ParsedEntry e;
@@ -114,11 +132,11 @@ ParsedEntry parseEntry(const QString &dir)
     const QList<QByteArray> head = lines[0].split('\t');
     if (head.size() < 4 || head[0] != kMagic)
         return e;
-    if (head[1] == kWrittenFormat || head[1] == "3")
+    if (head[1] == kWrittenFormat || head[1] == "4" || head[1] == "3")
         e.hash = kWrittenHash;
     else if (head[1] != "2")
         return e; // a format this version does not know
-    const int bColumns = head[1] == kWrittenFormat ? 9 : 8;
+    const int bColumns = head[1] == kWrittenFormat || head[1] == "4" ? 9 : 8;
     e.time = QDateTime::fromString(QString::fromLatin1(head[2]), Qt::ISODateWithMs);
     e.description = decodeText(head[3]);
     QHash<QString, qsizetype> seen;
@@ -156,6 +174,18 @@ ParsedEntry parseEntry(const QString &dir)
             l.postHash = c[3];
         } else if (c.size() == 1 && c[0] == "E") {
             e.complete = true;
+        } else if (c.size() == 4 && c[0] == "M") {
+            e.moves.append({c[1].toLongLong(), {decodeText(c[2]), decodeText(c[3])}});
+        } else if (c.size() == 2 && c[0] == "K") {
+            e.madeFolders.append(decodeText(c[1]));
+        } else if (c.size() == 6 && c[0] == "F") {
+            bool ok = false;
+            const int mode = c[3].toInt(&ok, 8);
+            e.wholeFiles.append({c[1].toLongLong(), c[2].toLongLong(), ok ? mode : -1, c[4], {}, decodeText(c[5])});
+        } else if (c.size() == 3 && c[0] == "Q") {
+            for (WholeFileLine &w : e.wholeFiles)
+                if (w.path == decodeText(c[2]))
+                    w.postHash = c[1];
         }
         // Anything else is a line cut short by a crash.
     }
@@ -403,6 +433,58 @@ void UndoJournal::Recording::noteWritten()
     }
 }
 
+bool UndoJournal::Recording::keepMoves(const QList<FileMove> &moves)
+{
+    for (const FileMove &m : moves) {
+        const FileStat st = statFile(m.from);
+        m_pending += "M\t" + QByteArray::number(st.size) + '\t' + encodeText(m.from) + '\t' + encodeText(m.to) + '\n';
+    }
+    return seal();
+}
+
+void UndoJournal::Recording::moved()
+{
+    ++m_lines;
+}
+
+void UndoJournal::Recording::folderMade(const QString &folder)
+{
+    m_pending += "K\t" + encodeText(folder) + '\n';
+}
+
+bool UndoJournal::Recording::keepFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (m_failed || m_keptFiles.contains(path))
+            continue;
+        QByteArray bytes;
+        if (!readWholeFile(path, bytes))
+            return false;
+        struct stat st;
+        const int mode = ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : 0644;
+        const int64_t offset = m_data.pos();
+        if (m_data.write(bytes) != bytes.size()) {
+            m_failed = true;
+            return false;
+        }
+        const QByteArray hash = hexOf(XXH3_128bits(bytes.constData(), size_t(bytes.size())));
+        m_keptFiles.insert(path, hash);
+        m_bytes += bytes.size();
+        m_pending += "F\t" + QByteArray::number(offset) + '\t' + QByteArray::number(bytes.size()) + '\t'
+                   + QByteArray::number(mode, 8) + '\t' + hash + '\t' + encodeText(path) + '\n';
+    }
+    return seal();
+}
+
+void UndoJournal::Recording::fileRewritten(const QString &path)
+{
+    QByteArray bytes;
+    if (m_failed || !m_keptFiles.contains(path) || !readWholeFile(path, bytes))
+        return;
+    m_pending += "Q\t" + hexOf(XXH3_128bits(bytes.constData(), size_t(bytes.size()))) + '\t' + encodeText(path) + '\n';
+    ++m_lines;
+}
+
 Result UndoJournal::Recording::commit()
 {
     if (m_committed)
@@ -450,13 +532,67 @@ QList<UndoEntryInfo> UndoJournal::list() const
         const ParsedEntry e = parseEntry(m_folder + *it);
         if (!e.ok)
             continue;
-        out.append({*it, e.time, e.description, e.changed ? e.changed : int(e.files.size()),
+        const int files = (e.changed ? e.changed : int(e.files.size())) + int(e.moves.size());
+        out.append({*it, e.time, e.description, files,
                     QFileInfo(m_folder + *it + QStringLiteral("/data.bin")).size()});
     }
     return out;
 }
 
 namespace {
+
+// Playlists the save rewrote go back when they still hold what it wrote.
+void undoWholeFiles(const ParsedEntry &e, QFile &data, UndoOutcome &out)
+{
+    for (const WholeFileLine &w : e.wholeFiles) {
+        if (w.postHash.isEmpty())
+            continue; // never rewritten
+        QByteArray now;
+        if (!readWholeFile(w.path, now) || hexOf(XXH3_128bits(now.constData(), size_t(now.size()))) != w.postHash) {
+            out.changedSince.append(w.path);
+            continue;
+        }
+        QByteArray before;
+        if (!data.seek(w.offset) || (before = data.read(w.size)).size() != w.size) {
+            out.failed.append(w.path + QStringLiteral(": the undo journal entry is damaged"));
+            continue;
+        }
+        if (const Result r = writeFileAtomically(w.path, before); !r) {
+            out.failed.append(r.message());
+            continue;
+        }
+        if (w.mode >= 0)
+            ::chmod(QFile::encodeName(w.path).constData(), mode_t(w.mode));
+        out.filesRestored.append(w.path);
+    }
+}
+
+// Files go back where the save found them, newest move first; a file that is
+// not where the save left it (or has another size) is left alone, one never
+// moved is passed over. Folders the save made go when they are empty again.
+void undoMoves(const ParsedEntry &e, UndoOutcome &out)
+{
+    QList<FileMove> back;
+    for (auto it = e.moves.crbegin(); it != e.moves.crend(); ++it) {
+        const FileStat to = statFile(it->move.to);
+        if (to.isRegular && to.size == it->size) {
+            back.append({it->move.to, it->move.from});
+            if (ResultOf<QStringList> made = makeFolders(extractFileDir(it->move.from)); !made)
+                out.failed.append(made.message());
+        } else if (!to.exists && fileExists(it->move.from)) {
+            continue; // the save stopped before this move
+        } else {
+            out.changedSince.append(it->move.to);
+        }
+    }
+    const MoveBatchOutcome moved = moveFiles(back);
+    for (int i : moved.moved)
+        out.moved.append(back[i]);
+    for (const auto &[i, r] : moved.failed)
+        out.failed.append(r.message());
+    for (auto it = e.madeFolders.crbegin(); it != e.madeFolders.crend(); ++it)
+        ::rmdir(QFile::encodeName(*it).constData());
+}
 
 Result restoreFile(const FileLine &l, const QByteArray &before, const TagRegions &now)
 {
@@ -489,6 +625,8 @@ UndoOutcome UndoJournal::undoLast()
         QDir(dir).removeRecursively();
         return out;
     }
+    undoWholeFiles(e, data, out);
+    undoMoves(e, out);
     for (auto it = e.files.crbegin(); it != e.files.crend(); ++it) {
         const FileLine &l = *it;
         const TagRegions now = readTagRegions(l.path);

@@ -4,8 +4,11 @@
 // folder beside the settings, one entry per save. Undo puts those bytes back
 // around the file's current audio, byte for byte, unless another program
 // changed the file after the save, and gives the file its permission bits
-// back. The journal keeps the last 20 saves and, beyond the newest one, never
+// back. A save that renames or moves files, or rewrites whole small files
+// (playlists that named them), keeps the moves and those files' bytes too,
+// and undo moves the files back and puts the files back. The journal keeps the last 20 saves and, beyond the newest one, never
 // more than 200 MB; older entries are dropped first.
+#include "core/platform/FileMove.h"
 #include "core/platform/Result.h"
 
 #include <QByteArray>
@@ -51,6 +54,8 @@ struct UndoOutcome {
     QStringList restored;
     QStringList changedSince; // left alone: another program changed them after the save
     QStringList failed;       // "path: reason"
+    QList<FileMove> moved;    // files moved back: from where they were to where the save found them
+    QStringList filesRestored; // whole files (playlists) put back
 };
 
 class UndoJournal {
@@ -80,6 +85,17 @@ public:
         // The same for one file (a single save, or a file met during a batch).
         bool keep(const QString &path);
         void written(const QString &path);
+        // Moves (and renames) about to run, with each file's size, kept
+        // with one sync before the first; false when the journal could not
+        // be written. moved() follows each move done.
+        bool keepMoves(const QList<FileMove> &moves);
+        void moved();
+        // A folder the save made (undo removes it when it is empty again).
+        void folderMade(const QString &folder);
+        // Whole small files (playlists) about to be rewritten, kept with one
+        // sync; fileRewritten() follows each rewrite.
+        bool keepFiles(const QStringList &paths);
+        void fileRewritten(const QString &path);
         // Closes the entry and drops old ones beyond the limits. An entry
         // without any changed file is removed.
         Result commit();
@@ -98,6 +114,7 @@ public:
         QFile m_index;
         QByteArray m_pending; // index lines not yet in the file
         QHash<QString, Kept> m_kept;
+        QHash<QString, QByteArray> m_keptFiles; // whole files by path: hash before
         QStringList m_written; // written files whose new state is not yet noted
         int64_t m_bytes = 0;
         int m_lines = 0;

@@ -19,7 +19,7 @@ void appendValue(QByteArray &line, const QByteArray &value, bool first = false)
 }
 
 // ID3v1 bytes are in the tag code page; the file is in the system code page.
-QByteArray v1Text(QByteArrayView bytes) { return toSystemCodePage(fromTagCodePage(bytes)); }
+template <int N> QByteArray v1Text(const FixedText<N> &field) { return toSystemCodePage(field.text()); }
 
 } // namespace
 
@@ -41,12 +41,12 @@ QByteArray RenderCsv(const TID3TagUseful &store)
         const bool has = t->HasV1;
         appendValue(out, toSystemCodePage(t->FileName), true);
         appendValue(out, QByteArray::number(has ? v.Track : 0));
-        appendValue(out, has ? v1Text(v.Title.bytes()) : QByteArray());
-        appendValue(out, has ? v1Text(v.Artist.bytes()) : QByteArray());
-        appendValue(out, has ? v1Text(v.Album.bytes()) : QByteArray());
-        appendValue(out, has ? v1Text(v.Year.bytes()) : QByteArray());
+        appendValue(out, has ? v1Text(v.Title) : QByteArray());
+        appendValue(out, has ? v1Text(v.Artist) : QByteArray());
+        appendValue(out, has ? v1Text(v.Album) : QByteArray());
+        appendValue(out, has ? v1Text(v.Year) : QByteArray());
         appendValue(out, has ? toSystemCodePage(GenreName(v.Genre)) : QByteArray());
-        appendValue(out, has ? v1Text(v.Comment.bytes()) : QByteArray());
+        appendValue(out, has ? v1Text(v.Comment) : QByteArray());
         out.append("\r\n");
     }
     return out;

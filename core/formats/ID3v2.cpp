@@ -91,6 +91,16 @@ void TID3v2::Reset() { *this = TID3v2(); }
 void TID3v2::setTitle(const QString &v) { m_fields.title = trimControl(v); }
 void TID3v2::setArtist(const QString &v) { m_fields.artist = trimControl(v); }
 void TID3v2::setAlbum(const QString &v) { m_fields.album = trimControl(v); }
+void TID3v2::setTrackText(const QString &v)
+{
+    const QString text = trimControl(v);
+    const qsizetype slash = text.indexOf(u'/');
+    bool ok = false;
+    const uint n = (slash < 0 ? text : text.left(slash)).toUInt(&ok);
+    m_fields.trackNumber = ok && n <= 0xFFFF ? uint16_t(n) : 0;
+    m_trackTextEdit = text;
+}
+
 void TID3v2::setYear(const QString &v) { m_fields.year = trimControl(v); }
 void TID3v2::setGenre(const QString &v) { m_fields.genre = trimControl(v); }
 void TID3v2::setComment(const QString &v) { m_fields.comment = trimControl(v); }

@@ -5,6 +5,7 @@
 // load rewritten: every other frame keeps its bytes.
 #include "core/formats/Id3v2Frame.h"
 #include "core/platform/Result.h"
+#include "core/platform/TextEvidence.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -121,6 +122,11 @@ public:
     // The encoding of the tag's last text frame (a Unicode one is not given
     // up for a later frame in the legacy encoding).
     uint16_t TextEncoding() const { return m_textEncoding; }
+    // How the text of a field was read from its frame: the reading decided
+    // from the bytes of a frame declared ISO-8859-1, or the Unicode encoding
+    // the frame declares; Unknown without a frame. Slots of fields that fall
+    // back to another frame (Title to "TIT1", ...) give that frame's reading.
+    TextReading FieldReading(Id3v2Slot slot) const { return m_readings[slot - 1]; }
 
     // Setters trim leading and trailing characters of code 0 to 32
     // (OriginalArtist only trailing ones). A field set to what it was loaded
@@ -130,6 +136,10 @@ public:
     void setAlbum(const QString &v);
     // The number; a total the frame had ("3/12") is kept.
     void setTrackNumber(uint16_t v) { m_fields.trackNumber = v; }
+    // The track frame's whole text as given ("03", "3/12"): the number is
+    // read from it, and the frame is written with this text when it differs
+    // from the frame's.
+    void setTrackText(const QString &v);
     void setYear(const QString &v);
     void setGenre(const QString &v);
     void setComment(const QString &v);
@@ -199,7 +209,9 @@ private:
     Fields m_fields;      // what the fields hold now
     Fields m_loaded;      // what the load found
     QString m_trackText;
+    std::optional<QString> m_trackTextEdit; // setTrackText
     uint16_t m_textEncoding = 0;
+    std::array<TextReading, SlotCount> m_readings{};
     std::optional<uint8_t> m_encodingChoice;
     Id3v2EncodingScope m_encodingScope = Id3v2EncodingScope::EditedFields;
     QList<UserTextEdit> m_userTexts;

@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vireo {
 
 namespace {
@@ -16,22 +18,30 @@ namespace {
 // The URL after the description of a "WXXX" body: ISO-8859-1 by the
 // standard; files whose URL follows the frame's UTF-16 or UTF-8 encoding
 // are read that way.
-QString decodeUrl(QByteArrayView bytes, uint8_t code)
+QString decodeUrl(QByteArrayView bytes, uint8_t code, TextReading *reading)
 {
     if ((code == 1 || code == 2) && bytes.size() >= 2
         && ((uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) || (uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF))) {
         const qsizetype end = findId3v2Terminator(bytes, 0, code);
+        *reading = TextReading::Utf16;
         return trimControl(decodeId3v2String(end < 0 ? bytes : bytes.first(end), code));
     }
     const qsizetype end = bytes.indexOf('\0');
     const QByteArrayView url = end < 0 ? bytes : bytes.first(end);
     const QString utf8 = QString::fromUtf8(url);
-    return trimControl(utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(url) : utf8);
+    const bool ascii = std::all_of(url.begin(), url.end(), [](char c) { return uchar(c) < 0x80; });
+    if (utf8.contains(QChar::ReplacementCharacter)) {
+        *reading = TextReading::Latin1;
+        return trimControl(QString::fromLatin1(url));
+    }
+    *reading = ascii ? TextReading::Ascii : TextReading::Utf8;
+    return trimControl(utf8);
 }
 
 struct DescribedText {
     QString description;
     QString text;
+    TextReading reading = TextReading::Unknown;
 };
 
 // "COMM" (enc, language, description, text) or "WXXX" (enc, description, URL).
@@ -54,12 +64,12 @@ DescribedText decodeDescribed(QByteArrayView body, bool comment)
         rest = body.sliced(sep + sepLength);
     }
     if (!comment) {
-        r.text = decodeUrl(rest, code);
+        r.text = decodeUrl(rest, code, &r.reading);
         return r;
     }
     QByteArray textBody(1, char(code));
     textBody += rest;
-    r.text = decodeId3v2TextBody(textBody, 3);
+    r.text = decodeId3v2TextBody(textBody, 3, &r.reading);
     return r;
 }
 
@@ -242,36 +252,50 @@ Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file)
     }
 
     auto data = [&](int slot) { return source[slot - 1] < 0 ? QByteArray() : raw[source[slot - 1]].data; };
-    auto text = [&](int slot) { return decodeId3v2TextBody(data(slot), version); };
+    std::array<TextReading, SlotCount> &readings = tag.m_readings;
+    readings.fill(TextReading::Unknown);
+    auto text = [&](int slot, int field) {
+        TextReading r = TextReading::Unknown;
+        QString t = decodeId3v2TextBody(data(slot), version, &r);
+        if (source[slot - 1] >= 0)
+            readings[field - 1] = r;
+        return t;
+    };
     TID3v2::Fields &v = tag.m_fields;
-    v.title = text(SlotTitle);
+    v.title = text(SlotTitle, SlotTitle);
     if (v.title.isEmpty())
-        v.title = text(SlotContentGroup);
-    v.artist = text(SlotArtist);
+        v.title = text(SlotContentGroup, SlotTitle);
+    v.artist = text(SlotArtist, SlotArtist);
     if (v.artist.isEmpty())
-        v.artist = text(SlotOriginalArtist);
-    v.album = text(SlotAlbum);
+        v.artist = text(SlotOriginalArtist, SlotArtist);
+    v.album = text(SlotAlbum, SlotAlbum);
     if (v.album.isEmpty())
-        v.album = text(SlotOriginalAlbum);
-    tag.m_trackText = text(SlotTrack);
+        v.album = text(SlotOriginalAlbum, SlotAlbum);
+    tag.m_trackText = text(SlotTrack, SlotTrack);
     v.trackNumber = trackNumberOf(tag.m_trackText);
-    v.year = text(SlotYear);
+    v.year = text(SlotYear, SlotYear);
     if (v.year.isEmpty())
-        v.year = text(SlotRecordingTime).left(4);
-    QStringList genres = text(SlotGenre).split(u'/');
+        v.year = text(SlotRecordingTime, SlotYear).left(4);
+    QStringList genres = text(SlotGenre, SlotGenre).split(u'/');
     if (version < 4)
         genres = QStringList{genres.join(u'/')};
     for (QString &g : genres)
         g = genreValue(g);
     v.genre = genres.join(u'/');
-    v.comment = decodeDescribed(data(SlotComment), true).text;
-    v.composer = text(SlotComposer);
-    v.encodedBy = text(SlotEncodedBy);
-    v.copyright = text(SlotCopyright);
-    v.language = text(SlotLanguage);
-    v.originalArtist = text(SlotOriginalArtist);
-    v.sizeText = text(SlotSize);
-    v.url = decodeDescribed(data(SlotUrl), false).text;
+    const DescribedText comment = decodeDescribed(data(SlotComment), true);
+    v.comment = comment.text;
+    if (source[SlotComment - 1] >= 0)
+        readings[SlotComment - 1] = comment.reading;
+    v.composer = text(SlotComposer, SlotComposer);
+    v.encodedBy = text(SlotEncodedBy, SlotEncodedBy);
+    v.copyright = text(SlotCopyright, SlotCopyright);
+    v.language = text(SlotLanguage, SlotLanguage);
+    v.originalArtist = text(SlotOriginalArtist, SlotOriginalArtist);
+    v.sizeText = text(SlotSize, SlotSize);
+    const DescribedText url = decodeDescribed(data(SlotUrl), false);
+    v.url = url.text;
+    if (source[SlotUrl - 1] >= 0)
+        readings[SlotUrl - 1] = url.reading;
     tag.m_textEncoding = encoding;
     tag.m_loaded = tag.m_fields;
     tag.m_loadedPicture = tag.m_picture;

@@ -258,7 +258,9 @@ void Id3v2TagRenderer::editTrack()
 {
     const uint16_t n = t.m_fields.trackNumber;
     QString text;
-    if (n != 0) {
+    if (t.m_trackTextEdit) {
+        text = *t.m_trackTextEdit;
+    } else if (n != 0) {
         text = QString::number(n);
         // Keep the total of "3/12" that the number field cannot hold.
         const qsizetype slash = t.m_trackText.indexOf(u'/');
@@ -404,7 +406,7 @@ TID3v2::Rendered Id3v2TagRenderer::render(bool *changed)
     if (differs(SlotTitle, now.title, was.title)) editText(SlotTitle, now.title);
     if (differs(SlotArtist, now.artist, was.artist)) editText(SlotArtist, now.artist);
     if (differs(SlotAlbum, now.album, was.album)) editText(SlotAlbum, now.album);
-    if (now.trackNumber != was.trackNumber) editTrack();
+    if (now.trackNumber != was.trackNumber || (t.m_trackTextEdit && *t.m_trackTextEdit != t.m_trackText)) editTrack();
     if (differs(SlotYear, now.year, was.year)) editYear();
     if (differs(SlotGenre, now.genre, was.genre)) editText(SlotGenre, now.genre);
     if (differs(SlotComment, now.comment, was.comment)) editComment();

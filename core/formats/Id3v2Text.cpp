@@ -64,8 +64,13 @@ QString decodeId3v2String(QByteArrayView bytes, uint8_t encoding, bool *littleEn
             bytes = bytes.sliced(3);
         return QString::fromUtf8(bytes);
     default:
-        return fromTagCodePage(bytes);
+        return readByEvidence(bytes).text;
     }
+}
+
+TextReading declaredReading(uint8_t code)
+{
+    return code == 1 || code == 2 ? TextReading::Utf16 : code == 3 ? TextReading::Utf8Declared : TextReading::Unknown;
 }
 
 QStringList decodeId3v2Strings(QByteArrayView bytes, uint8_t encoding, qsizetype maxValues)
@@ -102,18 +107,52 @@ QString trimTrailingControl(QStringView text)
     return text.first(e).toString();
 }
 
-QString decodeId3v2TextBody(QByteArrayView body, int majorVersion)
+QString decodeId3v2TextBody(QByteArrayView body, int majorVersion, TextReading *reading)
 {
+    if (reading)
+        *reading = TextReading::Unknown;
     if (body.isEmpty())
         return QString();
     const uint8_t code = uint8_t(body[0]);
     if (code > 3) {
-        // No valid encoding byte: the whole body is text in the tag code page.
+        // No valid encoding byte: the whole body is text.
         qsizetype end = body.indexOf('\0');
-        return trimControl(fromTagCodePage(end < 0 ? body : body.first(end)));
+        const EvidenceReading r = readByEvidence(end < 0 ? body : body.first(end));
+        if (reading)
+            *reading = r.reading;
+        return trimControl(r.text);
     }
     // Older versions hold one value; a 2.4 frame's values are bounded.
-    QStringList values = decodeId3v2Strings(body.sliced(1), code, majorVersion < 4 ? 1 : kMaxId3v2Values);
+    const qsizetype maxValues = majorVersion < 4 ? 1 : kMaxId3v2Values;
+    QStringList values;
+    if (code == 0) {
+        // One reading for the whole frame, judged on all its values at once.
+        QByteArrayView text = body.sliced(1);
+        if (majorVersion < 4) {
+            const qsizetype end = text.indexOf('\0');
+            if (end >= 0)
+                text = text.first(end);
+        }
+        while (!text.isEmpty() && text.back() == '\0')
+            text.chop(1);
+        QByteArray joined = text.toByteArray();
+        joined.replace('\0', '/');
+        const TextReading r = readByEvidence(joined).reading;
+        if (reading)
+            *reading = r;
+        qsizetype pos = 0;
+        while (pos <= text.size() && values.size() < maxValues) {
+            qsizetype end = text.indexOf('\0', pos);
+            if (end < 0)
+                end = text.size();
+            values.append(decodeAs(text.sliced(pos, end - pos), r));
+            pos = end + 1;
+        }
+    } else {
+        values = decodeId3v2Strings(body.sliced(1), code, maxValues);
+        if (reading)
+            *reading = declaredReading(code);
+    }
     if (code != 3)
         for (QString &v : values)
             v = trimControl(v);

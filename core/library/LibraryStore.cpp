@@ -15,15 +15,18 @@ namespace vireo {
 namespace {
 
 // A double-byte character cut in half by the field width leaves a lone lead
-// byte at the end; it becomes a space. a and b count from 0.
+// byte at the end; it becomes a space. a and b count from 0. Only a field
+// read in the tag code page has lead bytes: in Latin-1 the byte is a letter.
 template <int N> void repairCutLeadByte(FixedText<N> &field, int a, int b)
 {
+    if (field.reading() != TextReading::TagCodePage)
+        return;
     std::array<char, N> raw = field.raw();
     const auto ua = static_cast<unsigned char>(raw[a]);
     const auto ub = static_cast<unsigned char>(raw[b]);
     if (!isTagLeadByte(ua) && isTagLeadByte(ub)) {
         raw[b] = ' ';
-        field.set(QByteArrayView(raw.data(), N));
+        field.set(QByteArrayView(raw.data(), N), TextReading::TagCodePage);
     }
 }
 

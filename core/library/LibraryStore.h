@@ -102,6 +102,12 @@ public:
     const TID3List &Tracks() const { return m_tracks; }
     TID3List &Tracks() { return m_tracks; }
 
+    // The program renamed or moved files: their tracks are re-keyed in place
+    // under the new paths, all as one step (same records, same positions;
+    // see TID3List::Rekey), so every view and the caches written later
+    // follow without a scan. Returns how many tracks were re-keyed.
+    int RenameTracks(const QList<QPair<QString, QString>> &oldToNew) { return m_tracks.Rekey(oldToNew); }
+
     // Unlinks the path's entry and returns the position it had, or -1. The
     // track stays allocated by the store (do not free it): a view may still
     // borrow it until the next rebuild.

@@ -359,6 +359,9 @@ private:
                 continue;
             }
             if (s.kind == LibraryChange::Renamed) {
+                // The program's own rename or move: it re-keyed the record itself.
+                if (OwnWrites::isOwn(s.path))
+                    continue;
                 c.kind = LibraryChange::Renamed;
                 if (readInto(c, false))
                     push(out, std::move(c));

@@ -73,6 +73,25 @@ TID3ListItem *TID3List::FindOrAdd(const QString &path, int32_t date, bool *added
     return m_entries.back().get();
 }
 
+int TID3List::Rekey(const QList<QPair<QString, QString>> &oldToNew)
+{
+    QList<QPair<qsizetype, QString>> taken;
+    for (const auto &[from, to] : oldToNew) {
+        const auto it = m_slot.constFind(TextKey{from});
+        if (it == m_slot.cend())
+            continue;
+        taken.append({it.value(), to});
+        m_slot.erase(it);
+    }
+    for (const auto &[slot, to] : taken)
+        Drop(to); // a stale entry of a file that is gone
+    for (const auto &[slot, to] : taken) {
+        m_entries[size_t(slot)]->FileName = to;
+        m_slot.insert(TextKey{to}, slot);
+    }
+    return int(taken.size());
+}
+
 qsizetype TID3List::Remove(const QString &path)
 {
     if (!m_slot.contains(TextKey{path}))

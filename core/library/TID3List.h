@@ -6,6 +6,8 @@
 #include "core/library/TrackRecord.h"
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -39,6 +41,13 @@ public:
     // The entry of a path, or a new track (path, date) appended for it; one
     // look-up either way. added tells which.
     TID3ListItem *FindOrAdd(const QString &path, int32_t date, bool *added = nullptr);
+    // Gives the entries of paths new paths, in place (each record keeps its
+    // position and address; views that borrow it show the new path). The
+    // pairs are taken as one step, so files that swapped names swap
+    // records. An entry left under a new path (a file gone before) is
+    // retired. Pairs whose old path has no entry are passed over; returns
+    // how many entries were re-keyed.
+    int Rekey(const QList<QPair<QString, QString>> &oldToNew);
     // Unlinks the entry of a path; the track stays allocated (retired) until
     // ReleaseRetired. Returns the position it had, or -1.
     qsizetype Remove(const QString &path);

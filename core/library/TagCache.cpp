@@ -15,6 +15,7 @@
 #include <QSysInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 #include <optional>
@@ -54,6 +55,67 @@ template <typename View> std::optional<int> parseNumber(View text, int max)
             return std::nullopt;
     }
     return int(v);
+}
+
+// The readings of a row, one letter per text in the row's order (after the
+// fields older versions read, so they pass them over).
+constexpr qsizetype kV1Readings = 5;  // artist, title, album, comment, year
+constexpr qsizetype kV2Readings = V2TextCount;
+
+// A row of an older version: how its texts were read is not stored. A tag
+// of a Unicode encoding was read as declared; a tag wholly of encoding 0 was
+// read in the tag code page, so its texts are read again from the bytes
+// that gives back. False when a text does not come back whole (the tag code
+// page could not read its bytes): the track must be read from its file.
+bool decideOldReadings(TID3v2Record &r)
+{
+    for (int i = 0; i < V2TextCount; ++i) {
+        QString &text = r.text(V2Text(i));
+        TextReading &reading = r.Readings[size_t(i)];
+        if (text.isEmpty()) {
+            reading = TextReading::Unknown;
+            continue;
+        }
+        if (r.TextEncoding != 0) {
+            reading = r.TextEncoding == 3 ? TextReading::Utf8Declared : TextReading::Utf16;
+            continue;
+        }
+        if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+            reading = TextReading::Ascii;
+            continue;
+        }
+        // The tag code page's replacement mark stands for bytes it could
+        // not read (or is a middle dot: the file tells).
+        const QByteArray bytes = toTagCodePage(text);
+        if (text.contains(QChar(0x30FB)) || text.contains(QChar::ReplacementCharacter) || fromTagCodePage(bytes) != text)
+            return false;
+        const EvidenceReading e = readByEvidence(bytes);
+        text = e.text;
+        reading = e.reading;
+    }
+    return true;
+}
+
+// Whether a row's readings are what a row without them is given: every text
+// of a Unicode tag read as declared, every text of a tag of encoding 0 plain
+// ASCII. Such rows are written without the readings, as older versions
+// wrote them, and cost nothing to read.
+bool readingsGoWithoutSaying(const TID3v2Record &r)
+{
+    for (int i = 0; i < V2TextCount; ++i) {
+        const QString &text = r.text(V2Text(i));
+        if (text.isEmpty())
+            continue;
+        const TextReading reading = r.Readings[size_t(i)];
+        if (r.TextEncoding != 0) {
+            if (reading != (r.TextEncoding == 3 ? TextReading::Utf8Declared : TextReading::Utf16))
+                return false;
+        } else if (reading != TextReading::Ascii
+                   || !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A damaged row can be megabytes long: the log quotes its start only.
@@ -182,11 +244,24 @@ void LoadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
             continue;
         }
         TID3v1Record r;
-        r.Artist = f[2];
-        r.Title = f[3];
-        r.Album = f[4];
-        r.Comment = f[5];
-        r.Year = f[6];
+        // How each text is read was decided when its file was read; a row of
+        // an older version, or one whose readings do not make sense, is
+        // decided again from its bytes.
+        const QByteArrayView readings = f.size() > 10 && f[10].size() == kV1Readings ? f[10] : QByteArrayView();
+        int at = 0;
+        for (FixedText<30> *field : {&r.Artist, &r.Title, &r.Album, &r.Comment}) {
+            const TextReading reading = readings.isEmpty() ? TextReading::Unknown : readingFromLetter(readings[at]);
+            if (isByteReading(reading))
+                field->set(f[2 + at], reading);
+            else
+                field->set(f[2 + at]);
+            ++at;
+        }
+        if (const TextReading year = readings.isEmpty() ? TextReading::Unknown : readingFromLetter(readings[4]);
+            isByteReading(year))
+            r.Year.set(f[6], year);
+        else
+            r.Year.set(f[6]);
         r.Genre = uint8_t(*genre);
         r.Track = uint8_t(*track);
         const QString path = pathText == PathText::Utf8 ? QString::fromUtf8(f[0]) : fromTagCodePage(f[0]);
@@ -300,6 +375,18 @@ void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
         r.Composer = shared(f[13]);
         r.MajorVersion = uint16_t(*major);
         r.TextEncoding = uint16_t(*enc);
+        bool readingsKnown = f.size() > 16 && f[16].size() == kV2Readings;
+        for (qsizetype i = 0; readingsKnown && i < kV2Readings; ++i) {
+            r.Readings[size_t(i)] = readingFromLetter(char(f[16][i].unicode()));
+            readingsKnown = f[16][i].unicode() == u'-' || r.Readings[size_t(i)] != TextReading::Unknown;
+        }
+        if (!readingsKnown && !decideOldReadings(r)) {
+            // Read from the file again at the next scan, with both its tags.
+            WriteLog(QStringLiteral("ID3v2キャッシュの行は文字の読み方が分からないため、ファイルから読み直します：")
+                     + quoteRow(f[0]));
+            tracks.Drop(f[0].toString());
+            continue;
+        }
         if (TID3ListItem *t = findInOrder(f[0])) {
             t->V2 = std::move(r);
             t->HasV2 = true;
@@ -446,7 +533,16 @@ QByteArray RenderV1Cache(const TID3List &tracks, QByteArray *unicodeRows)
         appendNumber(row, v.Genre);
         row.append(',');
         appendNumber(row, v.Track);
-        row.append(t->HasV2 ? ",2\r\n" : ",1\r\n");
+        row.append(t->HasV2 ? ",2" : ",1");
+        // Plain ASCII needs no reading: such rows stay as older versions wrote them.
+        const TextReading readings[kV1Readings] = {v.Artist.reading(), v.Title.reading(), v.Album.reading(),
+                                                   v.Comment.reading(), v.Year.reading()};
+        if (std::any_of(std::begin(readings), std::end(readings), [](TextReading r) { return r != TextReading::Ascii; })) {
+            row.append(',');
+            for (TextReading r : readings)
+                row.append(readingLetter(r));
+        }
+        row.append("\r\n", 2);
     }
     return out;
 }
@@ -500,6 +596,13 @@ QByteArray RenderV2Cache(const TID3List &tracks, bool unicodeRowsKept)
         appendNumberLE(out, v.MajorVersion);
         appendLatin1LE(out, ",", 1);
         appendNumberLE(out, v.TextEncoding);
+        if (!readingsGoWithoutSaying(v)) {
+            char readings[kV2Readings + 1];
+            readings[0] = ',';
+            for (qsizetype k = 0; k < kV2Readings; ++k)
+                readings[k + 1] = readingLetter(v.Readings[size_t(k)]);
+            appendLatin1LE(out, readings, kV2Readings + 1);
+        }
         appendLatin1LE(out, "\r\n", 2);
     }
     return out;

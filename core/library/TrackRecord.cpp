@@ -4,12 +4,20 @@
 #include "core/formats/ID3v2.h"
 #include "core/platform/CodePage.h"
 
+#include <utility>
+
 namespace vireo {
+
+TextReading decideFieldReading(QByteArrayView bytes, int width)
+{
+    // The comment of an ID3v1.1 tag ends two bytes early.
+    return readByEvidence(bytes, bytes.size() >= width - 2).reading;
+}
 
 template <int N>
 QString FixedText<N>::text() const
 {
-    return fromTagCodePage(QByteArrayView(m_bytes.data(), length()));
+    return decodeAs(QByteArrayView(m_bytes.data(), length()), m_reading);
 }
 template class FixedText<30>;
 template class FixedText<4>;
@@ -127,7 +135,35 @@ TID3v2Record TID3v2Record::FromTag(const TID3v2 &tag)
     r.Composer = tag.Composer();
     r.MajorVersion = tag.MajorVersion();
     r.TextEncoding = tag.TextEncoding();
+    constexpr Id3v2Slot fieldSlots[V2TextCount] = {SlotArtist, SlotTitle, SlotAlbum, SlotComment, SlotYear, SlotGenre,
+                                              SlotEncodedBy, SlotCopyright, SlotOriginalArtist, SlotUrl, SlotComposer};
+    for (int i = 0; i < V2TextCount; ++i)
+        r.Readings[size_t(i)] = tag.FieldReading(fieldSlots[i]);
     return r;
+}
+
+QString &TID3v2Record::text(V2Text f)
+{
+    return const_cast<QString &>(std::as_const(*this).text(f));
+}
+
+const QString &TID3v2Record::text(V2Text f) const
+{
+    switch (f) {
+    case V2Text::Artist: return Artist;
+    case V2Text::Title: return Title;
+    case V2Text::Album: return Album;
+    case V2Text::Comment: return Comment;
+    case V2Text::Year: return Year;
+    case V2Text::Genre: return Genre;
+    case V2Text::EncodedBy: return EncodedBy;
+    case V2Text::Copyright: return Copyright;
+    case V2Text::OriginalArtist: return OriginalArtist;
+    case V2Text::Url: return Url;
+    case V2Text::Composer:
+    case V2Text::Count: break;
+    }
+    return Composer;
 }
 
 } // namespace vireo

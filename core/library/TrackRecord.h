@@ -3,6 +3,7 @@
 // of its ID3v1 and ID3v2 values) and the values derived from it that every
 // view shows. Saves go through core/editing, which reads the record again.
 #include "core/platform/Result.h"
+#include "core/platform/TextEvidence.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,7 +19,12 @@ namespace vireo {
 class TID3v1;
 class TID3v2;
 
-// A fixed-width byte buffer of the tag code page; a shorter text is followed
+// How the bytes of an ID3v1 field of `width` bytes are read: by evidence;
+// when they fill the field, its last character may have been cut in half.
+TextReading decideFieldReading(QByteArrayView bytes, int width);
+
+// A fixed-width byte buffer of an ID3v1 field, with how its bytes are read
+// (decided by evidence when the bytes are set); a shorter text is followed
 // by zero bytes.
 template <int N>
 class FixedText {
@@ -27,17 +33,24 @@ public:
     FixedText() { m_bytes.fill(0); }
     FixedText(QByteArrayView v) { set(v); }
     FixedText &operator=(QByteArrayView v) { set(v); return *this; }
-    // Keeps the first N bytes; the rest of the buffer becomes zero.
+    // Keeps the first N bytes (the rest of the buffer becomes zero) and
+    // decides how they are read.
     void set(QByteArrayView v)
     {
-        m_bytes.fill(0);
-        // An empty view may have no data at all; memcpy must not see it.
-        if (!v.isEmpty())
-            std::memcpy(m_bytes.data(), v.data(), std::min<qsizetype>(v.size(), N));
+        copy(v);
+        m_reading = decideFieldReading(QByteArrayView(m_bytes.data(), length()), N);
     }
+    // The same with the reading already known (a cache row, a user's choice).
+    void set(QByteArrayView v, TextReading reading)
+    {
+        copy(v);
+        m_reading = reading;
+    }
+    TextReading reading() const { return m_reading; }
+    void setReading(TextReading reading) { m_reading = reading; }
     // The bytes up to the first zero byte or the end of the buffer.
     QByteArray bytes() const { return QByteArray(m_bytes.data(), length()); }
-    // The bytes converted from the tag code page.
+    // The bytes read in their reading.
     QString text() const;
     qsizetype length() const
     {
@@ -46,13 +59,21 @@ public:
     }
     bool isEmpty() const { return m_bytes[0] == 0; }
     const std::array<char, N> &raw() const { return m_bytes; }
-    bool operator==(const FixedText &o) const { return m_bytes == o.m_bytes; }
+    bool operator==(const FixedText &o) const { return m_bytes == o.m_bytes && m_reading == o.m_reading; }
 
 private:
+    void copy(QByteArrayView v)
+    {
+        m_bytes.fill(0);
+        // An empty view may have no data at all; memcpy must not see it.
+        if (!v.isEmpty())
+            std::memcpy(m_bytes.data(), v.data(), std::min<qsizetype>(v.size(), N));
+    }
     std::array<char, N> m_bytes;
+    TextReading m_reading = TextReading::Ascii;
 };
 
-// The ID3v1 values of a track as tag code-page bytes.
+// The ID3v1 values of a track as bytes, each with its reading.
 struct TID3v1Record {
     FixedText<30> Title;
     FixedText<30> Artist;
@@ -67,7 +88,14 @@ struct TID3v1Record {
     bool operator==(const TID3v1Record &) const = default;
 };
 
-// The ID3v2 values of a track as Unicode texts and numbers.
+// The text fields of an ID3v2 record, in the order of the ID3v2 cache.
+enum class V2Text : uint8_t {
+    Artist, Title, Album, Comment, Year, Genre, EncodedBy, Copyright, OriginalArtist, Url, Composer, Count
+};
+constexpr int V2TextCount = int(V2Text::Count);
+
+// The ID3v2 values of a track as Unicode texts and numbers, and how each
+// text was read from its frame.
 struct TID3v2Record {
     QString Artist;
     QString Title;
@@ -85,6 +113,12 @@ struct TID3v2Record {
     uint16_t TextEncoding = 0;  // 0 tag code page, 1 UTF-16 with BOM, 2 UTF-16 without, 3 UTF-8
     QString PictureSourceFile;  // image to embed on the next write; set only by the tag editor
     QString PictureMimeType;
+    // Per V2Text: how the text was read (a frame declared ISO-8859-1 by what
+    // its bytes are, else its Unicode encoding); Unknown for no frame.
+    std::array<TextReading, V2TextCount> Readings{};
+    TextReading reading(V2Text f) const { return Readings[size_t(f)]; }
+    QString &text(V2Text f);
+    const QString &text(V2Text f) const;
 
     // The values of a loaded tag object (the picture fields stay empty).
     static TID3v2Record FromTag(const TID3v2 &tag);
@@ -98,7 +132,10 @@ class TID3ListItem {
 public:
     TID3ListItem(QString fileName, int32_t fileDate);
 
-    const QString FileName;    // full path; the library key; never changed
+    // Full path; the library key. Changed only by the library's re-key
+    // (TID3List::Rekey, when the program renamed or moved the file), so that
+    // every view borrowing the record follows it.
+    QString FileName;
     int32_t FileDate = 0;      // packed DOS date-time; -1 unconvertible, 0 none
     int64_t FileSize = 0;      // bytes, as last given to the library lookup
     bool HasV1 = false;

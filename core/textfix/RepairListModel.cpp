@@ -1,6 +1,7 @@
 #include "core/textfix/RepairListModel.h"
 
 #include "core/textfix/TextfixTexts.h"
+#include "core/platform/TextEvidence.h"
 
 namespace vireo::textfix {
 
@@ -59,11 +60,15 @@ QVariant RepairListModel::data(const QModelIndex &index, int role) const
     switch (index.column()) {
     case File: return s.file;
     case Field: return fieldName(s.field);
+    case Reading: return readingName(s.stored.reading);
     case Declared_:
         return d.believed.isEmpty() ? QString() : QString::fromLatin1(d.believed);
     case Before: return d.current;
     case After: return d.proposed;
-    case VerdictColumn: return d.verdict == Verdict::Repair ? texts::verdictRepair() : texts::verdictUncertain();
+    case VerdictColumn:
+        return s.toV2 ? texts::verdictToV2()
+            : d.verdict == Verdict::Repair ? texts::verdictRepair()
+                                           : texts::verdictUncertain();
     case Confidence: return QString::number(d.confidence, 'f', 2);
     default: return {};
     }
@@ -93,6 +98,7 @@ QVariant RepairListModel::headerData(int section, Qt::Orientation orientation, i
     switch (section) {
     case File: return texts::columnFile();
     case Field: return texts::columnField();
+    case Reading: return texts::columnReading();
     case Declared_: return texts::columnDeclared();
     case Before: return texts::columnBefore();
     case After: return texts::columnAfter();

@@ -1,7 +1,7 @@
 #pragma once
 // The table of suspects the repair window shows: a check box per row
-// (repairs checked, "uncertain" rows unchecked at first), before and after
-// side by side, the verdict and the confidence. Sorting by any column goes
+// (repairs checked, "uncertain" rows unchecked at first), how the text is
+// read now, before and after side by side, the verdict and the confidence. Sorting by any column goes
 // through a QSortFilterProxyModel; the sort role gives numbers for the
 // confidence column.
 #include "core/textfix/TextfixScan.h"
@@ -13,7 +13,7 @@ namespace vireo::textfix {
 class RepairListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Check, File, Field, Declared_, Before, After, VerdictColumn, Confidence, ColumnCount_ };
+    enum Column { Check, File, Field, Reading, Declared_, Before, After, VerdictColumn, Confidence, ColumnCount_ };
     static constexpr int SortRole = Qt::UserRole + 1;
 
     explicit RepairListModel(QObject *parent = nullptr);

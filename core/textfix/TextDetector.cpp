@@ -2,7 +2,7 @@
 
 #include "core/formats/Id3v2Text.h"
 #include "core/platform/CodePage.h"
-#include "core/textfix/CharClass.h"
+#include "core/platform/CharClass.h"
 
 #include <QStringDecoder>
 
@@ -12,31 +12,8 @@
 namespace vireo::textfix {
 namespace {
 
-// CP1252's row 0x80-0x9F; 0 marks the five undefined bytes.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-enum Hint { AnyHan = 0, Japanese = 1, Simplified = 2, Traditional = 3, Korean = 4 };
-
-double hanScore(uint8_t bits, int hint)
-{
-    switch (hint) {
-    case Japanese:
-        return (bits & JisLevel1) ? 1.5 : (bits & JisLevel2) ? -0.5 : (bits & JisVendor) ? -2.5 : -1.5;
-    case Simplified:
-        return (bits & GbLevel1) ? 1.5 : (bits & GbLevel2) ? 0.2 : -1.5;
-    case Traditional:
-        return (bits & Big5Common) ? 1.2 : -1.5;
-    case Korean:
-        return (bits & KsCommon) ? 0.2 : -1.5;
-    default:
-        return std::max({hanScore(bits, Japanese), hanScore(bits, Simplified), hanScore(bits, Traditional)});
-    }
-}
+enum Hint { AnyHan = script::Any, Japanese = script::Japanese, Simplified = script::Simplified,
+            Traditional = script::Traditional, Korean = script::Korean };
 
 bool hasNonAscii(QByteArrayView b)
 {
@@ -46,18 +23,6 @@ bool hasNonAscii(QByteArrayView b)
 bool hasNonAscii(QStringView t)
 {
     return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() >= 0x80; });
-}
-
-// A CP1252 byte of the range 0x80-0xBF read as text: what UTF-8 trail bytes
-// become when UTF-8 is read as CP1252.
-bool isWesternTrailChar(char16_t u)
-{
-    if (u >= 0x80 && u <= 0xBF)
-        return true;
-    for (char16_t h : kCp1252High)
-        if (h && h == u)
-            return true;
-    return false;
 }
 
 struct Candidate {
@@ -77,6 +42,12 @@ Candidate candidate(const QByteArray &codePage, QByteArrayView bytes, int hint)
         c.score = plausibility(c.text, hint, &c.nonAscii);
         if (codePage == "UTF-8")
             c.score += 0.5; // valid multi-byte UTF-8 rarely happens by chance
+        const bool fullWidth = std::any_of(c.text.cbegin(), c.text.cend(), [](QChar ch) {
+            const CharKind k = charInfo(ch.unicode()).kind;
+            return k == CharKind::Han || (k == CharKind::Kana && ch.unicode() != 0x30FB);
+        });
+        if (hint == Japanese && fullWidth && readsAsCleanJapanese(c.text))
+            c.score = std::max(c.score, 0.8); // rare kanji, but nothing mis-decoding leaves
     }
     return c;
 }
@@ -97,15 +68,20 @@ Detection decide(const Candidate &cur, const QList<Candidate> &others, const QLi
 {
     Detection d;
     d.current = cur.text;
+    const double curScore = cur.valid() ? cur.score : -6.0;
     Candidate best;
     for (const Candidate &c : others)
         if (c.valid())
             best = better(best, c);
+    // Valid UTF-8 where the current reading shows the marks UTF-8 leaves
+    // ("Â©", "â„¢") is UTF-8 unless another reading is far better.
+    for (const Candidate &c : others)
+        if (c.valid() && c.codePage == "UTF-8" && curScore <= -3 && best.score < c.score + 1.0)
+            best = c;
     Candidate ea;
     for (const Candidate &c : eastAsian)
         if (c.valid())
             ea = better(ea, c);
-    const double curScore = cur.valid() ? cur.score : -6.0;
 
     auto uncertain = [&](const Candidate &c, const QString &why) {
         d.verdict = Verdict::Uncertain;
@@ -116,8 +92,15 @@ Detection decide(const Candidate &cur, const QList<Candidate> &others, const QLi
         return d;
     };
 
-    if (best.valid() && best.score >= 0.8 && best.score - curScore >= 1.5 && best.text != cur.text) {
-        if (ea.valid() && ea.score >= 0.8 && ea.score >= best.score - 0.5)
+    // Valid UTF-8 whose Western reading shows the marks UTF-8 leaves ("Â©",
+    // "â„¢") is UTF-8: it only has to give real characters. When it then
+    // reads as plain Western text, no East Asian code page competes.
+    const bool utf8Pattern = best.valid() && best.codePage == "UTF-8" && curScore <= -3;
+    if (best.valid() && best.score >= (utf8Pattern ? -3.0 : 0.8) && best.score - curScore >= 1.5 && best.text != cur.text) {
+        // UTF-8 is itself evidence: another code page must read much better.
+        const double eaMargin = best.codePage == "UTF-8" ? 1.0 : -0.5;
+        if (ea.valid() && ea.score >= 0.8 && ea.score >= best.score + eaMargin
+            && !(utf8Pattern && readsAsPlainWestern(best.text)))
             return uncertain(ea.score > best.score ? ea : best,
                              QStringLiteral("reads as %1 and as %2").arg(QString::fromLatin1(best.codePage),
                                                                         QString::fromLatin1(ea.codePage)));
@@ -160,39 +143,106 @@ bool clearlyJapanese(const Candidate &c)
                        [](QChar ch) { return charInfo(ch.unicode()).kind == CharKind::Kana; });
 }
 
-Detection detectStoredBytes(QByteArrayView bytes, Declared declared)
+const char *pageOf(TextReading r)
+{
+    return r == TextReading::Utf8 ? "UTF-8" : r == TextReading::Latin1 ? "CP1252" : nullptr;
+}
+
+// Bytes held where ISO-8859-1 is declared (an ID3v2 frame of encoding 0) or
+// where nothing is (ID3v1), judged against the reading the program shows.
+Detection detectStoredBytes(QByteArrayView bytes, Declared declared, TextReading reading)
 {
     const QByteArray tagPage = tagCodePage();
     const bool v1 = declared == Declared::Id3v1;
     const QByteArray stored = bytes.toByteArray();
+    Detection d;
+    d.reading = reading;
     if (!hasNonAscii(bytes)) {
-        Detection d;
+        d.reading = TextReading::Ascii;
         d.current = QString::fromLatin1(stored);
         d.reason = QStringLiteral("plain ASCII");
         return d;
     }
-    // Today's reading: the tag code page for ID3v1, ISO-8859-1 (as CP1252)
-    // for ID3v2 encoding 0, which is how every other program reads it.
-    const QByteArray curPage = v1 ? tagPage : QByteArray("CP1252");
-    const Candidate cur = candidate(curPage, bytes, Japanese);
+    d.current = decodeAs(bytes, reading);
+    const QByteArray readPage = reading == TextReading::TagCodePage ? tagPage : QByteArray(pageOf(reading));
+    const int hint = tagCodePageHint();
+    const bool holdsWhole = encodeAs(d.current, reading) == stored;
+
+    if (reading == TextReading::TagCodePage || reading == TextReading::Utf8) {
+        // The program reads the text right. Other programs read an ID3v2 frame
+        // of encoding 0 as ISO-8859-1, and ID3v1 in the code page of their
+        // system; what does not suit them is written again.
+        const Candidate shown = candidate(readPage, bytes, hint);
+        if (reading == TextReading::TagCodePage && !clearlyJapanese(shown)) {
+            Candidate ea;
+            for (const Candidate &c : eastAsianCandidates(bytes))
+                if (c.valid() && c.codePage != tagPage && c.text != d.current)
+                    ea = better(ea, c);
+            if (ea.valid() && ea.score >= 0.8 && ea.score >= shown.score - 0.5) {
+                d.verdict = Verdict::Uncertain;
+                d.proposed = ea.score > shown.score ? ea.text : d.current;
+                d.believed = ea.score > shown.score ? ea.codePage : readPage;
+                d.confidence = 0.3;
+                d.reason = QStringLiteral("reads as %1 and as %2").arg(QString::fromLatin1(readPage),
+                                                                      QString::fromLatin1(ea.codePage));
+                return d;
+            }
+            if (v1) {
+                d.reason = QStringLiteral("reads as %1").arg(QString::fromLatin1(tagPage));
+                return d;
+            }
+        }
+        if (v1 && reading == TextReading::TagCodePage) {
+            d.reason = QStringLiteral("reads as %1").arg(QString::fromLatin1(tagPage));
+            return d;
+        }
+        if (v1 && (encodeAs(d.current, TextReading::TagCodePage).isNull() || !showsLanguage(d.current, hint))) {
+            // Western text: shown right, and ID3v1 has no better form for it.
+            d.reason = QStringLiteral("reads as UTF-8");
+            return d;
+        }
+        if (!holdsWhole || stored.contains('\0')) {
+            // A zero byte inside would end the repaired text early.
+            d.verdict = Verdict::Uncertain;
+            d.proposed = d.current;
+            d.believed = readPage;
+            d.confidence = 0.3;
+            d.reason = QStringLiteral("the repair would not give the stored bytes back");
+            return d;
+        }
+        d.verdict = Verdict::Repair;
+        d.proposed = d.current;
+        d.believed = readPage;
+        d.confidence = reading == TextReading::Utf8 ? 0.95 : readByEvidence(bytes, v1 && bytes.size() >= 28).strength;
+        d.reason = v1 ? QStringLiteral("UTF-8 in an ID3v1 tag")
+                      : QStringLiteral("%1 in a frame declared ISO-8859-1").arg(QString::fromLatin1(readPage));
+        return d;
+    }
+
+    // Read as ISO-8859-1 (Windows-1252): Western text, or bytes no reading
+    // explained. Other readings are only offered, never proposed as repairs:
+    // the evidence for them was not strong enough to read the text so.
+    const Candidate cur = candidate("CP1252", bytes, hint);
     QList<Candidate> others;
-    for (const QByteArray &cp : {QByteArray("CP932"), QByteArray("UTF-8"), QByteArray("CP1252"), tagPage})
-        if (cp != curPage && std::none_of(others.begin(), others.end(), [&](const Candidate &c) { return c.codePage == cp; }))
-            others.append(candidate(cp, bytes, Japanese));
+    for (const QByteArray &cp : {QByteArray("UTF-8"), QByteArray("CP932"), tagPage})
+        if (cp.compare("CP1252", Qt::CaseInsensitive) != 0
+            && std::none_of(others.begin(), others.end(), [&](const Candidate &c) { return c.codePage == cp; }))
+            others.append(candidate(cp, bytes, cp == "CP932" ? int(Japanese) : hint));
     QList<Candidate> ea;
-    const Candidate *jp = nullptr;
-    for (const Candidate &c : others)
-        if (c.codePage == "CP932")
-            jp = &c;
-    if (curPage == "CP932")
-        jp = &cur;
-    if (!jp || !clearlyJapanese(*jp))
+    if (!clearlyJapanese(others[1]))
         ea = eastAsianCandidates(bytes);
-    Detection d = decide(cur, others, ea, [&](const Candidate &c) {
-        return c.codePage == "CP1252" ? encodeWestern(c.text) == stored : encodeWith(c.codePage, c.text) == stored;
-    });
-    if (!cur.valid())
-        d.current = fromTagCodePage(bytes); // shown with replacement marks, as the program shows it
+    d = decide(cur, others, ea, [&](const Candidate &c) { return encodeWith(c.codePage, c.text) == stored; });
+    d.reading = reading;
+    d.current = cur.text;
+    if (d.verdict == Verdict::Repair) {
+        d.verdict = Verdict::Uncertain;
+        d.confidence = std::min(d.confidence, 0.5);
+        d.reason = QStringLiteral("may be %1 text").arg(QString::fromLatin1(d.believed));
+    } else if (d.verdict == Verdict::Uncertain && cur.score >= 0 && d.proposed.isEmpty()) {
+        d.verdict = Verdict::Genuine;
+    }
+    if (d.verdict == Verdict::Genuine)
+        d.reason = QStringLiteral("reads as Latin-1");
     return d;
 }
 
@@ -247,181 +297,6 @@ QString verdictName(Verdict v)
     }
 }
 
-QString decodeWestern(QByteArrayView bytes)
-{
-    QString out(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const uchar b = uchar(bytes[i]);
-        char16_t u = b;
-        if (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80])
-            u = kCp1252High[b - 0x80];
-        out[i] = QChar(u);
-    }
-    return out;
-}
-
-QByteArray encodeWestern(QStringView text, bool *usedCp1252)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    bool used = false;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x100) {
-            // A C1 control stands for its own byte only where CP1252 leaves
-            // the byte undefined or the text was read as ISO-8859-1.
-            out.append(char(u));
-            continue;
-        }
-        int found = -1;
-        for (int i = 0; i < 32; ++i)
-            if (kCp1252High[i] == u)
-                found = i;
-        if (found < 0)
-            return QByteArray();
-        out.append(char(0x80 + found));
-        used = true;
-    }
-    if (usedCp1252)
-        *usedCp1252 = used;
-    return out;
-}
-
-QString decodeStrict(const QByteArray &codePage, QByteArrayView bytes)
-{
-    if (bytes.isEmpty())
-        return QStringLiteral("");
-    QString text;
-    if (codePage == "UTF-8") {
-        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = dec.decode(bytes);
-        if (dec.hasError())
-            return QString();
-        if (text.toUtf8() != bytes)
-            return QString();
-        return text;
-    }
-    text = decodeWith(codePage, bytes);
-    if (encodeWith(codePage, text) != bytes)
-        return QString();
-    return text;
-}
-
-double plausibility(QStringView t, int hint, int *nonAsciiOut)
-{
-    int nonAscii = 0;
-    double sum = 0;
-    bool onlyHalfKana = true;
-    for (QChar c : t) {
-        const CharKind k = charInfo(c.unicode()).kind;
-        if (c.unicode() >= 0x80 && k != CharKind::HalfKana)
-            onlyHalfKana = false;
-    }
-    auto kindAt = [&](qsizetype i) {
-        return i < 0 || i >= t.size() ? CharKind::AsciiOther : charInfo(t[i].unicode()).kind;
-    };
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t u = t[i].unicode();
-        const CharInfo ci = charInfo(u);
-        const CharKind prev = kindAt(i - 1), next = kindAt(i + 1);
-        double s = 0;
-        switch (ci.kind) {
-        case CharKind::AsciiLetter:
-            continue;
-        case CharKind::AsciiOther:
-            if (u == 0)
-                break;
-            continue;
-        case CharKind::Control:
-        case CharKind::Bad:
-            s = -6;
-            break;
-        case CharKind::Kana:
-            s = (hint == AnyHan || hint == Japanese) ? 2.0 : 0.0;
-            if (u == 0x30FB && (prev == CharKind::AsciiLetter || next == CharKind::AsciiLetter))
-                s = -2; // a middle dot glued to Latin letters stands for an unreadable byte
-            break;
-        case CharKind::HalfKana:
-            s = onlyHalfKana ? 0.5 : -2.0;
-            if (prev == CharKind::AsciiLetter || next == CharKind::AsciiLetter)
-                s = -2.0;
-            break;
-        case CharKind::CjkPunct:
-            // Fullwidth letters and digits are common in Japanese titles.
-            s = (u >= 0xFF10 && u <= 0xFF5A && (hint == AnyHan || hint == Japanese)) ? 1.2 : 0.5;
-            break;
-        case CharKind::Symbol:
-            s = -0.3;
-            break;
-        case CharKind::GreekCyrillic:
-            s = -1.5;
-            break;
-        case CharKind::Han:
-            s = hanScore(ci.bits, hint);
-            break;
-        case CharKind::Hangul:
-            s = (hint == AnyHan || hint == Korean) ? ((ci.bits & KsCommon) ? 2.0 : -1.0) : -2.0;
-            break;
-        case CharKind::LatinLetter: {
-            s = 1.5;
-            if (u >= 0xC2 && u <= 0xF4 && i + 1 < t.size() && isWesternTrailChar(t[i + 1].unicode())) {
-                // UTF-8 lead and trail read as CP1252: "Ã©", "ã‚¢".
-                s = -5;
-                sum += s;
-                ++nonAscii;
-                ++i;
-                ++nonAscii;
-                sum += -5;
-                continue;
-            }
-            const bool lowerHere = t[i].isLower();
-            if (next == CharKind::AsciiLetter && lowerHere && t[i + 1].isUpper())
-                s -= 2.0;
-            if (next == CharKind::LatinLetter && t[i + 1].isUpper() != t[i].isUpper())
-                s -= 2.0;
-            if (!isLatinLetterKind(next) && !isLatinLetterKind(prev))
-                s -= 1.0; // an accented letter alone between non-letters
-            if (prev == CharKind::LatinLetter && next == CharKind::LatinLetter)
-                s -= 2.0; // three accented letters in a row: no Western word does that
-            if (next != CharKind::AsciiLetter && next != CharKind::AsciiOther && next != CharKind::LatinLetter)
-                s -= 1.5;
-            if (prev != CharKind::AsciiLetter && prev != CharKind::AsciiOther && prev != CharKind::LatinLetter)
-                s -= 1.5;
-            break;
-        }
-        case CharKind::LatinRare:
-            s = (isLatinLetterKind(prev) && isLatinLetterKind(next)) ? 0.3 : -1.5;
-            break;
-        case CharKind::Typographic:
-            s = (u == u'’' && prev == CharKind::AsciiLetter && next == CharKind::AsciiLetter) ? 1.0 : 0.0;
-            if (isCjkKind(prev) || isCjkKind(next))
-                s = -1.0;
-            break;
-        case CharKind::MojiSymbol:
-            s = -2.5;
-            break;
-        case CharKind::Latin1Symbol:
-            s = -1.5;
-            break;
-        case CharKind::SoftSymbol:
-            s = -0.3;
-            break;
-        case CharKind::Other:
-            s = -1.0;
-            break;
-        }
-        if (isCjkKind(ci.kind) && prev == CharKind::AsciiLetter && next == CharKind::AsciiLetter)
-            s -= 3.0; // one ideograph inside a Latin word
-        else if (isCjkKind(ci.kind) && hint >= Simplified && (prev == CharKind::AsciiLetter || next == CharKind::AsciiLetter))
-            s -= 2.0; // Chinese and Korean text rarely touches Latin letters
-        sum += s;
-        ++nonAscii;
-    }
-    if (nonAsciiOut)
-        *nonAsciiOut = nonAscii;
-    return nonAscii ? sum / nonAscii : 0.0;
-}
-
 Detection detectUnicodeText(QStringView text)
 {
     Detection none;
@@ -439,9 +314,10 @@ Detection detectUnicodeText(QStringView text)
     bool usedCp1252 = false;
     const QByteArray western = encodeWestern(text, &usedCp1252);
     if (!western.isNull()) {
-        QList<Candidate> others{candidate("CP932", western, Japanese), candidate("UTF-8", western, AnyHan)};
+        // UTF-8 first: on equal scores its validity is the better evidence.
+        QList<Candidate> others{candidate("UTF-8", western, AnyHan), candidate("CP932", western, Japanese)};
         QList<Candidate> ea;
-        if (!clearlyJapanese(others[0]))
+        if (!clearlyJapanese(others[1]))
             ea = eastAsianCandidates(western);
         const bool westernBack = decodeWestern(western) == text || QString::fromLatin1(western) == text;
         Detection d = decide(cur, others, ea, [&](const Candidate &c) {
@@ -451,19 +327,36 @@ Detection detectUnicodeText(QStringView text)
             d.misread = usedCp1252 ? QByteArray("CP1252") : QByteArray("ISO-8859-1");
         return d;
     }
-    // UTF-8 read as CP932 ("繧｢繝ｼ"): always leaves second-level kanji or
-    // halfwidth kana behind, so other texts are not tried.
+    // UTF-8 or Western bytes read as CP932 ("繧｢繝ｼ", "Bj\ue49ak"): always
+    // leave second-level kanji, halfwidth kana or user-defined characters
+    // behind, so other texts are not tried.
     bool suspicious = false;
     for (QChar c : text) {
         const CharInfo ci = charInfo(c.unicode());
-        if (ci.kind == CharKind::HalfKana || (ci.kind == CharKind::Han && !(ci.bits & JisLevel1)))
+        if (ci.kind == CharKind::HalfKana || (ci.kind == CharKind::Han && !(ci.bits & JisLevel1))
+            || (c.unicode() >= 0xE000 && c.unicode() <= 0xE757))
             suspicious = true;
     }
     if (suspicious) {
         const QByteArray sjis = encodeWindows932(text);
+        // Vendor kanji have two codes each: the bytes are not certain.
+        const bool certain = std::none_of(text.begin(), text.end(), [](QChar c) {
+            const CharInfo ci = charInfo(c.unicode());
+            return ci.kind == CharKind::Han && (ci.bits & JisVendor);
+        });
         if (!sjis.isNull()) {
-            const QList<Candidate> others{candidate("UTF-8", sjis, AnyHan)};
-            Detection d = decide(cur, others, {}, [&](const Candidate &c) { return c.text.toUtf8() == sjis; });
+            // Western bytes once read as Shift-JIS: only a reading that is
+            // plain Western text with accented letters counts.
+            Candidate western = candidate("CP1252", sjis, AnyHan);
+            const bool letters = std::any_of(western.text.cbegin(), western.text.cend(), [](QChar c) {
+                return charInfo(c.unicode()).kind == CharKind::LatinLetter;
+            });
+            if (!letters || !readsAsPlainWestern(western.text))
+                western.text = QString();
+            const QList<Candidate> others{candidate("UTF-8", sjis, AnyHan), western};
+            Detection d = decide(cur, others, {}, [&](const Candidate &c) {
+                return certain && (c.codePage == "UTF-8" ? c.text.toUtf8() == sjis : encodeWestern(c.text) == sjis);
+            });
             if (d.verdict != Verdict::Genuine)
                 d.misread = "CP932";
             return d;
@@ -474,12 +367,14 @@ Detection detectUnicodeText(QStringView text)
     return none;
 }
 
-Detection detect(QByteArrayView bytes, Declared declared)
+Detection detect(QByteArrayView bytes, Declared declared, TextReading reading)
 {
     switch (declared) {
     case Declared::Id3v1:
     case Declared::Id3v2Latin1:
-        return detectStoredBytes(bytes, declared);
+        if (!isByteReading(reading))
+            reading = readByEvidence(bytes, declared == Declared::Id3v1 && bytes.size() >= 28).reading;
+        return detectStoredBytes(bytes, declared, reading);
     case Declared::Id3v2Utf16:
         return detectUnicodeText(decodeId3v2String(bytes, 1));
     case Declared::Id3v2Utf16BE:

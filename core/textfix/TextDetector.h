@@ -14,12 +14,14 @@
 #include <QString>
 #include <QStringView>
 
+#include "core/platform/TextEvidence.h"
+
 namespace vireo::textfix {
 
 // How a stored text is declared.
 enum class Declared {
-    Id3v1,       // ID3v1 bytes; read in the tag code page
-    Id3v2Latin1, // ID3v2 text of encoding 0; read in the tag code page here, as ISO-8859-1 elsewhere
+    Id3v1,       // ID3v1 bytes; read by evidence here, in the system's code page elsewhere
+    Id3v2Latin1, // ID3v2 text of encoding 0; read by evidence here, as ISO-8859-1 elsewhere
     Id3v2Utf16,  // encoding 1 (byte-order mark honoured, little-endian without one)
     Id3v2Utf16BE,// encoding 2
     Id3v2Utf8,   // encoding 3
@@ -29,7 +31,8 @@ enum class Verdict { Genuine, Repair, Uncertain };
 
 struct Detection {
     Verdict verdict = Verdict::Genuine;
-    QString current;     // how the text reads now (ID3v2 encoding 0: as other programs read it)
+    QString current;     // how the program reads the text now
+    TextReading reading = TextReading::Unknown; // bytes: how the program reads them
     QString proposed;    // the repaired text; empty when there is none
     QByteArray believed; // the encoding the text was really written in ("CP932", "UTF-8", "CP1252", "GBK", ...)
     QByteArray misread;  // Unicode texts: the code page that garbled it; else empty
@@ -38,26 +41,24 @@ struct Detection {
     bool hasProposal() const { return !proposed.isEmpty(); }
 };
 
-// Judges stored bytes. Id3v2Utf16/BE/Utf8 bytes are decoded first (lone
-// surrogates and invalid sequences are kept as they decode) and judged as text.
-Detection detect(QByteArrayView bytes, Declared declared);
+// Judges stored bytes. ID3v1 and encoding-0 bytes are judged against the
+// reading the program shows (decided by evidence unless one is given):
+// Shift-JIS or UTF-8 in a frame declared ISO-8859-1 is a repair (the same
+// text, written so that every program reads it), UTF-8 in an ID3v1 tag too
+// when the tag code page holds the text; text read as Latin-1 is never
+// repaired, other readings of it are only offered ("uncertain").
+// Id3v2Utf16/BE/Utf8 bytes are decoded first (lone surrogates and invalid
+// sequences are kept as they decode) and judged as text.
+Detection detect(QByteArrayView bytes, Declared declared, TextReading reading = TextReading::Unknown);
 // Judges a text already decoded from a Unicode frame (encodings 1 to 3).
 Detection detectUnicodeText(QStringView text);
 
-// How much a text reads like real text, per non-ASCII character (about -6
-// for nonsense to +2 for plain kana); nonAscii receives their number. The
-// hint chooses which commonness of ideographs counts (0 any, 1 Japanese,
-// 2 simplified Chinese, 3 traditional Chinese, 4 Korean).
-double plausibility(QStringView text, int hint = 0, int *nonAscii = nullptr);
-
-// Strict decoding: the text, or a null QString when the bytes are not a
-// valid sequence of the code page or do not encode back to themselves.
-QString decodeStrict(const QByteArray &codePage, QByteArrayView bytes);
-// CP1252 with the five bytes it leaves undefined read as ISO-8859-1 controls:
-// what Windows programs produce; always succeeds and is reversible.
-QString decodeWestern(QByteArrayView bytes);
-// The bytes that decodeWestern turns into text, or null when a character has none.
-QByteArray encodeWestern(QStringView text, bool *usedCp1252 = nullptr);
+// The measures and conversions the detector shares with the reading of tag
+// texts (core/platform/TextEvidence).
+using vireo::decodeStrict;
+using vireo::decodeWestern;
+using vireo::encodeWestern;
+using vireo::plausibility;
 
 QString verdictName(Verdict v); // "genuine", "repair", "uncertain"
 

@@ -11,7 +11,7 @@
 #include "core/library/TrackTags.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
-#include "core/textfix/CharClass.h"
+#include "core/platform/CharClass.h"
 
 #include <QMap>
 
@@ -58,11 +58,20 @@ QByteArray v1Bytes(const QString &text)
     return b;
 }
 
+// An ID3v1 text whose repair is only another reading of the same bytes (a
+// folder of Japanese texts settled it): no byte changes; the library's
+// record reads it so from now on.
+struct ReadingChange {
+    TagField field;
+    QByteArray bytes;
+};
+
 // The edits of one file's chosen repairs: each field must still hold what
 // the scan saw. Repaired ID3v2 texts are written as UTF-16, which every
-// program reads; an ID3v1 text the tag code page cannot hold goes to the
-// ID3v2 tag instead.
-editing::TagEdits editsFor(const QString &file, const QList<Suspect> &items, FileOutcome &out)
+// program reads; an ID3v1 text the tag code page cannot hold, or one the user
+// asked to have in the ID3v2 tag, goes to the ID3v2 tag instead.
+editing::TagEdits editsFor(const QString &file, const QList<Suspect> &items, FileOutcome &out,
+                           QList<ReadingChange> &readings)
 {
     editing::TagEdits e;
     e.path = file;
@@ -90,7 +99,14 @@ editing::TagEdits editsFor(const QString &file, const QList<Suspect> &items, Fil
             ++out.fieldsWritten;
             continue;
         }
-        const QByteArray bytes = v1Bytes(text);
+        const QByteArray bytes = s.toV2 ? QByteArray() : v1Bytes(text);
+        if (!bytes.isNull() && bytes == now.bytes) {
+            readings.append({s.field, bytes});
+            ++out.fieldsWritten;
+            out.notes << QStringLiteral("%1: read as %2; the bytes stay").arg(fieldName(s.field),
+                                                                           readingName(TextReading::TagCodePage));
+            continue;
+        }
         if (!bytes.isNull()) {
             e.v1Fields.insert(field, bytes);
             ++out.fieldsWritten;
@@ -109,8 +125,9 @@ editing::TagEdits editsFor(const QString &file, const QList<Suspect> &items, Fil
         e.v2Fields.insert(field, text);
         e.v2Encoding = 1;
         ++out.fieldsWritten;
-        out.notes << QStringLiteral("%1: the tag code page cannot hold \"%2\"; written to the ID3v2 tag")
-                         .arg(fieldName(s.field), text);
+        out.notes << (s.toV2 ? QStringLiteral("%1: \"%2\" written to the ID3v2 tag").arg(fieldName(s.field), text)
+                             : QStringLiteral("%1: the tag code page cannot hold \"%2\"; written to the ID3v2 tag")
+                                   .arg(fieldName(s.field), text));
     }
     return e;
 }
@@ -145,14 +162,18 @@ ApplyReport applyRepairs(const QList<Suspect> &chosen, TID3TagUseful *store,
     ApplyReport report;
     QList<editing::TagEdits> edits;
     QHash<QString, qsizetype> outcomeOf;
+    QHash<QString, QList<ReadingChange>> readingChanges;
     for (const QString &file : order) {
         FileOutcome o;
         o.file = file;
-        const editing::TagEdits e = editsFor(file, byFile.value(file), o);
-        if (o.error.isEmpty() && o.fieldsWritten > 0) {
+        QList<ReadingChange> readings;
+        const editing::TagEdits e = editsFor(file, byFile.value(file), o, readings);
+        if (o.error.isEmpty() && !e.isEmpty()) {
             edits.append(e);
             outcomeOf.insert(file, report.files.size());
         }
+        if (o.error.isEmpty() && !readings.isEmpty())
+            readingChanges.insert(file, readings);
         o.ok = o.error.isEmpty();
         report.files.append(o);
     }
@@ -177,6 +198,22 @@ ApplyReport applyRepairs(const QList<Suspect> &chosen, TID3TagUseful *store,
         o.ok = false;
         o.fieldsWritten = 0;
         o.error = QStringLiteral("cannot write the tags of %1: %2").arg(f.path, f.result.message());
+    }
+    // Readings last: a file that was also written has just been read again.
+    if (store && saved.journal.ok()) {
+        for (auto it = readingChanges.cbegin(); it != readingChanges.cend(); ++it) {
+            TID3ListItem *t = store->FindTrack(it.key());
+            if (!t || !t->HasV1)
+                continue;
+            for (const ReadingChange &c : *it) {
+                FixedText<30> &f = c.field == TagField::V1Title ? t->V1.Title
+                    : c.field == TagField::V1Artist             ? t->V1.Artist
+                    : c.field == TagField::V1Album              ? t->V1.Album
+                                                                : t->V1.Comment;
+                if (f.bytes() == c.bytes)
+                    f.setReading(TextReading::TagCodePage);
+            }
+        }
     }
     for (FileOutcome &o : report.files) {
         report.fieldsWritten += o.fieldsWritten;

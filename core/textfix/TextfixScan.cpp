@@ -3,7 +3,7 @@
 #include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/CodePage.h"
-#include "core/textfix/CharClass.h"
+#include "core/platform/CharClass.h"
 
 #include <QHash>
 
@@ -15,29 +15,30 @@ const char *const kFieldNames[TagFieldCount] = {
     "v2.composer", "v2.original-artist", "v2.encoded-by", "v2.copyright",
 };
 
-const QString &v2Value(const TID3v2Record &r, TagField f)
+V2Text v2TextOf(TagField f)
 {
     switch (f) {
-    case TagField::V2Title: return r.Title;
-    case TagField::V2Artist: return r.Artist;
-    case TagField::V2Album: return r.Album;
-    case TagField::V2Comment: return r.Comment;
-    case TagField::V2Composer: return r.Composer;
-    case TagField::V2OriginalArtist: return r.OriginalArtist;
-    case TagField::V2EncodedBy: return r.EncodedBy;
-    default: return r.Copyright;
+    case TagField::V2Title: case TagField::V1Title: return V2Text::Title;
+    case TagField::V2Artist: case TagField::V1Artist: return V2Text::Artist;
+    case TagField::V2Album: case TagField::V1Album: return V2Text::Album;
+    case TagField::V2Comment: case TagField::V1Comment: return V2Text::Comment;
+    case TagField::V2Composer: return V2Text::Composer;
+    case TagField::V2OriginalArtist: return V2Text::OriginalArtist;
+    case TagField::V2EncodedBy: return V2Text::EncodedBy;
+    default: return V2Text::Copyright;
     }
 }
 
-QByteArray v1Value(const TID3v1Record &r, TagField f)
+const FixedText<30> &v1Value(const TID3v1Record &r, TagField f)
 {
     switch (f) {
-    case TagField::V1Title: return r.Title.bytes();
-    case TagField::V1Artist: return r.Artist.bytes();
-    case TagField::V1Album: return r.Album.bytes();
-    default: return r.Comment.bytes();
+    case TagField::V1Title: return r.Title;
+    case TagField::V1Artist: return r.Artist;
+    case TagField::V1Album: return r.Album;
+    default: return r.Comment;
     }
 }
+
 
 QString folderOf(const QString &path)
 {
@@ -70,10 +71,12 @@ QString japaneseReading(const StoredText &s)
     switch (s.declared) {
     case Declared::Id3v1:
     case Declared::Id3v2Latin1:
+        if (readsAsPlainWestern(decodeAs(s.bytes, TextReading::Latin1)))
+            return QString();
         return decodeStrict("CP932", s.bytes);
     default: {
         const QByteArray western = encodeWestern(s.text);
-        if (western.isNull())
+        if (western.isNull() || readsAsPlainWestern(s.text))
             return QString();
         if (decodeWestern(western) != s.text && QString::fromLatin1(western) != s.text)
             return QString();
@@ -82,11 +85,18 @@ QString japaneseReading(const StoredText &s)
     }
 }
 
+bool readsAsJapanese(const StoredText &s)
+{
+    const QString jp = japaneseReading(s);
+    return !jp.isNull() && plausibility(jp, script::Japanese) >= 0.3;
+}
+
 struct Judged {
     const TID3ListItem *track;
     TagField field;
     StoredText stored;
     Detection detection;
+    bool toV2;
 };
 
 } // namespace
@@ -110,32 +120,41 @@ bool storedText(const TID3ListItem &track, TagField field, StoredText *out)
     if (isV1Field(field)) {
         if (!track.HasV1)
             return false;
+        const FixedText<30> &v = v1Value(track.V1, field);
         out->declared = Declared::Id3v1;
-        out->bytes = v1Value(track.V1, field);
-        out->text.clear();
+        out->reading = v.reading();
+        out->bytes = v.bytes();
+        out->text = v.text();
         return true;
     }
     if (!track.HasV2)
         return false;
-    const QString &v = v2Value(track.V2, field);
-    if (track.V2.TextEncoding == 0) {
-        out->declared = Declared::Id3v2Latin1;
-        out->bytes = toTagCodePage(v);
-        out->text.clear();
-    } else {
-        out->declared = track.V2.TextEncoding == 3 ? Declared::Id3v2Utf8
-            : track.V2.TextEncoding == 2           ? Declared::Id3v2Utf16BE
-                                                   : Declared::Id3v2Utf16;
-        out->bytes.clear();
-        out->text = v;
+    const V2Text f = v2TextOf(field);
+    const QString &v = track.V2.text(f);
+    TextReading reading = track.V2.reading(f);
+    if (reading == TextReading::Unknown && !v.isEmpty()) {
+        // Not known (a cache edited by hand): the tag's encoding says.
+        reading = track.V2.TextEncoding == 3 ? TextReading::Utf8Declared : TextReading::Utf16;
     }
+    out->reading = reading;
+    out->text = v;
+    if (isByteReading(reading)) {
+        out->bytes = encodeAs(v, reading);
+        if (!out->bytes.isNull()) {
+            out->declared = Declared::Id3v2Latin1;
+            return true;
+        }
+        out->reading = TextReading::Utf16; // not the text of those bytes: judged as text
+    }
+    out->declared = reading == TextReading::Utf8Declared ? Declared::Id3v2Utf8 : Declared::Id3v2Utf16;
+    out->bytes.clear();
     return true;
 }
 
 Detection detectStored(const StoredText &s)
 {
     if (s.declared == Declared::Id3v1 || s.declared == Declared::Id3v2Latin1)
-        return detect(s.bytes, s.declared);
+        return detect(s.bytes, s.declared, s.reading);
     return detectUnicodeText(s.text);
 }
 
@@ -171,7 +190,7 @@ ScanReport scanTracks(const QList<const TID3ListItem *> &tracks, const ScanOptio
             }
             if (ascii)
                 continue;
-            QString key = QString::number(int(s.declared)) + u'|'
+            QString key = QString::number(int(s.declared)) + u'|' + QChar(readingLetter(s.reading)) + u'|'
                 + (bytesForm ? QString::fromLatin1(s.bytes) : s.text);
             auto it = memo.constFind(key);
             if (it == memo.constEnd())
@@ -181,22 +200,38 @@ ScanReport scanTracks(const QList<const TID3ListItem *> &tracks, const ScanOptio
                 const QString folder = folderOf(t->FileName);
                 const bool japanese = (d.verdict == Verdict::Repair && d.believed == "CP932" && d.confidence >= 0.8)
                     || (d.verdict == Verdict::Genuine && hasKana(d.current));
+                // A text that reads as Japanese as well is no evidence either way.
                 const bool foreign = (d.verdict == Verdict::Genuine && hasHangulOrHanziOnly(d.current))
                     || (d.verdict == Verdict::Uncertain && (d.believed == "GBK" || d.believed == "BIG5" || d.believed == "CP949")
-                        && hasHangulOrHanziOnly(d.proposed));
+                        && hasHangulOrHanziOnly(d.proposed) && d.reading != TextReading::TagCodePage
+                        && !readsAsJapanese(s));
                 if (japanese)
                     ++japaneseEvidence[folder];
                 if (foreign)
                     ++foreignEvidence[folder];
             }
-            if (d.verdict == Verdict::Genuine)
+            const bool v1 = isV1Field(TagField(f));
+            if (d.verdict == Verdict::Genuine) {
+                // Western text of an ID3v1 tag reads right here; it goes to
+                // the ID3v2 tag only when asked, and only where that lacks it.
+                if (options.v1ToV2 && v1 && (d.reading == TextReading::Latin1 || d.reading == TextReading::Utf8)
+                    && (!t->HasV2 || t->V2.text(v2TextOf(TagField(f))).isEmpty())) {
+                    Detection offer = d;
+                    offer.verdict = Verdict::Repair;
+                    offer.proposed = d.current;
+                    offer.believed = d.reading == TextReading::Utf8 ? QByteArray("UTF-8") : QByteArray("CP1252");
+                    offer.confidence = 0.9;
+                    offer.reason = QStringLiteral("ID3v1 text read as %1, written to the ID3v2 tag")
+                                       .arg(readingName(d.reading));
+                    judged.append({t, TagField(f), s, offer, true});
+                }
                 continue;
+            }
             // An ID3v1 text the tag code page cannot hold was settled by
             // giving the ID3v2 tag the repaired text; its bytes stay.
-            if (isV1Field(TagField(f)) && t->HasV2 && !d.proposed.isEmpty()
-                && v2Value(t->V2, TagField(f - int(TagField::V1Title) + int(TagField::V2Title))) == d.proposed)
+            if (v1 && t->HasV2 && !d.proposed.isEmpty() && t->V2.text(v2TextOf(TagField(f))) == d.proposed)
                 continue;
-            judged.append({t, TagField(f), s, d});
+            judged.append({t, TagField(f), s, d, false});
         }
     }
     for (Judged &j : judged) {
@@ -206,10 +241,9 @@ ScanReport scanTracks(const QList<const TID3ListItem *> &tracks, const ScanOptio
             if (japaneseEvidence.value(folder) >= 2 && foreignEvidence.value(folder) == 0) {
                 const QString jp = japaneseReading(j.stored);
                 if (!jp.isNull() && plausibility(jp, 1) >= 0.3) {
-                    agreed = true;
-                    if (j.stored.declared == Declared::Id3v1 && tagCodePage().compare("CP932", Qt::CaseInsensitive) == 0) {
+                    if (isV1Field(j.field) && jp == j.detection.current)
                         continue; // already read as Shift-JIS: nothing to repair
-                    }
+                    agreed = true;
                     j.detection.verdict = Verdict::Repair;
                     j.detection.proposed = jp;
                     j.detection.believed = "CP932";
@@ -220,7 +254,7 @@ ScanReport scanTracks(const QList<const TID3ListItem *> &tracks, const ScanOptio
         }
         if (!j.detection.hasProposal())
             continue;
-        report.suspects.append({j.track->FileName, j.field, j.stored, j.detection, agreed});
+        report.suspects.append({j.track->FileName, j.field, j.stored, j.detection, agreed, j.toV2});
     }
     if (options.progress)
         options.progress(tracks.size(), tracks.size());

@@ -1,9 +1,11 @@
 #pragma once
 // The library-wide search for garbled tag texts. It works from the track
-// records the caches hold (ID3v1 bytes, ID3v2 texts and the tag's encoding
-// code) and opens no MP3 file. Every text field is judged by the detector;
-// then the fields of one folder (one album, as a rule) are weighed together:
-// an album whose other texts are Japanese settles its one ambiguous text.
+// records the caches hold (ID3v1 bytes, ID3v2 texts, and how each text was
+// read: the bytes of a frame declared ISO-8859-1 are its text in that
+// reading) and opens no MP3 file. Every text field is judged by the
+// detector; then the fields of one folder (one album, as a rule) are weighed
+// together: an album whose other texts are Japanese settles its one
+// ambiguous text, never a text that reads as plain Western text.
 #include "core/textfix/TextDetector.h"
 
 #include <QList>
@@ -32,8 +34,9 @@ bool isV1Field(TagField f);
 // One text field of a track as stored: the detector's input.
 struct StoredText {
     Declared declared = Declared::Id3v1;
+    TextReading reading = TextReading::Unknown; // ID3v1 and encoding-0 texts: how the program reads them
     QByteArray bytes; // ID3v1 and encoding-0 texts: the bytes
-    QString text;     // Unicode frames: the text
+    QString text;     // Unicode frames: the text; the others: the text as read
     bool isBytes() const { return declared == Declared::Id3v1 || declared == Declared::Id3v2Latin1; }
     // Same stored value; Unicode texts match whatever Unicode encoding holds them.
     bool sameAs(const StoredText &o) const
@@ -42,7 +45,8 @@ struct StoredText {
     }
 };
 // The stored form of a field of a track record; false when the track has no
-// such tag. An encoding-0 text comes back as the tag code page's bytes.
+// such tag. An encoding-0 text comes back as its bytes: its text in the
+// reading it was read in.
 bool storedText(const TID3ListItem &track, TagField field, StoredText *out);
 Detection detectStored(const StoredText &s);
 
@@ -53,10 +57,16 @@ struct Suspect {
     StoredText stored;
     Detection detection;
     bool byAgreement = false; // the verdict was settled by the other texts of the folder
+    // An ID3v1 text that reads right here (Western text) offered for the
+    // ID3v2 tag, where every program reads it; its bytes stay.
+    bool toV2 = false;
 };
 
 struct ScanOptions {
     bool useAgreement = true;
+    // Offer the ID3v1 texts read in another code page than the tag code page
+    // (Western text) for the ID3v2 tag, when that lacks the field.
+    bool v1ToV2 = false;
     // Called now and then with (tracks done, tracks in all); never required.
     std::function<void(qsizetype, qsizetype)> progress;
 };

@@ -8,6 +8,7 @@ inline QString windowTitle() { return QStringLiteral("文字化け修復"); }
 inline QString menuCommand() { return QStringLiteral("文字化け修復..."); }
 inline QString columnFile() { return QStringLiteral("ファイル"); }
 inline QString columnField() { return QStringLiteral("項目"); }
+inline QString columnReading() { return QStringLiteral("読み方"); }
 inline QString columnDeclared() { return QStringLiteral("推定文字コード"); }
 inline QString columnBefore() { return QStringLiteral("修復前"); }
 inline QString columnAfter() { return QStringLiteral("修復後"); }
@@ -15,6 +16,10 @@ inline QString columnVerdict() { return QStringLiteral("判定"); }
 inline QString columnConfidence() { return QStringLiteral("確度"); }
 inline QString verdictRepair() { return QStringLiteral("修復"); }
 inline QString verdictUncertain() { return QStringLiteral("不確か"); }
+inline QString verdictToV2() { return QStringLiteral("ID3v2へ"); }
+// The choice that offers the ID3v1 texts read in another code page (Western
+// text) for the ID3v2 tag.
+inline QString v1ToV2Option() { return QStringLiteral("ID3v1の欧文をID3v2タグにも書く"); }
 inline QString applyButton() { return QStringLiteral("適用"); }
 inline QString rescanButton() { return QStringLiteral("再検査"); }
 inline QString closeButton() { return QStringLiteral("閉じる"); }

@@ -59,27 +59,47 @@ StreamTexts streamTexts(const TMPEGaudio &a)
 namespace {
 QString numberOrEmpty(int n) { return n == 0 ? QString() : QString::number(n); }
 
-std::vector<GridRow> rows(const QStringList &values)
+// A text and how it was read: the reading is named only beyond ASCII.
+struct Read {
+    QString text;
+    TextReading reading = TextReading::Unknown;
+};
+
+QString readingShown(const Read &r)
+{
+    if (r.reading == TextReading::Ascii || r.reading == TextReading::Unknown)
+        return QString();
+    for (QChar c : r.text)
+        if (c.unicode() >= 0x80)
+            return readingName(r.reading);
+    return QString();
+}
+
+std::vector<GridRow> rows(const QList<Read> &values)
 {
     std::vector<GridRow> out;
     out.reserve(values.size());
     for (qsizetype i = 0; i < values.size(); ++i)
-        out.push_back({kTagRowNames[i], values[i]});
+        out.push_back({kTagRowNames[i], values[i].text, readingShown(values[i])});
     return out;
 }
+
+template <int N> Read readOf(const FixedText<N> &f) { return {f.text(), f.reading()}; }
+Read readOf(const TID3v2Record &v2, V2Text f) { return {v2.text(f), v2.reading(f)}; }
 } // namespace
 
 std::vector<GridRow> id3v1Rows(const TID3v1Record &v1)
 {
-    return rows({v1.Title.text(), v1.Artist.text(), v1.Album.text(), numberOrEmpty(v1.Track),
-                 v1.Year.text(), v1.Genre <= 147 ? GenreName(v1.Genre) : QString(),
-                 v1.Comment.text()});
+    return rows({readOf(v1.Title), readOf(v1.Artist), readOf(v1.Album), {numberOrEmpty(v1.Track)}, readOf(v1.Year),
+                 {v1.Genre <= 147 ? GenreName(v1.Genre) : QString()}, readOf(v1.Comment)});
 }
 
 std::vector<GridRow> id3v2Rows(const TID3v2Record &v2)
 {
-    return rows({v2.Title, v2.Artist, v2.Album, numberOrEmpty(v2.TrackNumber), v2.Year, v2.Genre,
-                 v2.Comment, v2.EncodedBy, v2.Copyright, v2.OriginalArtist, v2.Url, v2.Composer});
+    return rows({readOf(v2, V2Text::Title), readOf(v2, V2Text::Artist), readOf(v2, V2Text::Album),
+                 {numberOrEmpty(v2.TrackNumber)}, readOf(v2, V2Text::Year), readOf(v2, V2Text::Genre),
+                 readOf(v2, V2Text::Comment), readOf(v2, V2Text::EncodedBy), readOf(v2, V2Text::Copyright),
+                 readOf(v2, V2Text::OriginalArtist), readOf(v2, V2Text::Url), readOf(v2, V2Text::Composer)});
 }
 
 FileInfoReport ReadFileInfo(const QString &path)

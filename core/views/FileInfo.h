@@ -39,6 +39,9 @@ StreamTexts streamTexts(const TMPEGaudio &audio);
 struct GridRow {
     QString Name;
     QString Value;
+    // How the text was read ("Latin-1", "Shift-JIS", "UTF-8", "UTF-16");
+    // empty for numbers, empty values and plain ASCII.
+    QString Reading;
 };
 // The seven ID3v1 rows (track empty when 0, genre empty above code 147).
 std::vector<GridRow> id3v1Rows(const TID3v1Record &v1);

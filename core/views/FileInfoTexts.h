@@ -33,5 +33,7 @@ inline const QStringList kTagRowNames = {
     QStringLiteral("オリジナルアーティスト"), QStringLiteral("URL"), QStringLiteral("作曲者"),
 };
 inline constexpr int kV1RowCount = 7;
+// The tip of the grid's third column: how the value was read from the tag.
+inline const QString kReadingHint = QStringLiteral("タグの文字の読み方");
 
 } // namespace vireo::views

@@ -1,10 +1,12 @@
 #include "gui/app/VireoMainForm.h"
 
 #include "core/app/AppSession.h"
+#include "core/library/EventLog.h"
 #include "core/library/LibraryStore.h"
 #include "core/platform/Paths.h"
 #include "core/settings/MainWindowSettings.h"
 #include "core/settings/SettingsCatalogue.h"
+#include "core/tagtools/TagToolTexts.h"
 #include "core/views/LibraryViews.h"
 #include "gui/app/AboutBox.h"
 #include "gui/app/AppServices.h"
@@ -48,6 +50,7 @@
 #include "gui/shell/TreePanelWidgets.h"
 #include "gui/views/SearchController.h"
 #include "gui/views/TrackListController.h"
+#include "gui/tagtools/TagToolsCommand.h"
 #include "gui/textfix/TextfixCommand.h"
 #include "gui/textfix/TextfixWindow.h"
 #include "gui/views/TreeNodeModel.h"
@@ -268,6 +271,7 @@ void TVireoMainForm::connectCommands()
     }
     tools->addAction((new TextfixCommand(app, *m_mediator, this, this))->action());
     addReplayGainCommands(tools);
+    addTagTools(tools);
 
     m_covers->attachVisibilityAction(a.coverArtList);
     // "画像検索（amazon)" on a cover searches for that cell's album.
@@ -368,6 +372,68 @@ void TVireoMainForm::addReplayGainCommands(QMenu *tools)
     tools->addMenu(m_replayGain->playbackMenu());
     connect(m_replayGain, &ReplayGainCommand::finished, m_mediator,
             [this](const QString &summary) { m_mediator->showStatus(summary.section(u'\n', 0, 0)); });
+}
+
+void TVireoMainForm::addTagTools(QMenu *tools)
+{
+    TagToolsCommand::Services s;
+    s.store = &app;
+    QTableView *list = m_trackList->widgets().ListView_MAIN;
+    s.tracks = [this, list] {
+        const views::TrackTable &table = app.browse().table();
+        QList<int> rows;
+        if (QItemSelectionModel *sel = list->selectionModel())
+            for (const QModelIndex &i : sel->selectedRows())
+                rows.append(i.row());
+        std::sort(rows.begin(), rows.end());
+        if (rows.isEmpty())
+            for (int r = 0; r < table.rowCount(); ++r)
+                rows.append(r);
+        QList<TID3ListItem *> tracks;
+        for (int r : rows)
+            if (TID3ListItem *t = table.track(r))
+                tracks.append(t);
+        return tracks;
+    };
+    s.journal = &m_editing->journal();
+    s.musicFolder = [this] { return app.session().musicFolder(); };
+    s.playlistFolder = [this] { return m_settings->playlistFolder; };
+    // s.ownMoves: the music folder's watcher takes the program's own moves here once the window has one.
+    m_tagTools = new TagToolsCommand(std::move(s), this, this);
+    tools->addMenu(m_tagTools->menu());
+    TrackAreaWidgets &area = trackArea();
+    const QList<QAction *> items = area.trackMenu->actions();
+    const qsizetype at = items.indexOf(area.ctxTagBulkEdit);
+    area.trackMenu->insertMenu(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, m_tagTools->menu());
+    // The records already follow; the trees, the covers of moved albums and
+    // the playlists that were rewritten are shown again.
+    // Files moved: the tag caches are written at once, so a start that
+    // trusts them finds the files at their new paths.
+    const auto movedFiles = [this] {
+        m_covers->cache().clear();
+        if (TID3TagUseful *store = app.store())
+            if (const Result r = store->SaveCaches(); !r)
+                WriteLog(r.message());
+    };
+    connect(m_tagTools, &TagToolsCommand::applied, this, [this, movedFiles](const tagtools::ApplyOutcome &out) {
+        if (!out.moved.isEmpty())
+            movedFiles();
+        if (!out.playlistsRewritten.isEmpty())
+            m_mediator->requestPlaylistsReload();
+        // A tag run may have renamed the artist shown: its tracks' artist is selected then.
+        QString artist = app.views().browse().currentArtist();
+        if (out.moved.isEmpty() && !out.save.tracks.isEmpty() && app.store())
+            artist = out.save.tracks.first()->PreferredArtist(app.store()->Preference());
+        m_trees->rebuildTrees();
+        m_trees->selectArtistAlbum(artist, QString());
+        m_mediator->showCellChanges(); // rows kept when no node could be selected again
+        m_mediator->showStatus(tagtools::texts::applied().arg(out.save.written));
+    });
+    connect(m_editing, &editing::EditingCommands::filesMovedBack, this, [this, movedFiles](bool playlistsRestored) {
+        movedFiles();
+        if (playlistsRestored)
+            m_mediator->requestPlaylistsReload();
+    });
 }
 
 void TVireoMainForm::filesDroppedOnArtistTree(const QStringList &paths, Qt::DropAction action, QPoint pos)

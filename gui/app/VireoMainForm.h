@@ -33,6 +33,7 @@ namespace vireo::gui {
 
 class PlaybackController;
 class ReplayGainCommand;
+class TagToolsCommand;
 class PlayListPage;
 class PlaylistCommands;
 class FileOpsCommands;
@@ -82,6 +83,7 @@ public:
     PlaylistCommands &playlists() { return *m_playlists; }
     FileOpsCommands &fileOps() { return *m_fileOps; }
     PlaybackController *playback() { return m_playback; }
+    TagToolsCommand &tagTools() { return *m_tagTools; }
     // The regions' widgets, for tests and for subsystems that install themselves.
     MenuWidgets &menus();
     TreePanelWidgets &treePanel();
@@ -110,6 +112,8 @@ private:
     // "画像検索（amazon)": the cover search for an album.
     void searchCoverArt();
     void addReplayGainCommands(QMenu *tools);
+    // "タグ変換" in the tools menu and the track list's menu.
+    void addTagTools(QMenu *tools);
     void runCoverSearch(const coverart::CoverSearchSubject &subject);
     // The file information page shows its file again from the library's
     // record now (after a save, an undo or a new cover): the record may have
@@ -158,6 +162,7 @@ private:
     CsvExportCommand *m_csv = nullptr;
     editing::EditingCommands *m_editing = nullptr;
     ReplayGainCommand *m_replayGain = nullptr;
+    TagToolsCommand *m_tagTools = nullptr;
     TAboutBox *m_about = nullptr;
     std::unique_ptr<AppLifecycle> m_lifecycle;
     covers::CoverStripController *m_covers = nullptr;

@@ -189,7 +189,7 @@ bool EditingCommands::undoLastSave()
         showMessage(m_window, QMessageBox::Information, texts::undoNothing());
         return false;
     }
-    QString text = texts::undoDone().arg(out.restored.size());
+    QString text = texts::undoDone().arg(out.restored.size() + out.moved.size());
     if (!out.changedSince.isEmpty())
         text += QStringLiteral("\n\n") + texts::undoSkipped() + QLatin1Char('\n') + out.changedSince.join(QLatin1Char('\n'));
     if (!out.failed.isEmpty())
@@ -197,8 +197,15 @@ bool EditingCommands::undoLastSave()
     showMessage(m_window, out.changedSince.isEmpty() && out.failed.isEmpty() ? QMessageBox::Information
                                                                             : QMessageBox::Warning,
                 text);
-    emit libraryChanged(true, QString(), QString());
-    return !out.restored.isEmpty();
+    if (!out.moved.isEmpty() || !out.filesRestored.isEmpty())
+        emit filesMovedBack(!out.filesRestored.isEmpty());
+    // The artist of the files put back is selected (the save may have renamed the one shown).
+    const QString first = !out.restored.isEmpty() ? out.restored.first()
+                        : !out.moved.isEmpty()    ? out.moved.first().to
+                                                  : QString();
+    const TID3ListItem *t = first.isEmpty() ? nullptr : store->FindTrack(first);
+    emit libraryChanged(true, t ? t->PreferredArtist(store->Preference()) : QString(), QString());
+    return !out.restored.isEmpty() || !out.moved.isEmpty();
 }
 
 void EditingCommands::attachTrackArea(TrackAreaWidgets &w, views::LibraryViews &views)

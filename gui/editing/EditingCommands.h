@@ -82,6 +82,8 @@ signals:
     // After a save: rebuild the trees (or only refill the list) and select the
     // artist and album (an empty artist: the current one).
     void libraryChanged(bool rebuildTrees, const QString &artist, const QString &album);
+    // An undo moved files back (and put back playlists that had followed them).
+    void filesMovedBack(bool playlistsRestored);
 
 private:
     bool report(const vireo::editing::SaveOutcome &out);

@@ -111,7 +111,7 @@ void TID3TagEditDlg::build()
     V1CodePage = new QComboBox(leftPanel);
     V1CodePage->setObjectName(QStringLiteral("V1CodePage"));
     for (const QString &name : TagEditorModel::v1CodePageEntries())
-        V1CodePage->addItem(name.isEmpty() ? QStringLiteral("既定 (%1)").arg(QString::fromLatin1(tagCodePage())) : name,
+        V1CodePage->addItem(name.isEmpty() ? QStringLiteral("自動") : name == u"CP1252" ? QStringLiteral("Latin-1") : name,
                             name);
     addRow(lg, 0, QStringLiteral("Title"), Edit_Title, 2);
     addRow(lg, 1, QStringLiteral("Artist"), Edit_Artist, 2);
@@ -122,14 +122,21 @@ void TID3TagEditDlg::build()
     lg->addWidget(CheckBox1, 6, 0);
     lg->addWidget(Edit_TrackNo, 6, 1);
     lg->addWidget(v1paste_Btn, 7, 1, 1, 2);
-    addRow(lg, 8, QStringLiteral("ID3v1文字コード"), V1CodePage, 2);
+    addRow(lg, 8, QStringLiteral("ID3v1の読み方"), V1CodePage, 2);
     lg->setRowStretch(9, 1);
+    for (QLineEdit *e : {Edit_Title, Edit_Artist, Edit_Album, Edit_Year, Edit_Comment})
+        addReading(lg, lg->indexOf(e), e);
 
     rightPanel = new QGroupBox(QStringLiteral("ID3v2"), this);
     auto *rg = new QGridLayout(rightPanel);
     EnCodeCharIdx = new QComboBox(rightPanel);
     EnCodeCharIdx->setObjectName(QStringLiteral("EnCodeCharIdx"));
     EnCodeCharIdx->addItems(TagEditorModel::encodingEntries());
+    V2Reading = new QComboBox(rightPanel);
+    V2Reading->setObjectName(QStringLiteral("V2Reading"));
+    V2Reading->setToolTip(QStringLiteral("ISO-8859-1 と宣言されたフレームの読み方（保存するまで表示だけが変わります）"));
+    for (TextReading r : TagEditorModel::v2ReadingEntries())
+        V2Reading->addItem(r == TextReading::Unknown ? QStringLiteral("自動") : readingName(r), int(r));
     Edit2_TITLE = edit(rightPanel, "Edit2_TITLE");
     Edit2_Artist = edit(rightPanel, "Edit2_Artist");
     Edit2_Album = edit(rightPanel, "Edit2_Album");
@@ -148,6 +155,10 @@ void TID3TagEditDlg::build()
     Edit2_WXXX = edit(rightPanel, "Edit2_WXXX");
     Edit2_TCOM = edit(rightPanel, "Edit2_TCOM");
     addRow(rg, 0, QStringLiteral("文字コード"), EnCodeCharIdx);
+    auto *readingRow = new QHBoxLayout;
+    readingRow->addWidget(new QLabel(QStringLiteral("読み方"), rightPanel));
+    readingRow->addWidget(V2Reading, 1);
+    rg->addLayout(readingRow, 0, 2);
     addRow(rg, 1, QStringLiteral("Title"), Edit2_TITLE, 2);
     addRow(rg, 2, QStringLiteral("Artist"), Edit2_Artist, 2);
     addRow(rg, 3, QStringLiteral("Album"), Edit2_Album, 2);
@@ -183,6 +194,9 @@ void TID3TagEditDlg::build()
     art->addWidget(Label_AT_MIME, 3, 2);
     art->addWidget(SpTBXButton1, 4, 1, 1, 2);
     art->setColumnStretch(2, 1);
+    for (QLineEdit *e : {Edit2_TITLE, Edit2_Artist, Edit2_Album, Edit2_Year, Edit2_Comm, Edit2_TENC, Edit2_TCOP,
+                         Edit2_TOPE, Edit2_WXXX, Edit2_TCOM})
+        addReading(rg, rg->indexOf(e), e);
     rg->addLayout(art, 13, 0, 1, 3);
     Check_Compilation = new QCheckBox(QStringLiteral("コンピレーションアルバムとして登録する。"), rightPanel);
     Check_Compilation->setObjectName(QStringLiteral("Check_Compilation"));
@@ -231,6 +245,15 @@ void TID3TagEditDlg::build()
         m_model.setV1CodePage(V1CodePage->currentData().toString().toLatin1());
         showV1();
     });
+    // Another reading of the frames declared ISO-8859-1: shown again from the
+    // same bytes; a save writes what is shown.
+    connect(V2Reading, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling)
+            return;
+        readV2();
+        m_model.setV2Reading(TextReading(V2Reading->currentData().toInt()));
+        showV2();
+    });
     connect(SpTBXButton1, &QPushButton::clicked, this, &TID3TagEditDlg::choosePicture);
     connect(Btn_TagEditEnd, &QPushButton::clicked, this, &TID3TagEditDlg::saveAndClose);
     connect(Btn_Set, &QPushButton::clicked, this, &QDialog::reject);
@@ -242,6 +265,7 @@ void TID3TagEditDlg::load(TID3ListItem *track)
     m_model.open(track);
     m_filling = true;
     V1CodePage->setCurrentIndex(0);
+    V2Reading->setCurrentIndex(0);
     m_filling = false;
     Edit_FileName->setText(track->FileName);
     showV1();
@@ -275,7 +299,55 @@ void TID3TagEditDlg::showV1()
     CheckBox1->setChecked(s.trackChecked);
     Edit_TrackNo->setText(s.track);
     Edit_TrackNo->setEnabled(s.trackChecked);
+    showReadings();
     m_filling = false;
+}
+
+QLabel *TID3TagEditDlg::readingLabel(const QLineEdit *edit) const
+{
+    for (const auto &[e, label] : m_readings)
+        if (e == edit)
+            return label;
+    return nullptr;
+}
+
+void TID3TagEditDlg::addReading(QGridLayout *grid, int editIndex, QLineEdit *edit)
+{
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(editIndex, &row, &column, &rows, &columns);
+    auto *label = new QLabel(edit->parentWidget());
+    label->setObjectName(QStringLiteral("Reading_") + edit->objectName());
+    label->setToolTip(QStringLiteral("タグの文字の読み方"));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Shift-JIS")));
+    grid->addWidget(label, row, 3);
+    m_readings.append({edit, label});
+}
+
+void TID3TagEditDlg::showReadings()
+{
+    // Beyond ASCII only: a plain text reads the same every way.
+    const auto shown = [](const QString &text, TextReading r) {
+        for (QChar c : text)
+            if (c.unicode() >= 0x80)
+                return readingName(r);
+        return QString();
+    };
+    const TagEditorV1Side &a = m_model.v1;
+    const QLineEdit *v1Edits[] = {Edit_Title, Edit_Artist, Edit_Album, Edit_Year, Edit_Comment};
+    const QString v1Texts[] = {a.title, a.artist, a.album, a.year, a.comment};
+    for (size_t i = 0; i < 5; ++i)
+        readingLabel(v1Edits[i])->setText(shown(v1Texts[i], a.readings[i]));
+    const TagEditorV2Side &b = m_model.v2;
+    const std::pair<QLineEdit *, std::pair<const QString *, Id3v2Slot>> v2Edits[] = {
+        {Edit2_TITLE, {&b.title, SlotTitle}},     {Edit2_Artist, {&b.artist, SlotArtist}},
+        {Edit2_Album, {&b.album, SlotAlbum}},     {Edit2_Year, {&b.year, SlotYear}},
+        {Edit2_Comm, {&b.comment, SlotComment}},  {Edit2_TENC, {&b.encodedBy, SlotEncodedBy}},
+        {Edit2_TCOP, {&b.copyright, SlotCopyright}}, {Edit2_TOPE, {&b.originalArtist, SlotOriginalArtist}},
+        {Edit2_WXXX, {&b.url, SlotUrl}},          {Edit2_TCOM, {&b.composer, SlotComposer}}};
+    for (const auto &[edit, field] : v2Edits)
+        readingLabel(edit)->setText(shown(*field.first, b.readings[size_t(field.second - 1)]));
+    V2Reading->setEnabled(m_model.v2HasByteTexts());
 }
 
 void TID3TagEditDlg::showV2()
@@ -299,6 +371,7 @@ void TID3TagEditDlg::showV2()
     Edit2_TCOM->setText(s.composer);
     Check_Compilation->setChecked(s.compilation);
     showPicture();
+    showReadings();
     m_filling = false;
 }
 

@@ -5,11 +5,14 @@
 #include "core/editing/TagEditorModel.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -44,8 +47,9 @@ public:
     QComboBox *ComboBox_Genre;
     QCheckBox *CheckBox1;
     QPushButton *v1paste_Btn;
-    QComboBox *V1CodePage; // "ID3v1文字コード": this file's ID3v1 code page (first entry: the tag code page)
+    QComboBox *V1CodePage; // "ID3v1の読み方": this file's ID3v1 code page (first entry: each field by its bytes)
     QComboBox *EnCodeCharIdx;
+    QComboBox *V2Reading;  // "読み方" of the frames declared ISO-8859-1 (first entry: each by its bytes)
     QLineEdit *Edit2_TITLE, *Edit2_Artist, *Edit2_Album, *Edit2_Comm, *Edit2_Year, *Edit2_Track;
     QComboBox *Edit2_Genre;
     QLineEdit *Edit2_TENC, *Edit2_TCOP, *Edit2_TOPE, *Edit2_WXXX, *Edit2_TCOM;
@@ -54,6 +58,9 @@ public:
     QCheckBox *Check_Compilation;
     QPushButton *v2paste_Btn;
     QPushButton *Btn_TagEditEnd, *Btn_Set;
+    // How each shown text was read ("Latin-1", "Shift-JIS", "UTF-8",
+    // "UTF-16"), beside its edit: named "Reading_" and the edit's name.
+    QLabel *readingLabel(const QLineEdit *edit) const;
 
 private:
     void build();
@@ -62,6 +69,8 @@ private:
     void readV1();
     void readV2();
     void showPicture();
+    void showReadings();
+    void addReading(QGridLayout *grid, int editIndex, QLineEdit *edit);
     void setLeftEnabled(bool on);
     void onV1Toggled(bool on);
     void onV2Toggled(bool on);
@@ -71,6 +80,7 @@ private:
 
     vireo::editing::TagEditorModel m_model;
     std::function<QString()> m_chooser;
+    QList<QPair<QLineEdit *, QLabel *>> m_readings;
     bool m_filling = false;
     bool m_saved = false;
 };

@@ -6,6 +6,7 @@
 #include "gui/shell/ElidedLabel.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -104,7 +105,8 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
         std::max(kArtworkWidth / 2, m_noImage->fontMetrics().horizontalAdvance(views::kNoImage) + 8));
     row->addWidget(m_artworkWindow);
 
-    m_grid = new QTableWidget(0, 2, this);
+    // Name, value, and how the value was read from the tag.
+    m_grid = new QTableWidget(0, 3, this);
     m_grid->setObjectName(QStringLiteral("TntStringGrid1"));
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
@@ -115,8 +117,16 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     for (const QString &name : views::kTagRowNames)
         names = std::max(names, m_grid->fontMetrics().horizontalAdvance(name) + 8);
     m_grid->setColumnWidth(0, names);
-    m_grid->setColumnWidth(1, 209);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // The reading takes its room from the values, so the stream boxes keep
+    // theirs; where the values would be left too little, it goes (each
+    // value's tip still names it).
+    m_readingWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Shift-JIS")) + 8;
+    m_valuesNeed = names + 120 + m_readingWidth;
+    m_grid->setColumnWidth(1, 209 - m_readingWidth);
+    m_grid->setColumnWidth(2, m_readingWidth);
+    m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
+    m_grid->installEventFilter(this);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The values' column gives way first when the window is narrow.
     const int chrome = 2 * m_grid->frameWidth() + 18;
@@ -152,6 +162,13 @@ FileInfoPanel::FileInfoPanel(QWidget *parent) : QWidget(parent)
     row->addWidget(boxes, 1);
 }
 
+bool FileInfoPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        m_grid->setColumnHidden(2, m_grid->viewport()->width() < m_valuesNeed);
+    return QWidget::eventFilter(watched, event);
+}
+
 void FileInfoPanel::setFileName(const QString &path) { m_fileName->setFullText(path); }
 
 void FileInfoPanel::setStreamTexts(const views::StreamTexts &texts)
@@ -170,8 +187,17 @@ void FileInfoPanel::setGridRows(const std::vector<views::GridRow> &rows)
 {
     m_grid->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
-        m_grid->setItem(r, 0, new QTableWidgetItem(rows[size_t(r)].Name));
-        m_grid->setItem(r, 1, new QTableWidgetItem(rows[size_t(r)].Value));
+        const views::GridRow &row = rows[size_t(r)];
+        m_grid->setItem(r, 0, new QTableWidgetItem(row.Name));
+        auto *value = new QTableWidgetItem(row.Value);
+        auto *reading = new QTableWidgetItem(row.Reading);
+        reading->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+        if (!row.Reading.isEmpty()) {
+            value->setToolTip(views::kReadingHint + QStringLiteral("：") + row.Reading);
+            reading->setToolTip(views::kReadingHint);
+        }
+        m_grid->setItem(r, 1, value);
+        m_grid->setItem(r, 2, reading);
         m_grid->setRowHeight(r, kGridRowHeight);
     }
 }

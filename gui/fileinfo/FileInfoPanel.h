@@ -51,6 +51,9 @@ public:
     void applySettings(const MainWindowSettings &s);
     void collectSettings(MainWindowSettings &s) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QAction *m_artworkAction = nullptr;
     QToolButton *m_v1 = nullptr;
@@ -61,6 +64,8 @@ private:
     QLabel *m_noImage = nullptr;
     QTableWidget *m_grid = nullptr;
     std::array<QLineEdit *, views::StreamBoxCount> m_boxes{};
+    int m_readingWidth = 0; // the column of how each value was read
+    int m_valuesNeed = 0;   // the grid's width below which that column goes
 };
 
 } // namespace vireo::fileinfo

@@ -6,6 +6,7 @@
 #include "core/textfix/TextfixTexts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,6 +48,8 @@ TextfixWindow::TextfixWindow(TID3TagUseful &store, QList<const TID3ListItem *> s
     m_apply = new QPushButton(texts::applyButton(), this);
     m_apply->setObjectName(QStringLiteral("TextfixApply"));
     auto *close = new QPushButton(texts::closeButton(), this);
+    m_v1ToV2 = new QCheckBox(texts::v1ToV2Option(), this);
+    m_v1ToV2->setObjectName(QStringLiteral("TextfixV1ToV2"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(checkAll);
@@ -57,6 +60,7 @@ TextfixWindow::TextfixWindow(TID3TagUseful &store, QList<const TID3ListItem *> s
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
+    layout->addWidget(m_v1ToV2);
     layout->addWidget(m_status);
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
@@ -64,6 +68,7 @@ TextfixWindow::TextfixWindow(TID3TagUseful &store, QList<const TID3ListItem *> s
     connect(checkAll, &QPushButton::clicked, this, [this] { m_model->setAllChecked(true); });
     connect(uncheckAll, &QPushButton::clicked, this, [this] { m_model->setAllChecked(false); });
     connect(again, &QPushButton::clicked, this, &TextfixWindow::rescan);
+    connect(m_v1ToV2, &QCheckBox::toggled, this, &TextfixWindow::rescan);
     connect(m_apply, &QPushButton::clicked, this, &TextfixWindow::applyChecked);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -72,7 +77,9 @@ TextfixWindow::TextfixWindow(TID3TagUseful &store, QList<const TID3ListItem *> s
 
 void TextfixWindow::rescan()
 {
-    const ScanReport report = m_selection.isEmpty() ? scanLibrary(m_store) : scanTracks(m_selection);
+    ScanOptions options;
+    options.v1ToV2 = m_v1ToV2->isChecked();
+    const ScanReport report = m_selection.isEmpty() ? scanLibrary(m_store, options) : scanTracks(m_selection, options);
     m_model->setSuspects(report.suspects);
     m_table->sortByColumn(RepairListModel::Confidence, Qt::DescendingOrder);
     m_table->resizeColumnsToContents();

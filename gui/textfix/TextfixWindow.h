@@ -1,14 +1,16 @@
 #pragma once
 // The "文字化け修復" window: the suspect texts of the whole library (or of the
-// tracks it was given) with check boxes, before and after side by side, the
-// verdict and the confidence, sortable by any column; "uncertain" rows start
-// unchecked. "適用" writes the checked repairs with a progress bar and then
+// tracks it was given) with check boxes, how each is read now, before and
+// after side by side, the verdict and the confidence, sortable by any
+// column; "uncertain" rows start unchecked. Western ID3v1 texts, which read
+// right as they are, are offered for the ID3v2 tag only when the user asks. "適用" writes the checked repairs with a progress bar and then
 // announces the files it changed so the views can follow.
 #include "core/textfix/TextfixApply.h"
 
 #include <QDialog>
 #include <QList>
 
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -36,6 +38,8 @@ public:
     textfix::RepairListModel *model() const { return m_model; }
     QTableView *table() const { return m_table; }
     QPushButton *applyButton() const { return m_apply; }
+    // "ID3v1の欧文をID3v2タグにも書く": toggling it searches again.
+    QCheckBox *v1ToV2Box() const { return m_v1ToV2; }
     QLabel *statusLabel() const { return m_status; }
     QProgressBar *progressBar() const { return m_progress; }
     const textfix::ApplyReport &lastReport() const { return m_lastReport; }
@@ -57,6 +61,7 @@ private:
     QLabel *m_status;
     QProgressBar *m_progress;
     QPushButton *m_apply;
+    QCheckBox *m_v1ToV2;
     textfix::ApplyReport m_lastReport;
 };
 

@@ -62,7 +62,8 @@ void expectShape(const QJsonObject &o, const Shape &shape, const char *where)
 
 const Shape v1Shape{{"present", QJsonValue::Bool}, {"revision", QJsonValue::Double}, {"title", QJsonValue::String},
                     {"artist", QJsonValue::String}, {"album", QJsonValue::String}, {"year", QJsonValue::String},
-                    {"comment", QJsonValue::String}, {"track", QJsonValue::Double}, {"genre", QJsonValue::Double}};
+                    {"comment", QJsonValue::String}, {"track", QJsonValue::Double}, {"genre", QJsonValue::Double},
+                    {"reading", QJsonValue::Object}};
 const Shape mpegShape{{"valid", QJsonValue::Bool}, {"version", QJsonValue::String}, {"layer", QJsonValue::String},
                       {"bitrate", QJsonValue::Double}, {"vbr", QJsonValue::Bool}, {"sample_rate", QJsonValue::Double},
                       {"mode", QJsonValue::String}, {"frames", QJsonValue::Double}, {"duration", QJsonValue::Double},
@@ -76,8 +77,13 @@ void expectV2Shape(const QJsonObject &v2)
                 {{"present", QJsonValue::Bool}, {"version", QJsonValue::Double}, {"title", s}, {"artist", s}, {"album", s},
                  {"track", QJsonValue::Double}, {"track_text", s}, {"year", s}, {"genre", s}, {"comment", s},
                  {"composer", s}, {"encoded_by", s}, {"copyright", s}, {"original_artist", s}, {"url", s},
-                 {"encoding", QJsonValue::Double}, {"picture", picture}},
+                 {"encoding", QJsonValue::Double}, {"reading", QJsonValue::Object}, {"picture", picture}},
                 "v2");
+    Shape readings;
+    for (const char *key : {"title", "artist", "album", "track", "year", "genre", "comment", "composer", "encoded_by",
+                            "copyright", "original_artist", "url"})
+        readings.append({key, s});
+    expectShape(v2.value(QLatin1String("reading")).toObject(), readings, "v2.reading");
     if (picture == QJsonValue::Object)
         expectShape(v2.value(QLatin1String("picture")).toObject(),
                     {{"mime", s}, {"size", QJsonValue::Double}, {"sha256", s}}, "picture");
@@ -137,6 +143,10 @@ TEST(InfoCommand, DemoCollectionHasTheDocumentedShape)
         expectShape(o, {{"path", QJsonValue::String}, {"v1", QJsonValue::Object}, {"v2", QJsonValue::Object},
                         {"mpeg", QJsonValue::Object}}, "file");
         expectShape(o.value(QLatin1String("v1")).toObject(), v1Shape, "v1");
+        expectShape(o.value(QLatin1String("v1")).toObject().value(QLatin1String("reading")).toObject(),
+                    {{"title", QJsonValue::String}, {"artist", QJsonValue::String}, {"album", QJsonValue::String},
+                     {"year", QJsonValue::String}, {"comment", QJsonValue::String}},
+                    "v1.reading");
         expectV2Shape(o.value(QLatin1String("v2")).toObject());
         expectShape(o.value(QLatin1String("mpeg")).toObject(), mpegShape, "mpeg");
         EXPECT_TRUE(o.value(QLatin1String("mpeg")).toObject().value(QLatin1String("valid")).toBool()) << qPrintable(files[i]);
@@ -183,6 +193,64 @@ TEST(InfoCommand, ValuesAgreeWithMutagen)
     }
     EXPECT_GE(pictures, 1);
     EXPECT_GE(japanese, 1);
+}
+
+// An ID3v2.3 tag of text frames in encoding 0 holding these bytes.
+QByteArray latin1Tag(const QList<QPair<QByteArray, QByteArray>> &frames)
+{
+    QByteArray body;
+    for (const auto &[id, text] : frames) {
+        const QByteArray data = QByteArray(1, '\0') + text;
+        body += id;
+        for (int shift : {24, 16, 8, 0})
+            body += char((data.size() >> shift) & 0xFF);
+        body += QByteArray(2, '\0') + data;
+    }
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    for (int shift : {21, 14, 7, 0})
+        tag += char((body.size() >> shift) & 0x7F);
+    return tag + body;
+}
+
+TEST(InfoCommand, EachTextIsReadByWhatItsBytesAreAndSaysHow)
+{
+    TempProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("mixed.mp3"));
+    QByteArray v1(128, '\0');
+    v1.replace(0, 3, "TAG");
+    v1.replace(3, 7, "D\xE9j\xE0 Vu");                   // Western text in ID3v1
+    v1.replace(33, 6, QByteArray("\x89\xC4\x82\xCC\x89\xCC")); // Shift-JIS
+    v1[127] = char(255);
+    writeFile(path, latin1Tag({{"TIT2", "Bj\xF6rk"}, {"TPE1", QStringView(u"夏の歌").toUtf8()},
+                               {"TALB", QByteArray("\x89\xC4\x82\xCC\x89\xCC")}, {"TCOM", "Plain"}})
+                        + silentMpegFrames(4) + v1);
+    const RunResult r = runCli({QStringLiteral("info"), QStringLiteral("--json"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QList<QJsonObject> objects = jsonLines(r.out);
+    ASSERT_EQ(objects.size(), 1);
+    const QJsonObject o1 = objects[0].value(QLatin1String("v1")).toObject();
+    const QJsonObject o2 = objects[0].value(QLatin1String("v2")).toObject();
+    const auto reading = [](const QJsonObject &o, const char *key) {
+        return o.value(QLatin1String("reading")).toObject().value(QLatin1String(key)).toString();
+    };
+    EXPECT_EQ(o1.value(QLatin1String("title")).toString(), u"Déjà Vu");
+    EXPECT_EQ(reading(o1, "title"), u"latin1");
+    EXPECT_EQ(o1.value(QLatin1String("artist")).toString(), u"夏の歌");
+    EXPECT_EQ(reading(o1, "artist"), u"cp932");
+    EXPECT_EQ(reading(o1, "year"), u"ascii");
+    EXPECT_EQ(o2.value(QLatin1String("title")).toString(), u"Björk");
+    EXPECT_EQ(reading(o2, "title"), u"latin1");
+    EXPECT_EQ(o2.value(QLatin1String("artist")).toString(), u"夏の歌");
+    EXPECT_EQ(reading(o2, "artist"), u"utf8");
+    EXPECT_EQ(o2.value(QLatin1String("album")).toString(), u"夏の歌");
+    EXPECT_EQ(reading(o2, "album"), u"cp932");
+    EXPECT_EQ(reading(o2, "composer"), u"ascii");
+    EXPECT_EQ(reading(o2, "genre"), u"unknown"); // no such frame
+    // The readable block names the reading after each text beyond ASCII.
+    const QString text = QString::fromUtf8(runCli({QStringLiteral("info"), path}).out);
+    EXPECT_TRUE(text.contains(QStringLiteral("title: Björk  (Latin-1)"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("album: 夏の歌  (Shift-JIS)"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("composer: Plain\n"))) << qPrintable(text);
 }
 
 TEST(InfoCommand, UnreadableFilesGetAnErrorObjectAndTheOthersAreStillReported)

@@ -103,6 +103,9 @@ TEST_F(TextfixCli, ScanFindsEveryGarbledFieldAndNoGenuineOne)
     EXPECT_EQ(title.value(u"proposed").toString(), u"夜空の向こう");
     EXPECT_EQ(title.value(u"declared").toString(), u"latin1");
     EXPECT_EQ(title.value(u"verdict").toString(), u"repair");
+    // Read right here (as Shift-JIS), written again so every program reads it.
+    EXPECT_EQ(title.value(u"reading").toString(), u"cp932");
+    EXPECT_EQ(title.value(u"current").toString(), u"夜空の向こう");
     EXPECT_EQ(find(objs, garbledV2, "v2.artist").value(u"proposed").toString(), u"アイドル");
     const QJsonObject artist = find(objs, garbledU, "v2.artist");
     EXPECT_EQ(artist.value(u"current").toString(), u"ƒAƒCƒhƒ‹");
@@ -110,9 +113,20 @@ TEST_F(TextfixCli, ScanFindsEveryGarbledFieldAndNoGenuineOne)
     EXPECT_EQ(artist.value(u"declared").toString(), u"utf16");
     EXPECT_EQ(find(objs, garbledU, "v2.title").value(u"proposed").toString(), u"ラブソング");
     EXPECT_EQ(find(objs, utf8V1, "v1.title").value(u"proposed").toString(), u"ありがとう");
-    EXPECT_EQ(find(objs, westernV1, "v1.title").value(u"proposed").toString(), u"Motörhead");
-    for (const QJsonObject &o : objs)
+    // Western ID3v1 text reads right as it is: nothing to repair ...
+    for (const QJsonObject &o : objs) {
         EXPECT_NE(o.value(u"file").toString(), genuine) << QJsonDocument(o).toJson().constData();
+        EXPECT_NE(o.value(u"file").toString(), westernV1) << QJsonDocument(o).toJson().constData();
+    }
+    // ... and it is offered for the ID3v2 tag when asked.
+    const RunResult asked = runCli({QStringLiteral("textfix"), QStringLiteral("scan"), QStringLiteral("--json"),
+                                    QStringLiteral("--v1-to-v2")});
+    ASSERT_EQ(asked.exitCode, 0) << asked.err.constData();
+    const QJsonObject offer = find(jsonLines(asked.out), westernV1, "v1.title");
+    EXPECT_EQ(offer.value(u"proposed").toString(), u"Motörhead");
+    EXPECT_EQ(offer.value(u"current").toString(), u"Motörhead");
+    EXPECT_EQ(offer.value(u"reading").toString(), u"latin1");
+    EXPECT_TRUE(offer.value(u"to_v2").toBool());
 
     // The plain form: one tab-separated line per suspect.
     const RunResult plain = runCli({QStringLiteral("textfix"), QStringLiteral("scan")});
@@ -124,6 +138,7 @@ TEST_F(TextfixCli, ScanFindsEveryGarbledFieldAndNoGenuineOne)
 TEST_F(TextfixCli, ApplyRepairsTheFilesSoMutagenReadsTheJapaneseAndTheCachesFollow)
 {
     const QByteArray genuineBefore = hash(genuine);
+    const QByteArray westernBefore = hash(westernV1);
     const RunResult r = runCli({QStringLiteral("textfix"), QStringLiteral("apply")});
     ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
 
@@ -133,13 +148,18 @@ TEST_F(TextfixCli, ApplyRepairsTheFilesSoMutagenReadsTheJapaneseAndTheCachesFoll
     EXPECT_EQ(mutagen(garbledV2, "t['TALB'].text[0]"), u"Best");
     EXPECT_EQ(mutagen(garbledU, "t['TIT2'].text[0]"), u"ラブソング");
     EXPECT_EQ(mutagen(garbledU, "t['TPE1'].text[0]"), u"アイドル");
-    // ID3v1 now in Shift-JIS; the Western text the tag code page cannot hold
-    // went to a new ID3v2 tag, its ID3v1 bytes left as they were.
+    // ID3v1 now in Shift-JIS.
     QByteArray tail = readFile(utf8V1).right(128);
     EXPECT_EQ(tail.mid(3, 10), QByteArray("\x82\xa0\x82\xe8\x82\xaa\x82\xc6\x82\xa4"));
-    EXPECT_EQ(mutagen(westernV1, "t['TIT2'].text[0]"), u"Motörhead");
-    EXPECT_EQ(readFile(westernV1).right(128).mid(3, 9), QByteArray("Mot\xF6rhead"));
     EXPECT_EQ(hash(genuine), genuineBefore);
+    // Western ID3v1 text reads right: no write, until asked for the ID3v2
+    // tag; then its ID3v1 bytes stay as they were.
+    EXPECT_EQ(hash(westernV1), westernBefore);
+    const RunResult toV2 = runCli({QStringLiteral("textfix"), QStringLiteral("apply"), QStringLiteral("--v1-to-v2")});
+    ASSERT_EQ(toV2.exitCode, 0) << toV2.out.constData() << toV2.err.constData();
+    EXPECT_EQ(mutagen(westernV1, "t['TIT2'].text[0]"), u"Motörhead");
+    EXPECT_EQ(mutagen(westernV1, "t['TPE1'].text[0]"), u"Ace");
+    EXPECT_EQ(readFile(westernV1).right(128).mid(3, 9), QByteArray("Mot\xF6rhead"));
 
     // The caches hold the repaired texts: a new scan finds nothing, and the
     // track list (from the caches) shows the Japanese.

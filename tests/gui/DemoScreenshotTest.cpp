@@ -17,7 +17,9 @@ class DemoScreenshotTest : public QObject {
 private slots:
     void mainWindowOverTheDemoCollection()
     {
-        const QString demo = QStringLiteral(VIREO_SOURCE_DIR "/demo/");
+        // VIREO_DEMO_DIR names a copy of the demo elsewhere, so the picture
+        // shows an ordinary music folder's path rather than the build's.
+        const QString demo = qEnvironmentVariable("VIREO_DEMO_DIR", QStringLiteral(VIREO_SOURCE_DIR "/demo/"));
         if (!QDir(demo).exists())
             QSKIP("no demo collection");
         GuiFixture fx(QList<Song>{});

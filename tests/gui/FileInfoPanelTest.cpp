@@ -66,13 +66,16 @@ class FileInfoPanelTest : public QObject {
         if (v1) {
             TID3v1Record r;
             r.Title = "Old title";
+            r.Artist = QByteArrayView("Mot\xF6rhead");
             r.Genre = 255;
             t.SetV1(r);
         }
         if (v2) {
             TID3v2Record r;
             r.Title = QStringLiteral("題名");
+            r.Readings[size_t(V2Text::Title)] = TextReading::Utf16;
             r.Composer = QStringLiteral("作曲");
+            r.Readings[size_t(V2Text::Composer)] = TextReading::TagCodePage;
             t.SetV2(r);
         }
         return t;
@@ -113,6 +116,11 @@ private slots:
         QCOMPARE(panel.grid()->rowCount(), 12);
         QCOMPARE(panel.grid()->item(11, 0)->text(), QStringLiteral("作曲者"));
         QCOMPARE(panel.grid()->item(11, 1)->text(), QStringLiteral("作曲"));
+        // How each text was read, in the third column.
+        QCOMPARE(panel.grid()->columnCount(), 3);
+        QCOMPARE(panel.grid()->item(0, 2)->text(), QStringLiteral("UTF-16"));
+        QCOMPARE(panel.grid()->item(11, 2)->text(), QStringLiteral("Shift-JIS"));
+        QCOMPARE(panel.grid()->item(1, 2)->text(), QString());
         QCOMPARE(panel.streamBox(BitRateBox)->text(), QStringLiteral("CBR 128 kbit/s"));
         QCOMPARE(panel.streamBox(SampleRateBox)->text(), QStringLiteral("44.1 KHz"));
         QCOMPARE(panel.streamBox(DurationBox)->text(), QStringLiteral("1分18秒"));
@@ -127,6 +135,8 @@ private slots:
         QCOMPARE(panel.grid()->rowCount(), 7);
         QCOMPARE(panel.grid()->item(0, 1)->text(), QStringLiteral("Old title"));
         QCOMPARE(panel.grid()->item(5, 1)->text(), QString()); // genre 255
+        QCOMPARE(panel.grid()->item(1, 1)->text(), QStringLiteral("Motörhead"));
+        QCOMPARE(panel.grid()->item(1, 2)->text(), QStringLiteral("Latin-1"));
     }
 
     void v1OnlyTrackLeavesV2Disabled()

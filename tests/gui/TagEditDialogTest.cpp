@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -116,16 +117,54 @@ private slots:
         test::writeFile(path, test::mp3File(QByteArray(), test::id3v1Block({"Ace", "Mot\xF6rhead", "", "", "", 0, 255})));
         TID3TagEditDlg dlg(*store, journal.get());
         dlg.load(track());
-        QCOMPARE(dlg.V1CodePage->currentIndex(), 0); // the tag code page
+        // Each text is read by what its bytes are, and says how.
+        QCOMPARE(dlg.V1CodePage->currentIndex(), 0);
+        QCOMPARE(dlg.V1CodePage->currentText(), QStringLiteral("自動"));
+        QCOMPARE(dlg.Edit_Artist->text(), QStringLiteral("Motörhead"));
+        QCOMPARE(dlg.readingLabel(dlg.Edit_Artist)->text(), QStringLiteral("Latin-1"));
+        QCOMPARE(dlg.readingLabel(dlg.Edit_Title)->text(), QString()); // plain ASCII
+        dlg.V1CodePage->setCurrentIndex(dlg.V1CodePage->findData(QStringLiteral("CP932")));
         QVERIFY(dlg.Edit_Artist->text() != QStringLiteral("Motörhead"));
         dlg.V1CodePage->setCurrentIndex(dlg.V1CodePage->findData(QStringLiteral("CP1252")));
         QCOMPARE(dlg.Edit_Artist->text(), QStringLiteral("Motörhead"));
         // "ID3v2へコピー" then carries the text that reads right into the Unicode tag.
         QTest::mouseClick(dlg.v1paste_Btn, Qt::LeftButton);
         QCOMPARE(dlg.Edit2_Artist->text(), QStringLiteral("Motörhead"));
-        // The next file starts from the tag code page again.
+        // The next file starts from the automatic reading again.
         dlg.load(track());
         QCOMPARE(dlg.V1CodePage->currentIndex(), 0);
+    }
+
+    void anotherReadingOfLatinOneFramesIsShownUntilSaved()
+    {
+        // Shift-JIS in a frame declared ISO-8859-1, and one halfwidth
+        // katakana the bytes alone cannot tell from the Latin-1 "±".
+        QByteArray tag("ID3\x03\x00\x00\x00\x00\x00\x26", 10);
+        tag += QByteArray("TIT2\x00\x00\x00\x02\x00\x00\x00\xB1", 12);
+        tag += QByteArray("TPE1\x00\x00\x00\x0A\x00\x00\x00\x83\x58\x83\x73\x83\x62\x83\x63", 20);
+        tag += QByteArray(6, '\0');
+        test::writeFile(path, tag + test::silentMpegFrames(2));
+        const QByteArray before = test::readFile(path);
+        TID3TagEditDlg dlg(*store, journal.get());
+        dlg.load(track());
+        dlg.show();
+        QCOMPARE(dlg.Edit2_Artist->text(), QStringLiteral("スピッツ"));
+        QCOMPARE(dlg.readingLabel(dlg.Edit2_Artist)->text(), QStringLiteral("Shift-JIS"));
+        QCOMPARE(dlg.Edit2_TITLE->text(), QStringLiteral("±"));
+        QCOMPARE(dlg.readingLabel(dlg.Edit2_TITLE)->text(), QStringLiteral("Latin-1"));
+        QVERIFY(dlg.V2Reading->isEnabled());
+        dlg.V2Reading->setCurrentIndex(dlg.V2Reading->findText(QStringLiteral("Shift-JIS")));
+        QCOMPARE(dlg.Edit2_TITLE->text(), QStringLiteral("ｱ"));
+        QCOMPARE(dlg.readingLabel(dlg.Edit2_TITLE)->text(), QStringLiteral("Shift-JIS"));
+        QCOMPARE(test::readFile(path), before); // only the display changed
+        QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
+        QVERIFY(dlg.saved());
+        TID3v2 again;
+        QVERIFY(again.LoadTag(path).ok());
+        QCOMPARE(again.Title(), QStringLiteral("ｱ"));
+        QCOMPARE(again.FieldReading(SlotTitle), TextReading::Utf16);
+        // The artist was not changed: its frame keeps its bytes.
+        QCOMPARE(again.frames().at(1).data, QByteArray("\x00\x83\x58\x83\x73\x83\x62\x83\x63\x00", 10));
     }
 
     void saveWithoutChangesClosesWithoutWriting()

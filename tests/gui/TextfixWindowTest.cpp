@@ -13,6 +13,7 @@
 #include "tests/core/library/LibraryTestUtil.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -70,7 +71,10 @@ private slots:
         const double last = shown->index(1, RepairListModel::Confidence).data(RepairListModel::SortRole).toDouble();
         QVERIFY(first >= last);
         QCOMPARE(shown->index(0, RepairListModel::After).data().toString(), QStringLiteral("ありがとう"));
-        QCOMPARE(shown->index(0, RepairListModel::Before).data().toString(), decodeWith("CP932", QStringView(u"ありがとう").toUtf8()));
+        // UTF-8 in an ID3v1 tag reads right here; the repair writes it in the
+        // tag code page, which other programs on a Japanese system read.
+        QCOMPARE(shown->index(0, RepairListModel::Before).data().toString(), QStringLiteral("ありがとう"));
+        QCOMPARE(shown->index(0, RepairListModel::Reading).data().toString(), QStringLiteral("UTF-8"));
         // The header sorts the other way on a click.
         window.table()->sortByColumn(RepairListModel::Confidence, Qt::AscendingOrder);
         QVERIFY(shown->index(0, RepairListModel::Confidence).data(RepairListModel::SortRole).toDouble() <= last);
@@ -103,11 +107,18 @@ private slots:
         };
         const TID3ListItem *a = add(QStringLiteral("/m/a.mp3"), "Mot\xF6rhead");
         add(QStringLiteral("/m/b.mp3"), "Caf\xE9 del Mar");
+        // Western ID3v1 text reads right: listed only when the user asks to
+        // have it in the ID3v2 tag as well.
         TextfixWindow all(store);
+        QCOMPARE(all.model()->rowCount(), 0);
+        all.v1ToV2Box()->click();
         QCOMPARE(all.model()->rowCount(), 2);
+        QCOMPARE(all.table()->model()->index(0, RepairListModel::VerdictColumn).data().toString(), QStringLiteral("ID3v2へ"));
         TextfixWindow some(store, {a});
+        some.v1ToV2Box()->click();
         QCOMPARE(some.model()->rowCount(), 1);
         QCOMPARE(some.model()->suspects().first().detection.proposed, QStringLiteral("Motörhead"));
+        QCOMPARE(some.model()->suspects().first().detection.current, QStringLiteral("Motörhead"));
     }
 
     void theMenuCommandOpensTheWindowAndTheViewsFollowARepair()

@@ -220,6 +220,16 @@ void typeAndConfirm(QWidget *dialog, const char *field, const QString &text, con
 
 bool isA(QWidget *w, const char *className) { return w && w->inherits(className); }
 
+// A tag tool's dialog: its preview lists the rows it was opened over, and
+// "キャンセル" closes it without a change.
+void closeTagTool(Walk &, QWidget *dialog, const QString &)
+{
+    QVERIFY(isA(dialog, "vireo::gui::TagToolDialog"));
+    QVERIFY(dialog->objectName().startsWith("TagToolDialog_"));
+    QVERIFY(dialog->findChild<QTableView *>("PreviewTable"));
+    press(dialog, QStringLiteral("キャンセル"));
+}
+
 // ---- the table ----
 
 const QList<Command> &commands()
@@ -708,6 +718,28 @@ const QList<Command> &commands()
          }},
         {"menu:ツール(&T)/文字化け修復...", {}, {}, Opens::Modal, {},
          [](Walk &, QWidget *window, const QString &) { QVERIFY(isA(window, "vireo::gui::TextfixWindow")); }},
+        // タグ変換: each tool opens its dialog over the track list's rows, its
+        // preview filled; one run (titles in upper case) shows in the list,
+        // and the undo entry takes it back.
+        {"menu:ツール(&T)/タグ変換/*", {}, {}, Opens::Modal, {}, closeTagTool},
+        {"popup:track list/タグ変換/*", [](Walk &w) { w.chooseArtist("Gamma"); w.clickRow(0); }, {}, Opens::Modal, {},
+         closeTagTool},
+        {"popup:track list/タグ変換/大文字・小文字...", [](Walk &w) { w.chooseArtist("Gamma"); w.clickRow(0); }, {},
+         Opens::Modal,
+         [](Walk &w, QWidget *, const QString &) {  QTRY_VERIFY(w.titles().contains("ENCORE")); },
+         [](Walk &, QWidget *dialog, const QString &) {
+             QVERIFY(isA(dialog, "vireo::gui::TagToolDialog"));
+             QTest::mouseClick(dialog->findChild<QAbstractButton *>("UpperRadio"), Qt::LeftButton);
+             auto *run = qobject_cast<QPushButton *>(buttonOf(dialog, QStringLiteral("実行")));
+             QVERIFY(run);
+             QTRY_VERIFY(run->isEnabled());
+             QTRY_VERIFY(dialog->findChild<QTableView *>("PreviewTable")->model()->index(0, 3).data().toString()
+                             .contains("ENCORE"));
+             QTest::mouseClick(run, Qt::LeftButton);
+         }},
+        {"menu:ファイル(&F)/直前の保存を取り消す", {}, {}, Opens::Modal,
+         [](Walk &w, QWidget *, const QString &) { QVERIFY(w.titles().contains("Encore")); },
+         [](Walk &, QWidget *box, const QString &) { answer(box, QMessageBox::Ok); }},
         {"menu:オプション(&O)/*", {}, {}, Opens::Modal, {},
          [](Walk &w, QWidget *dialog, const QString &entry) {
              QVERIFY(isA(dialog, "vireo::gui::TVireoOpDlg"));

@@ -44,17 +44,11 @@ void spin(int ms)
     }
 }
 
-bool makeMp3(const QString &path, double seconds, int kbps)
+namespace {
+
+// 16-bit stereo PCM at 44.1 kHz through lame into a CBR file.
+bool encodePcm(const QByteArray &pcm, const QString &path, int kbps)
 {
-    const int rate = 44100;
-    const qsizetype frames = qsizetype(seconds * rate);
-    QByteArray pcm(frames * 4, Qt::Uninitialized);
-    auto *s = reinterpret_cast<qint16 *>(pcm.data());
-    for (qsizetype i = 0; i < frames; ++i) {
-        const qint16 v = qint16(3000 * std::sin(2 * M_PI * 440.0 * double(i) / rate));
-        s[2 * i] = v;
-        s[2 * i + 1] = v;
-    }
     QProcess lame;
     lame.start(QStringLiteral(VIREO_LAME),
                {QStringLiteral("--quiet"), QStringLiteral("-r"), QStringLiteral("-s"), QStringLiteral("44.1"),
@@ -68,6 +62,22 @@ bool makeMp3(const QString &path, double seconds, int kbps)
     return lame.waitForFinished(60000) && lame.exitCode() == 0 && QFile::exists(path);
 }
 
+} // namespace
+
+bool makeMp3(const QString &path, double seconds, int kbps)
+{
+    const int rate = 44100;
+    const qsizetype frames = qsizetype(seconds * rate);
+    QByteArray pcm(frames * 4, Qt::Uninitialized);
+    auto *s = reinterpret_cast<qint16 *>(pcm.data());
+    for (qsizetype i = 0; i < frames; ++i) {
+        const qint16 v = qint16(3000 * std::sin(2 * M_PI * 440.0 * double(i) / rate));
+        s[2 * i] = v;
+        s[2 * i + 1] = v;
+    }
+    return encodePcm(pcm, path, kbps);
+}
+
 bool makeToneMp3(const QString &path, double seconds, double amplitude, double hz, qint64 first, int kbps)
 {
     const int rate = 44100;
@@ -79,17 +89,7 @@ bool makeToneMp3(const QString &path, double seconds, double amplitude, double h
         s[2 * i] = v;
         s[2 * i + 1] = v;
     }
-    QProcess lame;
-    lame.start(QStringLiteral(VIREO_LAME),
-               {QStringLiteral("--quiet"), QStringLiteral("-r"), QStringLiteral("-s"), QStringLiteral("44.1"),
-                QStringLiteral("--bitwidth"), QStringLiteral("16"), QStringLiteral("--signed"),
-                QStringLiteral("--little-endian"), QStringLiteral("-m"), QStringLiteral("j"),
-                QStringLiteral("--cbr"), QStringLiteral("-b"), QString::number(kbps), QStringLiteral("-"), path});
-    if (!lame.waitForStarted(10000))
-        return false;
-    lame.write(pcm);
-    lame.closeWriteChannel();
-    return lame.waitForFinished(60000) && lame.exitCode() == 0 && QFile::exists(path);
+    return encodePcm(pcm, path, kbps);
 }
 
 QVector<qint16> readWavFirstChannel(const QString &path, int *channels, int *rate)

@@ -59,6 +59,19 @@ TEST_F(LosslessSaves, EveryEditorChangesOnlyWhatItNames)
     QList<LosslessCase> cases;
     QStringList notes;
     int saves = 0;
+    // One save's case: the frame it names and the text expected there, and the
+    // ID3v1 field it names; everything else must keep its bytes.
+    auto record = [&](const LosslessFixture &f, TID3ListItem *t, const char *label, const QString &frame,
+                      const QString &key, const QString &value, const QString &v1field) {
+        LosslessCase c = caseOf(f, t, label);
+        if (f.version) {
+            c.named = {frame};
+            c.expect.insert(key, value);
+        }
+        if (f.hasV1)
+            c.v1named = {v1field};
+        cases.append(c);
+    };
     for (const LosslessFixture &f : fixtures) {
         // The tag editor: the year on both sides.
         {
@@ -72,14 +85,7 @@ TEST_F(LosslessSaves, EveryEditorChangesOnlyWhatItNames)
             ASSERT_TRUE(m.save().ok()) << f.name.toStdString();
             ++saves;
             notes += m.saveNotes();
-            LosslessCase c = caseOf(f, t, "editor-year");
-            if (f.version) {
-                c.named = {f.yearKey};
-                c.expect.insert(f.yearKey, f.yearAfter);
-            }
-            if (f.hasV1)
-                c.v1named = {QStringLiteral("year")};
-            cases.append(c);
+            record(f, t, "editor-year", f.yearKey, f.yearKey, f.yearAfter, QStringLiteral("year"));
         }
         // The tag editor: the comment it shows.
         {
@@ -92,14 +98,8 @@ TEST_F(LosslessSaves, EveryEditorChangesOnlyWhatItNames)
                 m.v1.comment = QStringLiteral("new comment");
             ASSERT_TRUE(m.save().ok()) << f.name.toStdString();
             ++saves;
-            LosslessCase c = caseOf(f, t, "editor-comment");
-            if (f.version) {
-                c.named = {QStringLiteral("COMM")};
-                c.expect.insert(f.commentKey, QStringLiteral("new comment"));
-            }
-            if (f.hasV1)
-                c.v1named = {QStringLiteral("comment")};
-            cases.append(c);
+            record(f, t, "editor-comment", QStringLiteral("COMM"), f.commentKey, QStringLiteral("new comment"),
+                   QStringLiteral("comment"));
         }
         // The bulk editor with nothing ticked but the year, no encoding chosen.
         {
@@ -112,28 +112,15 @@ TEST_F(LosslessSaves, EveryEditorChangesOnlyWhatItNames)
             m.year.text = QStringLiteral("2020");
             ASSERT_TRUE(m.save().ok()) << f.name.toStdString();
             ++saves;
-            LosslessCase c = caseOf(f, t, "bulk-year");
-            if (f.version) {
-                c.named = {f.yearKey};
-                c.expect.insert(f.yearKey, f.yearAfter);
-            }
-            if (f.hasV1)
-                c.v1named = {QStringLiteral("year")};
-            cases.append(c);
+            record(f, t, "bulk-year", f.yearKey, f.yearKey, f.yearAfter, QStringLiteral("year"));
         }
         // An artist rename.
         {
             TID3ListItem *t = copyOf(f, "rename");
             ASSERT_TRUE(renameArtist(*store, journal.get(), {t}, QStringLiteral("Nuevo Ünï 名前")).ok()) << f.name.toStdString();
             ++saves;
-            LosslessCase c = caseOf(f, t, "rename");
-            if (f.version) {
-                c.named = {QStringLiteral("TPE1")};
-                c.expect.insert(QStringLiteral("TPE1"), QStringLiteral("Nuevo Ünï 名前"));
-            }
-            if (f.hasV1)
-                c.v1named = {QStringLiteral("artist")};
-            cases.append(c);
+            record(f, t, "rename", QStringLiteral("TPE1"), QStringLiteral("TPE1"), QStringLiteral("Nuevo Ünï 名前"),
+                   QStringLiteral("artist"));
         }
     }
     expectLossless(cases, home.file(QString()));

@@ -278,11 +278,15 @@ TEST_F(V1CodePage, TheChosenCodePageReadsAndWritesThisFileOnly)
     TagEditorModel m(*store, journal.get());
     m.open(track(path));
     EXPECT_TRUE(m.v1CodePage().isEmpty());
-    EXPECT_NE(m.v1.artist, u"Motörhead"); // through the tag code page (CP932) it is nonsense
+    // Each field is read by what its bytes are: Western text reads right.
+    EXPECT_EQ(m.v1.artist, u"Motörhead");
+    EXPECT_EQ(m.v1.readings[1], TextReading::Latin1);
+    m.setV1CodePage("CP932");
+    EXPECT_NE(m.v1.artist, u"Motörhead"); // through Shift-JIS it is nonsense
     m.setV1CodePage("CP1252");
     EXPECT_EQ(m.v1.artist, u"Motörhead");
     EXPECT_EQ(m.v1.album, u"Café del Mar");
-    EXPECT_FALSE(m.hasChanges()); // a reading is no change: nothing is written
+    EXPECT_FALSE(m.hasChanges()); // the reading they already have: nothing to save
     m.v1.title = QStringLiteral("Overkill");
     EXPECT_TRUE(m.checkBeforeSave().warning.isEmpty());
     ASSERT_TRUE(m.hasChanges());
@@ -294,6 +298,72 @@ TEST_F(V1CodePage, TheChosenCodePageReadsAndWritesThisFileOnly)
     // The next file opens in the tag code page again.
     m.open(track(path));
     EXPECT_TRUE(m.v1CodePage().isEmpty());
+}
+
+TEST_F(V1CodePage, AReadingChosenForTheFileStaysWithItsRecordAndTheBytesStay)
+{
+    TagEditorModel m(*store, journal.get());
+    m.open(track(path));
+    const QByteArray before = readFile(path);
+    m.setV1CodePage(tagCodePage());
+    EXPECT_EQ(m.v1.readings[1], TextReading::TagCodePage);
+    ASSERT_TRUE(m.hasChanges());
+    ASSERT_TRUE(m.save().ok());
+    EXPECT_EQ(readFile(path), before); // a reading is no byte to write
+    EXPECT_EQ(m.track()->V1.Artist.reading(), TextReading::TagCodePage);
+    EXPECT_EQ(m.track()->V1.Artist.text(), decodeWith("CP932", QByteArray("Mot\xF6rhead")));
+    EXPECT_EQ(m.track()->V1.Year.reading(), TextReading::Ascii);
+}
+
+TEST_F(V1CodePage, AnEditedWesternFieldKeepsItsLatinOneBytes)
+{
+    TagEditorModel m(*store, journal.get());
+    m.open(track(path));
+    m.v1.artist = QStringLiteral("Motörhead!");
+    EXPECT_TRUE(m.checkBeforeSave().warning.isEmpty()); // Latin-1 holds it: nothing is lost
+    ASSERT_TRUE(m.save().ok());
+    const MutagenView v = mutagenView(path);
+    EXPECT_EQ(v1Field(v, "artist"), QByteArray("Mot\xF6rhead!"));
+    EXPECT_EQ(v1Field(v, "album"), QByteArray("Caf\xE9 del Mar"));
+    EXPECT_EQ(m.track()->V1.Artist.text(), u"Motörhead!");
+}
+
+TEST_F(EditingFixture, TheReadingOfLatinOneFramesChangesTheDisplayUntilSaved)
+{
+    // One halfwidth katakana in a frame declared ISO-8859-1: by its bytes
+    // alone it is the Latin-1 "±". The user knows better.
+    const QString path = home.file(QStringLiteral("music/k.mp3"));
+    QByteArray tag("ID3\x03\x00\x00\x00\x00\x00\x22", 10);
+    tag += QByteArray("TIT2\x00\x00\x00\x02\x00\x00\x00\xB1", 12);
+    tag += QByteArray("TALB\x00\x00\x00\x06\x00\x00\x00" "Caf\xE9!", 16);
+    tag += QByteArray(6, '\0');
+    writeFile(path, tag + silentMpegFrames(2));
+    const QByteArray before = readFile(path);
+    TagEditorModel m(*store, journal.get());
+    m.open(track(path));
+    ASSERT_EQ(m.v2.title, u"±");
+    EXPECT_EQ(m.v2.readings[SlotTitle - 1], TextReading::Latin1);
+    EXPECT_TRUE(m.v2HasByteTexts());
+    m.setV2Reading(TextReading::TagCodePage);
+    EXPECT_EQ(m.v2.title, u"ｱ");
+    EXPECT_EQ(m.v2.readings[SlotTitle - 1], TextReading::TagCodePage);
+    EXPECT_EQ(m.v2.album, u"Café!"); // "\xE9!" is no Shift-JIS: left as it reads
+    EXPECT_EQ(readFile(path), before);
+    m.setV2Reading(TextReading::Unknown);
+    EXPECT_EQ(m.v2.title, u"±");
+    EXPECT_FALSE(m.hasChanges());
+    m.setV2Reading(TextReading::TagCodePage);
+    ASSERT_TRUE(m.hasChanges());
+    ASSERT_TRUE(m.save().ok());
+    // Saved: the title as shown, in UTF-16 so every program reads it; the
+    // album keeps its bytes.
+    const MutagenView v = mutagenView(path);
+    EXPECT_EQ(v.v2.value(QLatin1String("TIT2")).toString(), u"ｱ");
+    EXPECT_EQ(v.v2.value(QLatin1String("TALB")).toString(), u"Café!");
+    TID3v2 again;
+    ASSERT_TRUE(again.LoadTag(path));
+    EXPECT_EQ(again.FieldReading(SlotTitle), TextReading::Utf16);
+    EXPECT_EQ(again.FieldReading(SlotAlbum), TextReading::Latin1);
 }
 
 TEST_F(V1CodePage, TextTheChosenCodePageCannotHoldIsWarnedAbout)

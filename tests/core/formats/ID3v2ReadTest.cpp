@@ -1,6 +1,7 @@
 // Reading ID3v2.2/2.3/2.4 tags from MP3 files built from literal bytes, in
 // memory; the file path is the same reader and is tried once for each outcome.
 #include "core/formats/ID3v2.h"
+#include "core/platform/CodePage.h"
 #include "tests/core/formats/ID3v2TestUtil.h"
 
 #include <QTemporaryDir>
@@ -102,6 +103,40 @@ INSTANTIATE_TEST_SUITE_P(Texts, Id3v2ReadField, ::testing::Values(
     ReadCase{"v22", id3Tag(2, frame22("TT2", text0("AB")) + frame22("TP1", text0("C"))), &TID3v2::Artist, u"C"_qs},
     ReadCase{"v22_comment", id3Tag(2, frame22("COM", text0(QByteArray("eng\0c", 5)))), &TID3v2::Comment, u"c"_qs}
 ), [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Id3v2Read, TextDeclaredLatinOneIsReadByWhatItsBytesAre)
+{
+    ASSERT_TRUE(setTagCodePage("CP932"));
+    // What every other program shows, and what the tag code page made of it.
+    const QByteArray frames = frame23("TIT2", text0("Bj\xF6rk")) + frame23("TALB", text0("Caf\xE9"))
+        + frame23("TPE1", text0("\xC1g\xE6tis")) + frame23("TCOM", text0("M\xFAsica para so\xF1" "ar"))
+        + frame23("TOPE", text0("Arri\xE8re")) + frame23("TENC", text0(u"夏の歌"_qs.toUtf8()))
+        + frame23("TCOP", text0(QByteArray("\x89\xC4\x82\xCC\x89\xCC"))) + frame23("TYER", text0("1999"))
+        + frame23("COMM", text0(QByteArray("eng\0Don\x92t stop \x96 live", 24)));
+    const TID3v2 t = load(id3Tag(3, frames));
+    EXPECT_EQ(t.Title(), u"Björk"_qs);
+    EXPECT_EQ(t.Album(), u"Café"_qs);
+    EXPECT_EQ(t.Artist(), u"Ágætis"_qs);
+    EXPECT_EQ(t.Composer(), u"Música para soñar"_qs);
+    EXPECT_EQ(t.OriginalArtist(), u"Arrière"_qs);
+    EXPECT_EQ(t.Comment(), u"Don’t stop – live"_qs); // Windows-1252 in 0x80-0x9F
+    for (Id3v2Slot slot : {SlotTitle, SlotAlbum, SlotArtist, SlotComposer, SlotOriginalArtist, SlotComment})
+        EXPECT_EQ(t.FieldReading(slot), TextReading::Latin1) << slot;
+    EXPECT_EQ(t.EncodedBy(), u"夏の歌"_qs); // UTF-8 where ISO-8859-1 is declared
+    EXPECT_EQ(t.FieldReading(SlotEncodedBy), TextReading::Utf8);
+    EXPECT_EQ(t.Copyright(), u"夏の歌"_qs); // Shift-JIS, as Japanese taggers wrote it
+    EXPECT_EQ(t.FieldReading(SlotCopyright), TextReading::TagCodePage);
+    EXPECT_EQ(t.FieldReading(SlotYear), TextReading::Ascii);
+    EXPECT_EQ(t.FieldReading(SlotGenre), TextReading::Unknown); // no frame
+    // Frames that declare Unicode are read as declared; 2.4 values are read
+    // with one reading for the whole frame.
+    const TID3v2 u = load(id3Tag(4, frame24("TIT2", utf16Ab) + frame24("TPE1", QByteArray(1, 3) + "x")
+                                        + frame24("TALB", text0(QByteArray("Caf\xE9\0Ni\xF1o", 9)))));
+    EXPECT_EQ(u.FieldReading(SlotTitle), TextReading::Utf16);
+    EXPECT_EQ(u.FieldReading(SlotArtist), TextReading::Utf8Declared);
+    EXPECT_EQ(u.Album(), u"Café/Niño"_qs);
+    EXPECT_EQ(u.FieldReading(SlotAlbum), TextReading::Latin1);
+}
 
 TEST(Id3v2Read, TrackNumberAndText)
 {

@@ -144,6 +144,30 @@ TEST_F(Store, ShiftJisLeadByteCutByTheFieldWidthBecomesASpace)
     }
 }
 
+TEST_F(Store, Id3v1TextIsReadByItsBytesAndAWesternLetterAtTheEndStays)
+{
+    // "Déjà Vu" and a 30-byte Western title whose last letter is a byte
+    // Shift-JIS takes for a lead byte: read as Latin-1, nothing cut.
+    V1Fields f;
+    f.title = QByteArray(29, 'a') + "\xE9";
+    f.artist = "D\xE9j\xE0 Vu";
+    f.album = "\x89\xC4\x82\xCC\x89\xCC";
+    f.comment = QStringView(u"夏の歌").toUtf8();
+    TID3ListItem *t = store.FindOrRead(song(QStringLiteral("w.mp3"), mp3File({}, id3v1Block(f))), 1, 0);
+    ASSERT_TRUE(t->HasV1);
+    EXPECT_EQ(t->V1.Title.bytes(), f.title);
+    EXPECT_EQ(t->V1.Title.text(), QString(29, u'a') + QStringLiteral("é"));
+    EXPECT_EQ(t->V1.Artist.text(), u"Déjà Vu");
+    EXPECT_EQ(t->V1.Artist.reading(), TextReading::Latin1);
+    EXPECT_EQ(t->V1.Album.text(), u"夏の歌");
+    EXPECT_EQ(t->V1.Album.reading(), TextReading::TagCodePage);
+    EXPECT_EQ(t->V1.Comment.text(), u"夏の歌");
+    EXPECT_EQ(t->V1.Comment.reading(), TextReading::Utf8);
+    // The lists, the trees and the search see the same texts.
+    EXPECT_EQ(t->PreferredArtist(PreferV1), u"Déjà Vu");
+    EXPECT_EQ(t->MatchArtist(u"déjà vu", PreferV1), 0);
+}
+
 TEST_F(Store, GenreText)
 {
     EXPECT_EQ(store.GenreText(QStringLiteral("rock")), QStringLiteral("rock"));

@@ -6,6 +6,7 @@
 #include "core/library/LibraryStore.h"
 #include "core/library/LibraryWatcher.h"
 #include "core/platform/FileAccess.h"
+#include "core/platform/FileMove.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/OwnWrites.h"
 #include "core/platform/Paths.h"
@@ -193,6 +194,29 @@ TEST_F(Watch, TheProgramsOwnWritesAreNotReadAgain)
     const LibraryChange *c = waitFor(LibraryChange::Changed, path);
     ASSERT_TRUE(c && c->Track);
     EXPECT_EQ(c->Track->V2.Title, QStringLiteral("Theirs, longer"));
+    OwnWrites::clear();
+}
+
+TEST_F(Watch, TheProgramsOwnMovesAreNotReadAgain)
+{
+    const QString a = music(QStringLiteral("a.mp3")), b = music(QStringLiteral("b.mp3"));
+    writeFile(a, song(QStringLiteral("A")));
+    writeFile(b, song(QStringLiteral("B")));
+    start();
+    OwnWrites::clear();
+    // A rename in place and a move into a folder made for it, as the tag tools do them.
+    ASSERT_TRUE(moveFile(a, music(QStringLiteral("renamed.mp3"))).ok());
+    ASSERT_TRUE(makeFolders(music(QStringLiteral("Artist/Album"))).ok());
+    ASSERT_TRUE(moveFile(b, music(QStringLiteral("Artist/Album/b.mp3"))).ok());
+    writeFile(music(QStringLiteral("marker.mp3")), song(QStringLiteral("Marker")));
+    ASSERT_TRUE(waitFor(LibraryChange::Added, music(QStringLiteral("marker.mp3"))));
+    EXPECT_EQ(countAt(music(QStringLiteral("renamed.mp3"))), 0);
+    EXPECT_EQ(countAt(music(QStringLiteral("Artist/Album/b.mp3"))), 0);
+    // Another program's rename is read as usual.
+    ASSERT_EQ(::rename(QFile::encodeName(music(QStringLiteral("renamed.mp3"))).constData(),
+                       QFile::encodeName(music(QStringLiteral("theirs.mp3"))).constData()),
+              0);
+    EXPECT_TRUE(waitFor(LibraryChange::Renamed, music(QStringLiteral("theirs.mp3"))));
     OwnWrites::clear();
 }
 

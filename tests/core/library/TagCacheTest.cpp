@@ -102,10 +102,102 @@ TEST_F(TagCache, WriterBytesAreTheFileFormat)
     w.MajorVersion = 3;
     w.TextEncoding = 1;
     t->SetV2(w);
+    w.Readings[size_t(V2Text::Title)] = TextReading::Utf16;
+    t->SetV2(w);
+    // Plain ASCII and texts read as their Unicode frames declare need no
+    // reading: the rows are those of older versions.
     EXPECT_EQ(tagcache::RenderV1Cache(list),
               QByteArray("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",A,T,,,,17,0,2\r\n"));
     EXPECT_EQ(tagcache::RenderV2Cache(list),
               utf16le(QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",,x,,,,,0,,,,,,ID3v2.3,1\r\n")));
+    // Other readings come after every field older versions read: they pass
+    // them over.
+    r.Artist = QByteArrayView("Mot\xF6rhead");
+    t->SetV1(r);
+    w.Artist = QStringLiteral("Björk");
+    w.Readings[size_t(V2Text::Artist)] = TextReading::Latin1;
+    t->SetV2(w);
+    EXPECT_EQ(tagcache::RenderV1Cache(list),
+              QByteArray("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",Mot\xF6rhead,T,,,,17,0,2,LAAAA\r\n"));
+    EXPECT_EQ(tagcache::RenderV2Cache(list),
+              utf16le(QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",Björk,x,,,,,0,,,,,,ID3v2.3,1,LW---------\r\n")));
+}
+
+TEST_F(TagCache, HowEachTextWasReadComesBackWithoutBeingDecidedAgain)
+{
+    TID3List out;
+    TID3ListItem *t = addTrack(out, QStringLiteral("/m/r.mp3"), kDate);
+    TID3v1Record r;
+    r.Title = QByteArray("Mot\xF6rhead");                           // Latin-1
+    r.Artist = encodeWith("CP932", u"アーティスト");                  // the tag code page
+    r.Album = QStringView(u"夏の歌").toUtf8();                        // UTF-8
+    // A choice the evidence would not make (a user's, in the tag editor).
+    r.Comment.set(encodeWith("CP932", u"ｱｲ"), TextReading::Latin1);
+    t->SetV1(r);
+    TID3v2Record w = v2(QStringLiteral("Björk"), QStringLiteral("夏の歌"));
+    w.TextEncoding = 0;
+    w.Readings[size_t(V2Text::Title)] = TextReading::Latin1;
+    w.Readings[size_t(V2Text::Artist)] = TextReading::Utf8;
+    w.Readings[size_t(V2Text::Album)] = TextReading::TagCodePage;
+    w.Readings[size_t(V2Text::Comment)] = TextReading::Utf16;
+    w.Readings[size_t(V2Text::Composer)] = TextReading::Utf8Declared;
+    t->SetV2(w);
+    ASSERT_EQ(t->V1.Title.reading(), TextReading::Latin1);
+    ASSERT_EQ(t->V1.Artist.reading(), TextReading::TagCodePage);
+    ASSERT_EQ(t->V1.Album.reading(), TextReading::Utf8);
+    TID3List in;
+    tagcache::LoadV1Cache(in, tagcache::RenderV1Cache(out));
+    tagcache::LoadV2Cache(in, tagcache::RenderV2Cache(out), {});
+    ASSERT_EQ(in.Count(), 1);
+    EXPECT_EQ(in.At(0)->V1, t->V1);
+    EXPECT_EQ(in.At(0)->V1.Comment.reading(), TextReading::Latin1);
+    EXPECT_EQ(in.At(0)->V1.Title.text(), u"Motörhead");
+    EXPECT_EQ(in.At(0)->V2, t->V2);
+}
+
+TEST_F(TagCache, RowsOfOlderVersionsAreReadByEvidence)
+{
+    // Written before the readings were kept: ID3v1 bytes are decided again;
+    // an ID3v2 tag wholly of encoding 0 was read in the tag code page, so its
+    // texts are read again from the bytes that gives back; a text that did
+    // not come back whole takes its track out, to be read from its file.
+    const QByteArray v1 = QByteArray("vireoCacheVersion2.0.0.0,0\r\n")
+        + "/m/a.mp3,\"2010/05/06 07:08:10\",Mot\xF6rhead,\"D\xE9j\xE0 Vu\",\x89\xC4\x82\xCC\x89\xCC,,1999,5,3,1\r\n"
+        + "/m/lost.mp3,\"2011/01/01 00:00:00\",B,T,A,,2000,255,0,2\r\n";
+    const QString bjork = decodeWith("CP932", QByteArray("Bj\xF6rk"));
+    ASSERT_EQ(bjork, QStringLiteral("Bj\uE49Ak"));
+    const QByteArray v2 = utf16le(QStringLiteral(
+        "vireoCacheVersion2.0.0.0,0\r\n"
+        "/m/b.mp3,\"1999/01/01 00:00:00\",%1,%2,Plain,,,,,,,,,,ID3v2.3,0\r\n"
+        "/m/lost.mp3,\"1999/01/01 00:00:00\",Caf\u30FB,T,,,,,,,,,,,ID3v2.3,0\r\n"
+        "/m/lost2.mp3,\"1999/01/01 00:00:00\",A,%3,,,,,,,,,,,ID3v2.3,0\r\n"
+        "/m/c.mp3,\"1999/01/01 00:00:00\",%2,Title,,,,,,,,,,,ID3v2.4,1\r\n")
+        .arg(bjork, decodeWith("CP932", QStringView(u"ラブソング").toUtf8()),
+             decodeWith("CP932", QStringView(u"夏の歌").toUtf8())));
+    TID3List list;
+    tagcache::LoadV1Cache(list, v1);
+    tagcache::LoadV2Cache(list, v2, {});
+    const TID3ListItem *a = list.Find(QStringLiteral("/m/a.mp3"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->V1.Artist.text(), u"Motörhead");
+    EXPECT_EQ(a->V1.Title.text(), u"Déjà Vu");
+    EXPECT_EQ(a->V1.Album.text(), u"夏の歌");
+    EXPECT_EQ(a->V1.Album.reading(), TextReading::TagCodePage);
+    const TID3ListItem *b = list.Find(QStringLiteral("/m/b.mp3"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->V2.Artist, u"Björk");
+    EXPECT_EQ(b->V2.reading(V2Text::Artist), TextReading::Latin1);
+    EXPECT_EQ(b->V2.Title, u"ラブソング");
+    EXPECT_EQ(b->V2.reading(V2Text::Title), TextReading::Utf8);
+    EXPECT_EQ(b->V2.reading(V2Text::Album), TextReading::Ascii);
+    const TID3ListItem *c = list.Find(QStringLiteral("/m/c.mp3"));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->V2.reading(V2Text::Artist), TextReading::Utf16); // a Unicode tag: read as declared
+    // "Caf・", "螟上・豁・": bytes the tag code page could not read.
+    for (const QString &lost : {QStringLiteral("/m/lost.mp3"), QStringLiteral("/m/lost2.mp3")}) {
+        EXPECT_EQ(list.Find(lost), nullptr);
+        EXPECT_TRUE(logMessages().join(u'\n').contains(lost));
+    }
 }
 
 TEST_F(TagCache, FilesOfTheOldWriterStillLoad)

@@ -1,6 +1,7 @@
 // The garbled-text detector on hand-picked texts and on hostile input: any
 // bytes, invalid sequences in every candidate, lone surrogates, NULs. Every
 // proposed repair must give the stored form back.
+#include "core/formats/Id3v2Text.h"
 #include "core/platform/CodePage.h"
 #include "core/textfix/TextDetector.h"
 
@@ -22,13 +23,15 @@ QByteArray utf16(const QString &t)
 // The stored form a repair must reproduce, checked independently of the detector.
 bool roundTrips(QByteArrayView stored, Declared declared, const Detection &d)
 {
-    if (declared == Declared::Id3v1 || declared == Declared::Id3v2Latin1) {
-        const QByteArray again = d.believed == "CP1252" ? encodeWestern(d.proposed) : encodeWith(d.believed, d.proposed);
-        return again == stored;
-    }
-    const QString text = declared == Declared::Id3v2Utf8 ? QString::fromUtf8(stored)
-                                                         : QString::fromUtf16(reinterpret_cast<const char16_t *>(stored.data() + 2), (stored.size() - 2) / 2);
-    const QByteArray inner = encodeWith(d.believed, d.proposed);
+    const auto encode = [](const QByteArray &page, const QString &text) {
+        return page == "CP1252" ? encodeWestern(text) : encodeWith(page, text);
+    };
+    if (declared == Declared::Id3v1 || declared == Declared::Id3v2Latin1)
+        return encode(d.believed, d.proposed) == stored;
+    const QString text = declared == Declared::Id3v2Utf8 ? decodeId3v2String(stored, 3)
+        : declared == Declared::Id3v2Utf16BE            ? decodeId3v2String(stored, 2)
+                                                        : decodeId3v2String(stored, 1);
+    const QByteArray inner = encode(d.believed, d.proposed);
     const QString misread = d.misread == "CP932" ? decodeWith("CP932", inner)
         : d.misread == "ISO-8859-1"             ? QString::fromLatin1(inner)
                                                 : decodeWestern(inner);
@@ -70,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"v1 Shift-JIS", Declared::Id3v1, encodeWith("CP932", u"夜空の向こう"), Verdict::Genuine, {}, ""},
         Case{"v1 ASCII", Declared::Id3v1, "Greatest Hits", Verdict::Genuine, {}, ""},
-        Case{"v1 CP1252 under CP932", Declared::Id3v1, "Mot\xF6rhead", Verdict::Repair, u"Motörhead"_qs, "CP1252"},
+        Case{"v1 CP1252 under CP932 reads right", Declared::Id3v1, "Mot\xF6rhead", Verdict::Genuine, {}, ""},
+        Case{"v1 UTF-8 Western reads right", Declared::Id3v1, QStringView(u"Déjà Vu").toUtf8(), Verdict::Genuine, {}, ""},
         Case{"v1 UTF-8", Declared::Id3v1, QStringView(u"アイドル").toUtf8(), Verdict::Repair, u"アイドル"_qs, "UTF-8"},
         Case{"latin1 frame with Shift-JIS", Declared::Id3v2Latin1, encodeWith("CP932", u"ラブソング"), Verdict::Repair,
              u"ラブソング"_qs, "CP932"},
@@ -104,7 +108,7 @@ TEST_F(Detector, HostileBytesNeverCrashAndEveryRepairRoundTrips)
         const Detection d = detect(b, k);
         if (d.verdict == Verdict::Repair) {
             ++repairs;
-            EXPECT_TRUE(roundTrips(b, k, d)) << b.toHex().constData();
+            EXPECT_TRUE(roundTrips(b, k, d)) << b.toHex().constData() << " declared " << int(k);
         }
     }
     RecordProperty("random_repairs", repairs);
@@ -155,11 +159,19 @@ TEST_F(Detector, WesternReadingsOfRealWesternTextScoreAboveTheirMojibake)
 TEST_F(Detector, AnotherTagCodePageChangesWhatIsGenuine)
 {
     ASSERT_TRUE(setTagCodePage("CP1252"));
-    // A Western user's ID3v1 Latin text is fine; Shift-JIS bytes are the stranger now.
+    // A Western user's ID3v1 Latin text is fine; Shift-JIS bytes are the
+    // stranger now, a foreign code page: offered, never repaired on its own.
     EXPECT_EQ(detect("Mot\xF6rhead", Declared::Id3v1).verdict, Verdict::Genuine);
     const Detection d = detect(encodeWith("CP932", u"ありがとう"), Declared::Id3v1);
-    EXPECT_EQ(d.verdict, Verdict::Repair);
+    EXPECT_EQ(d.reading, TextReading::Latin1);
+    EXPECT_EQ(d.verdict, Verdict::Uncertain);
     EXPECT_EQ(d.proposed, u"ありがとう");
+    ASSERT_TRUE(setTagCodePage("GBK"));
+    // Under a Chinese tag code page its own text reads right and stays.
+    const Detection gbk = detect(encodeWith("GBK", u"月亮代表我的心"), Declared::Id3v1);
+    EXPECT_EQ(gbk.reading, TextReading::TagCodePage);
+    EXPECT_EQ(gbk.current, u"月亮代表我的心");
+    EXPECT_NE(gbk.verdict, Verdict::Repair);
     ASSERT_TRUE(setTagCodePage("CP932"));
 }
 

@@ -8,9 +8,13 @@
 #include "core/library/LibraryStore.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
+#include "core/platform/TextEvidence.h"
 #include "core/textfix/TextfixApply.h"
 #include "core/textfix/TextfixScan.h"
+#include "tests/core/editing/EditingTestUtil.h"
 #include "tests/support/TestSupport.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -27,13 +31,29 @@ protected:
         m_tracks.push_back(std::make_unique<TID3ListItem>(path, 1));
         return m_tracks.back().get();
     }
-    static void v2(TID3ListItem *t, int encoding, const QString &title, const QString &artist = {})
+    // Unicode frames (encoding 1): the texts as they stand.
+    static void v2(TID3ListItem *t, const QString &title, const QString &artist = {})
     {
         TID3v2Record r;
         r.MajorVersion = 3;
-        r.TextEncoding = uint16_t(encoding);
+        r.TextEncoding = 1;
         r.Title = title;
         r.Artist = artist;
+        r.Readings[size_t(V2Text::Title)] = TextReading::Utf16;
+        r.Readings[size_t(V2Text::Artist)] = TextReading::Utf16;
+        t->SetV2(r);
+    }
+    // Frames of encoding 0 holding these bytes, read as the tag reader reads them.
+    static void latin1(TID3ListItem *t, const QByteArray &title, const QByteArray &artist = {})
+    {
+        TID3v2Record r;
+        r.MajorVersion = 3;
+        r.TextEncoding = 0;
+        const EvidenceReading a = readByEvidence(title), b = readByEvidence(artist);
+        r.Title = a.text;
+        r.Readings[size_t(V2Text::Title)] = a.reading;
+        r.Artist = b.text;
+        r.Readings[size_t(V2Text::Artist)] = b.reading;
         t->SetV2(r);
     }
     static void v1(TID3ListItem *t, const QByteArray &title)
@@ -61,38 +81,64 @@ protected:
 
 TEST_F(Scan, EncodingZeroTextsAreJudgedByTheirBytesAndRepeatsEachGetARow)
 {
-    // A Shift-JIS tag of encoding 0 reads right here: the cache holds the
-    // decoded text, the scan judges the bytes behind it.
+    // Shift-JIS in frames of encoding 0: read right here, wrong by every
+    // other program. The record holds the text and how it was read; the scan
+    // judges the bytes behind them and proposes the same text, as UTF-16.
     for (int i = 1; i <= 3; ++i)
-        v2(track(QStringLiteral("/m/a/%1.mp3").arg(i)), 0, QStringLiteral("曲%1").arg(i), QStringLiteral("アイドル"));
+        latin1(track(QStringLiteral("/m/a/%1.mp3").arg(i)), encodeWith("CP932", QStringLiteral("曲%1").arg(i)),
+               encodeWith("CP932", u"アイドル"));
     const ScanReport r = scanTracks(all());
     EXPECT_EQ(r.tracks, 3);
     for (int i = 1; i <= 3; ++i) {
         const Suspect *s = find(r, QStringLiteral("/m/a/%1.mp3").arg(i), TagField::V2Artist);
         ASSERT_NE(s, nullptr) << i;
         EXPECT_EQ(s->stored.declared, Declared::Id3v2Latin1);
-        EXPECT_EQ(s->detection.current, QStringLiteral("ƒAƒCƒhƒ‹"));
+        EXPECT_EQ(s->stored.bytes, encodeWith("CP932", u"アイドル"));
+        EXPECT_EQ(s->detection.reading, TextReading::TagCodePage);
+        EXPECT_EQ(s->detection.current, QStringLiteral("アイドル"));
         EXPECT_EQ(s->detection.proposed, QStringLiteral("アイドル"));
+        EXPECT_EQ(s->detection.verdict, Verdict::Repair);
     }
-    // A middle dot glued to Latin letters stands for a byte Shift-JIS could not read.
-    v2(track(QStringLiteral("/m/b/1.mp3")), 0, QStringLiteral("Caf・ del Mar"));
+    // Western text in such a frame is read as Latin-1 and left alone.
+    latin1(track(QStringLiteral("/m/b/1.mp3")), "Caf\xE9 del Mar", "Bj\xF6rk");
     const ScanReport r2 = scanTracks(all());
-    const Suspect *cafe = find(r2, QStringLiteral("/m/b/1.mp3"), TagField::V2Title);
-    EXPECT_TRUE(cafe == nullptr || cafe->detection.verdict != Verdict::Repair);
+    EXPECT_EQ(find(r2, QStringLiteral("/m/b/1.mp3"), TagField::V2Title), nullptr);
+    EXPECT_EQ(find(r2, QStringLiteral("/m/b/1.mp3"), TagField::V2Artist), nullptr);
+}
+
+TEST_F(Scan, UtfEightInLatinOneFramesIsProposedFromItsOwnBytes)
+{
+    // Each title decoded once by evidence: the scan gets the very bytes back
+    // (the old way through the tag code page lost most of them).
+    const char16_t *titles[] = {u"夏の歌", u"夜空の向こう", u"さくら", u"東京タワー", u"青い空", u"ありがとう",
+                                u"愛のうた", u"夏祭り", u"雪の降る町", u"恋の予感", u"星に願いを", u"春の風",
+                                u"花火", u"海へ行こう", u"約束の場所", u"明日への手紙", u"月光", u"風の便り",
+                                u"虹色の夢", u"ひまわり"};
+    for (int i = 0; i < 20; ++i)
+        latin1(track(QStringLiteral("/m/u/%1.mp3").arg(i)), QString::fromUtf16(titles[i]).toUtf8());
+    const ScanReport r = scanTracks(all());
+    for (int i = 0; i < 20; ++i) {
+        const Suspect *s = find(r, QStringLiteral("/m/u/%1.mp3").arg(i), TagField::V2Title);
+        ASSERT_NE(s, nullptr) << i;
+        EXPECT_EQ(s->detection.verdict, Verdict::Repair) << i;
+        EXPECT_EQ(s->detection.proposed, QString::fromUtf16(titles[i]));
+        EXPECT_EQ(s->detection.believed, "UTF-8");
+        EXPECT_GE(s->detection.confidence, 0.8);
+    }
 }
 
 TEST_F(Scan, AJapaneseFolderSettlesItsAmbiguousTextButAKoreanOneDoesNot)
 {
-    // Halfwidth katakana in an encoding-0 frame: alone, not convincing.
-    const QString half = decodeWith("CP932", encodeWith("CP932", u"ｱｲﾄﾞﾙ"));
-    ASSERT_EQ(half, QStringLiteral("ｱｲﾄﾞﾙ"));
-    v2(track(QStringLiteral("/m/jp/1.mp3")), 0, half);
-    v2(track(QStringLiteral("/m/jp/2.mp3")), 1, decodeWestern(encodeWith("CP932", u"夜空の向こう")));
-    v2(track(QStringLiteral("/m/jp/3.mp3")), 1, decodeWestern(encodeWith("CP932", u"ありがとう")));
-    v2(track(QStringLiteral("/m/ko/1.mp3")), 0, half);
-    v2(track(QStringLiteral("/m/ko/2.mp3")), 1, QStringLiteral("사랑해요"));
-    v2(track(QStringLiteral("/m/ko/3.mp3")), 1, decodeWestern(encodeWith("CP932", u"ありがとう")));
-    v2(track(QStringLiteral("/m/ko/4.mp3")), 1, decodeWestern(encodeWith("CP932", u"夜空")));
+    // Halfwidth katakana in an encoding-0 frame read as Shift-JIS, but the
+    // bytes read as Korean too: alone, not convincing.
+    const QByteArray half = encodeWith("CP932", u"ｶﾗｵｹ");
+    latin1(track(QStringLiteral("/m/jp/1.mp3")), half);
+    v2(track(QStringLiteral("/m/jp/2.mp3")), decodeWestern(encodeWith("CP932", u"夜空の向こう")));
+    v2(track(QStringLiteral("/m/jp/3.mp3")), decodeWestern(encodeWith("CP932", u"ありがとう")));
+    latin1(track(QStringLiteral("/m/ko/1.mp3")), half);
+    v2(track(QStringLiteral("/m/ko/2.mp3")), QStringLiteral("사랑해요"));
+    v2(track(QStringLiteral("/m/ko/3.mp3")), decodeWestern(encodeWith("CP932", u"ありがとう")));
+    v2(track(QStringLiteral("/m/ko/4.mp3")), decodeWestern(encodeWith("CP932", u"夜空")));
 
     ScanOptions alone;
     alone.useAgreement = false;
@@ -106,20 +152,54 @@ TEST_F(Scan, AJapaneseFolderSettlesItsAmbiguousTextButAKoreanOneDoesNot)
     ASSERT_NE(jp, nullptr);
     EXPECT_EQ(jp->detection.verdict, Verdict::Repair);
     EXPECT_TRUE(jp->byAgreement);
-    EXPECT_EQ(jp->detection.proposed, half);
+    EXPECT_EQ(jp->detection.proposed, QStringLiteral("ｶﾗｵｹ"));
     const Suspect *ko = find(r, QStringLiteral("/m/ko/1.mp3"), TagField::V2Title);
     ASSERT_NE(ko, nullptr);
     EXPECT_EQ(ko->detection.verdict, Verdict::Uncertain);
     EXPECT_FALSE(ko->byAgreement);
 }
 
-TEST_F(Scan, AnId3v1TextSettledInTheId3v2TagIsNoLongerASuspect)
+TEST_F(Scan, AFolderOfJapaneseTextsNeverTurnsWesternMarksIntoRepairs)
+{
+    // "Lemmy · bass": the middle dot is the byte of a halfwidth katakana in
+    // Shift-JIS. Beside Japanese albums it stays what it is.
+    const QList<QByteArray> western = {"Lemmy \xB7 bass", "Live \x96 Paris", "Don\x92t Stop", "Hello\x85",
+                                       "\xA9 1999", "10\xB0" "C", "Part \xBD", "\xABOui\xBB"};
+    for (int i = 0; i < western.size(); ++i) {
+        TID3ListItem *t = track(QStringLiteral("/m/mixed/%1.mp3").arg(i));
+        latin1(t, western[i]);
+        v1(t, western[i]);
+    }
+    for (int i = 0; i < 4; ++i)
+        latin1(track(QStringLiteral("/m/mixed/jp%1.mp3").arg(i)), encodeWith("CP932", u"夜空の向こう"));
+    const ScanReport r = scanTracks(all());
+    for (int i = 0; i < western.size(); ++i) {
+        const QString file = QStringLiteral("/m/mixed/%1.mp3").arg(i);
+        for (TagField f : {TagField::V2Title, TagField::V1Title}) {
+            const Suspect *s = find(r, file, f);
+            EXPECT_TRUE(s == nullptr || s->detection.verdict != Verdict::Repair)
+                << western[i].toHex().constData() << " -> " << s->detection.proposed.toStdString();
+        }
+        EXPECT_EQ(m_tracks[size_t(i)]->V1.Title.text(), decodeWestern(western[i]));
+    }
+}
+
+TEST_F(Scan, WesternId3v1TextIsOfferedForTheId3v2TagOnlyWhenAsked)
 {
     TID3ListItem *t = track(QStringLiteral("/m/w/1.mp3"));
     v1(t, "Mot\xF6rhead");
-    EXPECT_NE(find(scanTracks(all()), t->FileName, TagField::V1Title), nullptr);
-    v2(t, 1, QStringLiteral("Motörhead"));
+    EXPECT_EQ(t->V1.Title.text(), u"Motörhead"); // read right, nothing to repair
     EXPECT_EQ(find(scanTracks(all()), t->FileName, TagField::V1Title), nullptr);
+    ScanOptions asked;
+    asked.v1ToV2 = true;
+    const ScanReport r = scanTracks(all(), asked);
+    const Suspect *s = find(r, t->FileName, TagField::V1Title);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->toV2);
+    EXPECT_EQ(s->detection.proposed, u"Motörhead");
+    // Once the ID3v2 tag has the title, nothing is offered.
+    v2(t, QStringLiteral("Motörhead"));
+    EXPECT_EQ(find(scanTracks(all(), asked), t->FileName, TagField::V1Title), nullptr);
 }
 
 TEST_F(Scan, OnlyRepairsAtTheConfidenceAreChosenForApply)
@@ -231,6 +311,87 @@ TEST(Apply, RepairsAreOneSaveThatUndoTakesBack)
         EXPECT_EQ(test::readFile(files[i]), before[i]);
     // The library follows the files back.
     EXPECT_EQ(store.FindTrack(files[0])->V2.TextEncoding, 0);
+}
+
+TEST(Apply, ScanApplyThenMutagenReadsTheTrueTextsAndUndoRestoresEveryByte)
+{
+    if (!test::haveMutagen())
+        GTEST_SKIP() << "mutagen is not installed";
+    ASSERT_TRUE(setTagCodePage("CP932"));
+    test::TempProgramFolder home;
+    // Shift-JIS and UTF-8 in frames declared ISO-8859-1 beside a Western
+    // album; UTF-8 and a Western mark in ID3v1.
+    const QString a = home.file(QStringLiteral("music/a.mp3"));
+    test::V1Fields v1a;
+    v1a.title = QStringView(u"ありがとう").toUtf8();
+    v1a.artist = "Lemmy \xB7 bass";
+    test::writeFile(a, latin1Tag({{"TIT2", encodeWith("CP932", u"夜空の向こう")},
+                                  {"TPE1", QStringView(u"夏の歌").toUtf8()},
+                                  {"TALB", "Caf\xE9 del Mar"}})
+                           + test::silentMpegFrames(2) + test::id3v1Block(v1a));
+    // Shift-JIS once read as Windows-1252 and saved as UTF-16, beside a genuine title.
+    const QString b = home.file(QStringLiteral("music/b.mp3"));
+    test::writeFile(b, test::mp3File(test::id3v23Tag({{"TIT2", decodeWestern(encodeWith("CP932", u"アイドル"))},
+                                                      {"TPE1", QStringLiteral("Björk")}}),
+                                     {}));
+    // ID3v1 alone, Western text in three fields: the ID3v2 tag only when asked.
+    const QString c = home.file(QStringLiteral("music/c.mp3"));
+    test::writeFile(c, test::mp3File({}, test::id3v1Block({"D\xE9j\xE0 Vu", "Bj\xF6rk", "\xC1g\xE6tis", "2001", "", 0, 255})));
+    QList<QByteArray> before;
+    for (const QString &f : {a, b, c})
+        before.append(test::readFile(f));
+
+    TID3TagUseful store(home.file(QStringLiteral("vireo")));
+    store.setSaveCachesOnDestroy(false);
+    for (const QString &f : {a, b, c}) {
+        const FileStat st = statFile(f);
+        store.FindOrRead(f, st.dosDate, st.size);
+    }
+    ScanOptions options;
+    options.v1ToV2 = true;
+    const QList<Suspect> chosen = selectForApply(scanLibrary(store, options).suspects, 0.8);
+    QStringList names;
+    for (const Suspect &s : chosen)
+        names << QFileInfo(s.file).fileName() + u':' + fieldName(s.field);
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("a.mp3:v1.title"), QStringLiteral("a.mp3:v2.artist"),
+                                  QStringLiteral("a.mp3:v2.title"), QStringLiteral("b.mp3:v2.title"),
+                                  QStringLiteral("c.mp3:v1.album"), QStringLiteral("c.mp3:v1.artist"),
+                                  QStringLiteral("c.mp3:v1.title")}));
+    editing::UndoJournal journal(home.file(QStringLiteral("undo")));
+    const ApplyReport done = applyRepairs(chosen, &store, {}, &journal);
+    ASSERT_EQ(done.filesFailed, 0);
+    ASSERT_EQ(done.files.size(), 3);
+    EXPECT_EQ(done.files[2].fieldsWritten, 3); // one save of c for its three fields
+
+    const test::MutagenView va = test::mutagenView(a);
+    EXPECT_EQ(va.v2.value(QLatin1String("TIT2")).toString(), u"夜空の向こう");
+    EXPECT_EQ(va.v2.value(QLatin1String("TPE1")).toString(), u"夏の歌");
+    EXPECT_EQ(va.v2.value(QLatin1String("TALB")).toString(), u"Café del Mar");
+    EXPECT_EQ(test::v1Field(va, "title"), encodeWith("CP932", u"ありがとう"));
+    EXPECT_EQ(test::v1Field(va, "artist"), QByteArray("Lemmy \xB7 bass"));
+    TID3v2 tagA;
+    ASSERT_TRUE(tagA.LoadTag(a));
+    ASSERT_EQ(tagA.frames().size(), 3);
+    EXPECT_EQ(uchar(tagA.frames()[0].data[0]), 1); // UTF-16 now
+    EXPECT_EQ(uchar(tagA.frames()[1].data[0]), 1);
+    EXPECT_EQ(tagA.frames()[2].data, QByteArray(1, '\0') + "Caf\xE9 del Mar"); // not named: its bytes
+    const test::MutagenView vb = test::mutagenView(b);
+    EXPECT_EQ(vb.v2.value(QLatin1String("TIT2")).toString(), u"アイドル");
+    EXPECT_EQ(vb.v2.value(QLatin1String("TPE1")).toString(), u"Björk");
+    const test::MutagenView vc = test::mutagenView(c);
+    EXPECT_EQ(vc.v2.value(QLatin1String("TIT2")).toString(), u"Déjà Vu");
+    EXPECT_EQ(vc.v2.value(QLatin1String("TPE1")).toString(), u"Björk");
+    EXPECT_EQ(vc.v2.value(QLatin1String("TALB")).toString(), u"Ágætis");
+    EXPECT_EQ(test::readFile(c).right(128), before[2].right(128)); // ID3v1 bytes as they were
+    // The records follow: nothing is left to repair.
+    for (const Suspect &s : selectForApply(scanLibrary(store, options).suspects, 0.8))
+        ADD_FAILURE() << s.file.toStdString() << " " << fieldName(s.field).toStdString();
+
+    const editing::UndoOutcome undone = editing::undoLastSave(store, journal);
+    EXPECT_EQ(undone.restored.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(test::readFile(QList<QString>{a, b, c}[i]), before[i]) << i;
 }
 
 } // namespace

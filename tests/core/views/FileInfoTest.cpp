@@ -2,6 +2,7 @@
 // a real file for it.
 #include "core/formats/ID3v2.h"
 #include "core/library/TrackRecord.h"
+#include "core/platform/CodePage.h"
 #include "core/views/FileInfo.h"
 #include "core/views/FileInfoTexts.h"
 #include "tests/support/TestSupport.h"
@@ -65,6 +66,34 @@ TEST(FileInfoRows, Id3v1ViewHasSevenRows)
     rows = id3v1Rows(v1);
     EXPECT_EQ(rows[3].Value, QStringLiteral("7"));
     EXPECT_EQ(rows[5].Value, QStringLiteral("Rock"));
+}
+
+TEST(FileInfoRows, EachTextSaysHowItWasRead)
+{
+    ASSERT_TRUE(setTagCodePage("CP932"));
+    TID3v1Record v1;
+    v1.Title = QByteArrayView("D\xE9j\xE0 Vu");
+    v1.Artist = encodeWith("CP932", u"夏の歌");
+    v1.Album = QStringView(u"Björk").toUtf8();
+    v1.Year = QByteArrayView("1999");
+    std::vector<GridRow> rows = id3v1Rows(v1);
+    EXPECT_EQ(rows[0].Value, QStringLiteral("Déjà Vu"));
+    EXPECT_EQ(rows[0].Reading, QStringLiteral("Latin-1"));
+    EXPECT_EQ(rows[1].Value, QStringLiteral("夏の歌"));
+    EXPECT_EQ(rows[1].Reading, QStringLiteral("Shift-JIS"));
+    EXPECT_EQ(rows[2].Value, QStringLiteral("Björk"));
+    EXPECT_EQ(rows[2].Reading, QStringLiteral("UTF-8"));
+    EXPECT_EQ(rows[4].Reading, QString()); // plain ASCII says nothing
+    EXPECT_EQ(rows[3].Reading, QString()); // nor does a number
+    TID3v2Record v2;
+    v2.Title = QStringLiteral("Björk");
+    v2.Readings[size_t(V2Text::Title)] = TextReading::Latin1;
+    v2.Artist = QStringLiteral("宇多田ヒカル");
+    v2.Readings[size_t(V2Text::Artist)] = TextReading::Utf16;
+    rows = id3v2Rows(v2);
+    EXPECT_EQ(rows[0].Reading, QStringLiteral("Latin-1"));
+    EXPECT_EQ(rows[1].Reading, QStringLiteral("UTF-16"));
+    EXPECT_EQ(rows[2].Reading, QString());
 }
 
 TEST(FileInfoRows, Id3v2ViewHasTwelveRowsInOrder)

@@ -1,11 +1,11 @@
-#include "core/textfix/CharClass.h"
+#include "core/platform/CharClass.h"
 
 #include "core/platform/CodePage.h"
 
 #include <array>
 #include <memory>
 
-namespace vireo::textfix {
+namespace vireo {
 namespace {
 
 using Table = std::array<CharInfo, 0x10000>;
@@ -122,4 +122,4 @@ bool isCjkKind(CharKind k)
         || k == CharKind::CjkPunct;
 }
 
-} // namespace vireo::textfix
+} // namespace vireo

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace vireo::textfix {
+namespace vireo {
 
 enum class CharKind : uint8_t {
     Other,
@@ -51,4 +51,4 @@ CharInfo charInfo(char16_t unit);
 bool isLatinLetterKind(CharKind k);
 bool isCjkKind(CharKind k);
 
-} // namespace vireo::textfix
+} // namespace vireo

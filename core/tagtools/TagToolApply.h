@@ -1,0 +1,55 @@
+#pragma once
+// Carrying out a plan: a tag tool's edits through the one save path (undo
+// journal first, each file's tags as they are at save time, the library's
+// records read again); a name tool's renames and moves with the journal
+// first, the library's records re-keyed, emptied folders removed, cover
+// pictures taken along and the playlists that named the files rewritten.
+// Either way one undo entry takes the whole run back.
+#include "core/editing/SaveBatch.h"
+#include "core/platform/FileMove.h"
+#include "core/tagtools/TagToolPlan.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace vireo {
+class TID3TagUseful;
+}
+
+namespace vireo::editing {
+class UndoJournal;
+}
+
+namespace vireo::tagtools {
+
+struct ApplyOptions {
+    // The playlist folder (MP3FavDir) and whether its playlists follow moved files.
+    QString playlistFolder;
+    bool rewritePlaylists = true;
+    // Called once with every rename and move about to run, before the first:
+    // a watcher of the music folder learns which changes are the program's own.
+    std::function<void(const QList<FileMove> &)> ownMoves;
+};
+
+struct ApplyOutcome {
+    editing::SaveOutcome save;       // counts, failures, cancel, journal refusal, records
+    QList<FileMove> moved;           // files renamed or moved (covers included)
+    QStringList foldersRemoved;      // folders left empty and removed
+    QStringList playlistsRewritten;
+    QStringList playlistProblems;    // playlists that could not follow ("path: reason")
+    QString refused;                 // the plan could not run at all (an error or a conflict)
+    bool ok() const { return refused.isEmpty() && save.ok() && playlistProblems.isEmpty(); }
+};
+
+// The journal entry's description of a plan ("name-from-tags %track% %title%").
+QString applyDescription(const Plan &plan, const QString &detail);
+
+// Runs the plan's changes (rows in state Change, and its cover moves).
+// progress is called before each file and may cancel the rest.
+ApplyOutcome applyPlan(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
+                       const QString &description, const ApplyOptions &options = {},
+                       const editing::SaveProgress &progress = {});
+
+} // namespace vireo::tagtools

@@ -1,0 +1,123 @@
+#pragma once
+// The dialog of one tag tool: its pattern (the field buttons insert the
+// placeholders) or options, a preview table that follows every change, and
+// "実行" / "キャンセル". "実行" runs the plan with a progress bar that
+// "キャンセル" stops between files; the dialog then closes and announces
+// what changed, so the views follow.
+#include "core/tagtools/Planners.h"
+#include "core/tagtools/TagPattern.h"
+#include "core/tagtools/TagToolApply.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTimer;
+class QVBoxLayout;
+
+namespace vireo {
+class TID3ListItem;
+class TID3TagUseful;
+namespace editing {
+class UndoJournal;
+}
+}
+
+namespace vireo::gui {
+
+class PreviewModel;
+
+class TagToolDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Context {
+        TID3TagUseful *store = nullptr;
+        vireo::editing::UndoJournal *journal = nullptr; // the window's, so Ctrl+Z takes the run back
+        QList<TID3ListItem *> tracks;             // in the list's order
+        QString musicFolder;                      // the default root of the folder tool
+        tagtools::ApplyOptions apply;             // playlists and the watcher's hook
+    };
+    TagToolDialog(tagtools::Tool tool, Context context, QWidget *parent = nullptr);
+    ~TagToolDialog() override;
+
+    tagtools::Tool tool() const { return m_tool; }
+    const tagtools::Plan &plan() const { return m_plan; }
+    const tagtools::ApplyOutcome &outcome() const { return m_outcome; }
+    // Plans again now (the dialog does it shortly after each change).
+    void refreshPreview();
+    // What went wrong in a run is told in a warning box; tests take the text.
+    void setTell(std::function<void(const QString &)> tell) { m_tell = std::move(tell); }
+
+    QLineEdit *patternEdit() const { return m_pattern; }
+    QTableView *previewTable() const { return m_table; }
+    QPushButton *applyButton() const { return m_apply; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QLabel *summaryLabel() const { return m_summary; }
+
+public slots:
+    void apply();
+
+signals:
+    // After a run (also a cancelled or partly failed one).
+    void applied(const vireo::tagtools::ApplyOutcome &outcome);
+
+protected:
+    void reject() override;
+
+private:
+    void buildOptions(QVBoxLayout *layout);
+    void addFieldButtons(QVBoxLayout *layout, const QList<tagtools::PatternField> &fields);
+    QCheckBox *addCheck(QLayout *layout, const QString &text, const char *name, bool on);
+    void changed();
+    tagtools::Plan makePlan() const;
+    QString detail() const;
+    void saveSettings() const;
+    void showOutcome();
+
+    tagtools::Tool m_tool;
+    Context m_context;
+    tagtools::Plan m_plan;
+    tagtools::ApplyOutcome m_outcome;
+    PreviewModel *m_model;
+    QTimer *m_timer;
+    QTableView *m_table = nullptr;
+    QLabel *m_summary = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_apply = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QWidget *m_options = nullptr;
+    std::function<void(const QString &)> m_tell;
+    bool m_running = false;
+    bool m_stop = false;
+
+    // Options; null when the tool has none of them.
+    QLineEdit *m_pattern = nullptr;
+    QLineEdit *m_root = nullptr;
+    QLineEdit *m_replacement = nullptr;
+    QCheckBox *m_playlists = nullptr;
+    QSpinBox *m_start = nullptr;
+    QSpinBox *m_width = nullptr;
+    QCheckBox *m_total = nullptr;
+    QCheckBox *m_across = nullptr;
+    QCheckBox *m_byName = nullptr;
+    QButtonGroup *m_mode = nullptr;
+    QLineEdit *m_smallWords = nullptr;
+    QCheckBox *m_kana = nullptr;
+    QLineEdit *m_find = nullptr;
+    QLineEdit *m_with = nullptr;
+    QCheckBox *m_regex = nullptr;
+    QCheckBox *m_ignoreCase = nullptr;
+    QCheckBox *m_spaces = nullptr;
+    QList<QPair<vireo::editing::TagField, QCheckBox *>> m_fields;
+};
+
+} // namespace vireo::gui
