@@ -1,6 +1,5 @@
 #include "core/editing/TagWriteBack.h"
 
-#include "core/platform/FileAccess.h"
 #include "core/platform/Paths.h"
 
 #include <QFileInfo>
@@ -60,14 +59,6 @@ QString pictureMimeFromContent(QByteArrayView head)
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
         return QStringLiteral("image/gif");
     return {};
-}
-
-QString pictureMimeOfFile(const QString &path)
-{
-    FileReader f;
-    if (!f.open(path))
-        return {};
-    return pictureMimeFromContent(f.readAt(0, 16));
 }
 
 } // namespace vireo::editing

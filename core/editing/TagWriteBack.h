@@ -23,7 +23,5 @@ QString reasonText(const Result &r);
 // The MIME type of a picture from its first bytes: "image/jpeg", "image/png",
 // "image/bmp", "image/gif", or empty when none of them.
 QString pictureMimeFromContent(QByteArrayView head);
-// The same for a picture file; empty when it cannot be read or is none of them.
-QString pictureMimeOfFile(const QString &path);
 
 } // namespace vireo::editing

@@ -111,8 +111,6 @@ struct TID3v2Record {
     QString Composer;
     uint16_t MajorVersion = 0;  // 2, 3 or 4
     uint16_t TextEncoding = 0;  // 0 tag code page, 1 UTF-16 with BOM, 2 UTF-16 without, 3 UTF-8
-    QString PictureSourceFile;  // image to embed on the next write; set only by the tag editor
-    QString PictureMimeType;
     // Per V2Text: how the text was read (a frame declared ISO-8859-1 by what
     // its bytes are, else its Unicode encoding); Unknown for no frame.
     std::array<TextReading, V2TextCount> Readings{};
@@ -120,7 +118,7 @@ struct TID3v2Record {
     QString &text(V2Text f);
     const QString &text(V2Text f) const;
 
-    // The values of a loaded tag object (the picture fields stay empty).
+    // The values of a loaded tag object.
     static TID3v2Record FromTag(const TID3v2 &tag);
     bool operator==(const TID3v2Record &) const = default;
 };

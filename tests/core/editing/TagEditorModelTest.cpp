@@ -77,7 +77,13 @@ TEST_F(TagEditor, NewPictureOnlyIsEmbeddedWithTheMimeTypeOfItsContent)
     EXPECT_EQ(m.v2.pictureMime, u"image/png");
     EXPECT_TRUE(m.hasChanges());
     ASSERT_TRUE(m.save().ok());
-    EXPECT_TRUE(m.track()->V2.PictureSourceFile.isEmpty()); // not embedded again by a later save
+    // Opened again, the file shows the embedded picture and nothing to save.
+    TagEditorModel again(*store, journal.get());
+    again.open(m.track());
+    EXPECT_EQ(again.v2.pictureData, pngBytes());
+    EXPECT_EQ(again.v2.pictureMime, u"image/png");
+    EXPECT_TRUE(again.v2.pictureFile.isEmpty());
+    EXPECT_FALSE(again.hasChanges());
     if (!haveMutagen())
         GTEST_SKIP() << "mutagen missing";
     const MutagenView v = mutagenView(path);
