@@ -4,7 +4,7 @@
 // library store its three flags, the file its immediate keys, the
 // compilation list its entries; then optionsApplied tells the window what
 // to redo. "適用" changes the fonts and colours at once (uiApplied).
-#include "core/settings/OptionsModel.h"
+#include "core/options/OptionsModel.h"
 
 #include <QObject>
 

@@ -3,7 +3,7 @@
 // OptionsState. It shows a state (fill), gives back what the controls hold
 // (state) and keeps the genres-changed flag; "適用" on the UI page reports
 // the new font and colours at once (uiApplied), whatever the dialog's end.
-#include "core/settings/OptionsModel.h"
+#include "core/options/OptionsModel.h"
 
 #include <QDialog>
 

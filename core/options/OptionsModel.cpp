@@ -1,4 +1,4 @@
-#include "core/settings/OptionsModel.h"
+#include "core/options/OptionsModel.h"
 
 #include "core/settings/RegManager.h"
 
