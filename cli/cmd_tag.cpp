@@ -11,6 +11,7 @@
 #include "core/formats/GenreTable.h"
 #include "core/formats/ID3v1.h"
 #include "core/formats/ID3v2.h"
+#include "core/formats/Picture.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
 
@@ -65,7 +66,7 @@ QString imageMime(const QString &path, QString &error)
         error = QStringLiteral("cannot read the picture %1").arg(path);
         return {};
     }
-    const QString mime = editing::pictureMimeFromContent(f.readAt(0, 16));
+    const QString mime = pictureMime(pictureTypeOf(f.readAt(0, 16)));
     if (mime != u"image/jpeg" && mime != u"image/png")
         error = QStringLiteral("the picture %1 is neither JPEG nor PNG").arg(path);
     return error.isEmpty() ? mime : QString();

@@ -48,7 +48,7 @@ QJsonObject toJson(const QString &file, const ResultOf<TrackCover> &r)
         o.insert(QStringLiteral("picture_error"), t.pictureError);
         return o;
     }
-    o.insert(QStringLiteral("mime"), t.picture.mime);
+    o.insert(QStringLiteral("mime"), pictureMime(t.picture.type));
     o.insert(QStringLiteral("width"), t.picture.width);
     o.insert(QStringLiteral("height"), t.picture.height);
     if (t.cover.kind == CoverArt::Embedded)
@@ -68,7 +68,7 @@ QString toText(const QString &file, const ResultOf<TrackCover> &r)
     s += QStringLiteral("  cover: ") + sourceText(t.cover) + u'\n';
     if (!t.pictureError.isEmpty())
         return s + QStringLiteral("  picture error: ") + t.pictureError + u'\n';
-    s += QStringLiteral("  picture: %1 %2x%3\n").arg(t.picture.mime).arg(t.picture.width).arg(t.picture.height);
+    s += QStringLiteral("  picture: %1 %2x%3\n").arg(pictureMime(t.picture.type)).arg(t.picture.width).arg(t.picture.height);
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include "core/formats/GenreTable.h"
 #include "core/formats/ID3v2.h"
 #include "core/formats/ID3v1.h"
+#include "core/formats/Picture.h"
 #include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/CodePage.h"
@@ -312,7 +313,7 @@ Result TagEditorModel::choosePicture(const QString &path)
     QByteArray data;
     if (!readWholeFile(path, data))
         return Result::failure(ErrorCode::NotFound, path + QStringLiteral(": cannot read the file"));
-    const QString mime = pictureMimeFromContent(data.left(16));
+    const QString mime = pictureMime(pictureTypeOf(data));
     if (mime.isEmpty())
         return Result::failure(ErrorCode::BadData, texts::pictureUnknown().arg(path));
     v2.pictureFile = path;

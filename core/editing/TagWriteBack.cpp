@@ -48,17 +48,5 @@ QString reasonText(const Result &r)
     }
 }
 
-QString pictureMimeFromContent(QByteArrayView head)
-{
-    if (head.startsWith("\xFF\xD8\xFF"))
-        return QStringLiteral("image/jpeg");
-    if (head.startsWith("\x89PNG\r\n\x1A\n"))
-        return QStringLiteral("image/png");
-    if (head.startsWith("BM") && head.size() >= 14)
-        return QStringLiteral("image/bmp");
-    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
-        return QStringLiteral("image/gif");
-    return {};
-}
 
 } // namespace vireo::editing

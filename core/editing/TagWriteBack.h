@@ -1,9 +1,7 @@
 #pragma once
-// Why a tag write failed, in words the user understands, and the kind of a
-// picture file.
+// Why a tag write failed, in words the user understands.
 #include "core/platform/Result.h"
 
-#include <QByteArrayView>
 #include <QString>
 
 namespace vireo {
@@ -19,9 +17,5 @@ namespace vireo::editing {
 Result explainWriteFailure(const QString &path, const QString &detail);
 // The reason alone, in the user's language, for the one failure message.
 QString reasonText(const Result &r);
-
-// The MIME type of a picture from its first bytes: "image/jpeg", "image/png",
-// "image/bmp", "image/gif", or empty when none of them.
-QString pictureMimeFromContent(QByteArrayView head);
 
 } // namespace vireo::editing

@@ -1,5 +1,6 @@
 #include "core/playback/TrackArt.h"
 
+#include "core/formats/Picture.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/Paths.h"
 #include "core/views/CoverLookup.h"
@@ -9,24 +10,6 @@
 #include <QFileInfo>
 
 namespace vireo {
-
-namespace {
-
-// The extension of a picture by its first bytes (the tag's MIME type is not trusted).
-QString pictureExtension(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xFF\xD8"))
-        return QStringLiteral(".jpg");
-    if (bytes.startsWith("\x89PNG"))
-        return QStringLiteral(".png");
-    if (bytes.startsWith("BM"))
-        return QStringLiteral(".bmp");
-    if (bytes.startsWith("GIF8"))
-        return QStringLiteral(".gif");
-    return QString();
-}
-
-} // namespace
 
 TrackArtCache::TrackArtCache(QString cacheFolder) : m_folder(std::move(cacheFolder))
 {
@@ -45,7 +28,8 @@ QString TrackArtCache::artFor(const QString &trackPath, const QString &album)
     if (cover.kind == views::CoverArt::File) {
         art = cover.path;
     } else if (cover.kind == views::CoverArt::Embedded && !cover.embedded.isEmpty()) {
-        const QString ext = pictureExtension(cover.embedded);
+        // The extension by the picture's bytes (the tag's MIME type is not trusted).
+        const QString ext = pictureExtension(pictureTypeOf(cover.embedded));
         if (!ext.isEmpty() && !m_folder.isEmpty()) {
             // Named by content: the tracks of one album share one file.
             const QString name = QString::fromLatin1(

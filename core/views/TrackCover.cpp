@@ -43,11 +43,14 @@ ResultOf<TrackCover> findTrackCover(const QString &trackFile, int preference)
         out.pictureError = bytes.message();
         return out;
     }
-    const ResultOf<PictureInfo> info = readPictureInfo(bytes.value());
-    if (info)
-        out.picture = info.value();
-    else
+    const ResultOf<PictureHeader> info = readPictureHeader(bytes.value());
+    constexpr int largest = 65535 * 4;
+    if (!info)
         out.pictureError = out.cover.path + QStringLiteral(": ") + info.message();
+    else if (info->width <= 0 || info->height <= 0 || info->width > largest || info->height > largest)
+        out.pictureError = out.cover.path + QStringLiteral(": picture header gives no usable size");
+    else
+        out.picture = info.value();
     return out;
 }
 

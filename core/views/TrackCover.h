@@ -2,14 +2,14 @@
 // The cover a track's album gets, as the cover strip would find it, and what
 // that picture is (format and pixel size from its content).
 #include "core/views/CoverLookup.h"
-#include "core/views/PictureInfo.h"
+#include "core/formats/Picture.h"
 
 namespace vireo::views {
 
 struct TrackCover {
     QString album;          // the track's preferred album name
     CoverArt cover;         // where the picture comes from (None when nothing was found)
-    PictureInfo picture;    // valid when pictureError is empty and a cover was found
+    PictureHeader picture;  // valid when pictureError is empty and a cover was found
     QString pictureError;   // why the picture cannot be read or recognised
 };
 

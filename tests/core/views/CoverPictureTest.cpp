@@ -1,9 +1,7 @@
 // The cover lookup order (album-named file, folder.jpg, the first track's
-// embedded picture), reading a picture's format and size from its bytes, and
-// the cover of one track as the command line reports it.
+// embedded picture) and the cover of one track as the command line reports it.
 #include "core/formats/ID3v2.h"
 #include "core/views/CoverLookup.h"
-#include "core/views/PictureInfo.h"
 #include "core/views/FolderView.h"
 #include "core/views/TrackCover.h"
 #include "core/views/TreeBuilder.h"
@@ -20,57 +18,6 @@ using vireo::test::jpegBytes;
 using vireo::test::pngBytes;
 
 namespace {
-
-QByteArray be16(int v) { return QByteArray(1, char(v >> 8)) + char(v & 0xFF); }
-QByteArray be32(quint32 v) { return be16(int(v >> 16)) + be16(int(v & 0xFFFF)); }
-
-// A JPEG header up to its frame header: SOI, an APP0 segment, the given frame marker.
-
-QByteArray le16(int v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); }
-QByteArray le32(qint32 v) { return le16(v & 0xFFFF) + le16((quint32(v) >> 16) & 0xFFFF); }
-
-struct InfoCase {
-    const char *name;
-    QByteArray bytes;
-    const char *mime; // nullptr: refused
-    int width;
-    int height;
-};
-
-class PictureHeaders : public testing::TestWithParam<InfoCase> {};
-
-TEST_P(PictureHeaders, ReadsFormatAndSizeFromContent)
-{
-    const InfoCase &c = GetParam();
-    const ResultOf<PictureInfo> r = readPictureInfo(c.bytes);
-    if (!c.mime) {
-        EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.code(), ErrorCode::BadData);
-        EXPECT_FALSE(r.message().isEmpty());
-        return;
-    }
-    ASSERT_TRUE(r.ok()) << qPrintable(r.message());
-    EXPECT_EQ(r->mime, QString::fromLatin1(c.mime));
-    EXPECT_EQ(r->width, c.width);
-    EXPECT_EQ(r->height, c.height);
-}
-
-INSTANTIATE_TEST_SUITE_P(Picture, PictureHeaders, testing::Values(
-    InfoCase{"BaselineJpeg", jpegBytes(640, 480), "image/jpeg", 640, 480},
-    InfoCase{"ProgressiveJpeg", jpegBytes(300, 301, true, 0xC2), "image/jpeg", 300, 301},
-    InfoCase{"JpegCutBeforeFrame", jpegBytes(640, 480).left(22), nullptr, 0, 0},
-    InfoCase{"JpegImageDataBeforeFrame", QByteArray("\xFF\xD8\xFF\xDA\0\x02", 6), nullptr, 0, 0},
-    InfoCase{"JpegGarbageAfterStart", QByteArray("\xFF\xD8\xFF\xE0\0\x10garbage", 13) + QByteArray(40, 'x'), nullptr, 0, 0},
-    InfoCase{"JpegZeroSize", jpegBytes(0, 10), nullptr, 0, 0},
-    InfoCase{"Png", pngBytes(500, 250), "image/png", 500, 250},
-    InfoCase{"PngWithoutHeaderChunk", QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + "IDAT", nullptr, 0, 0},
-    InfoCase{"Gif", QByteArray("GIF89a") + le16(32) + le16(16) + QByteArray(3, '\0'), "image/gif", 32, 16},
-    InfoCase{"BmpBottomUp", QByteArray("BM") + QByteArray(12, '\0') + le32(40) + le32(20) + le32(10), "image/bmp", 20, 10},
-    InfoCase{"BmpTopDown", QByteArray("BM") + QByteArray(12, '\0') + le32(40) + le32(20) + le32(-10), "image/bmp", 20, 10},
-    InfoCase{"BmpCoreHeader", QByteArray("BM") + QByteArray(12, '\0') + le32(12) + le16(7) + le16(9), "image/bmp", 7, 9},
-    InfoCase{"Text", QByteArray("not a picture at all"), nullptr, 0, 0},
-    InfoCase{"Empty", QByteArray(), nullptr, 0, 0}
-), [](const testing::TestParamInfo<InfoCase> &i) { return std::string(i.param.name); });
 
 // A track in a folder with picture files and, optionally, a picture in its tag.
 class CoverOrder : public testing::Test {
@@ -167,7 +114,7 @@ TEST_F(CoverOrder, TrackCoverNamesTheSourceAndTheContentsFormat)
     ASSERT_TRUE(r.ok()) << qPrintable(r.message());
     EXPECT_EQ(r->album, QStringLiteral("Other"));
     EXPECT_EQ(r->cover.kind, CoverArt::Embedded);
-    EXPECT_EQ(r->picture.mime, QStringLiteral("image/png"));
+    EXPECT_EQ(r->picture.type, PictureType::Png);
     EXPECT_EQ(r->picture.width, 300);
     EXPECT_EQ(r->cover.embeddedMime, QStringLiteral("image/jpeg"));
 
@@ -176,6 +123,12 @@ TEST_F(CoverOrder, TrackCoverNamesTheSourceAndTheContentsFormat)
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r->cover.kind, CoverArt::File);
     EXPECT_TRUE(r->pictureError.contains(QStringLiteral("Other.jpg")));
+
+    // A JPEG whose frame header states no width has no size to report.
+    picture("Other.jpg", jpegBytes(0, 10));
+    r = findTrackCover(track, PreferV2);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r->pictureError.contains(QStringLiteral("no usable size")));
 
     EXPECT_EQ(findTrackCover(folder() + QStringLiteral("/none.mp3"), PreferV2).code(), ErrorCode::NotFound);
     EXPECT_FALSE(findTrackCover(folder(), PreferV2).ok());
