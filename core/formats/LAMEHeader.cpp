@@ -1,5 +1,7 @@
 #include "core/formats/LAMEHeader.h"
 
+#include <QtEndian>
+
 namespace vireo {
 
 LAMEHeader LAMEHeader::parse(QByteArrayView bytes)
@@ -24,7 +26,7 @@ LAMEHeader LAMEHeader::parse(QByteArrayView bytes)
     h.Bitrate = p[20];
     h.EncoderDelay = uint16_t((p[21] << 4) | (p[22] >> 4));
     h.EncoderPadding = uint16_t(((p[22] & 15) << 8) | p[23]);
-    h.MusicLength = (uint32_t(p[28]) << 24) | (uint32_t(p[29]) << 16) | (uint32_t(p[30]) << 8) | p[31];
+    h.MusicLength = qFromBigEndian<quint32>(p + 28);
     return h;
 }
 

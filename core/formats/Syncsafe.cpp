@@ -1,5 +1,7 @@
 #include "core/formats/Syncsafe.h"
 
+#include <QtEndian>
+
 namespace vireo {
 
 uint32_t syncsafeValue(const uchar *p)
@@ -22,23 +24,14 @@ QByteArray syncsafeBytes(uint32_t value)
     return b;
 }
 
-uint32_t bigEndian32(const uchar *p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
+uint32_t bigEndian32(const uchar *p) { return qFromBigEndian<quint32>(p); }
 
-uint32_t bigEndian24(const uchar *p)
-{
-    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
-}
+uint32_t bigEndian24(const uchar *p) { return uint32_t(p[0]) << 16 | qFromBigEndian<quint16>(p + 1); }
 
 QByteArray bigEndian32Bytes(uint32_t value)
 {
-    QByteArray b(4, '\0');
-    b[0] = char(value >> 24);
-    b[1] = char(value >> 16);
-    b[2] = char(value >> 8);
-    b[3] = char(value);
+    QByteArray b(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(value, b.data());
     return b;
 }
 

@@ -1,18 +1,21 @@
 #include "core/formats/VBRIHeader.h"
 
+#include <QtEndian>
+
 namespace vireo {
 namespace {
 uint32_t be(QByteArrayView b, int at, int width)
 {
-    uint32_t v = 0;
-    for (int i = 0; i < width; ++i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + i]);
-    return v;
+    return width == 2 ? qFromBigEndian<quint16>(b.data() + at) : qFromBigEndian<quint32>(b.data() + at);
 }
 void putBe(QByteArray &out, uint32_t v, int width)
 {
-    for (int i = width - 1; i >= 0; --i)
-        out.append(char(v >> (8 * i)));
+    char b[4];
+    if (width == 2)
+        qToBigEndian<quint16>(quint16(v), b);
+    else
+        qToBigEndian<quint32>(v, b);
+    out.append(b, width);
 }
 }
 

@@ -1,15 +1,15 @@
 #include "core/formats/XingHeader.h"
 
+#include <QtEndian>
+
 namespace vireo {
 namespace {
-uint32_t be32(QByteArrayView b, int at)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(b.data()) + at;
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
+uint32_t be32(QByteArrayView b, int at) { return qFromBigEndian<quint32>(b.data() + at); }
 void putBe32(QByteArray &out, uint32_t v)
 {
-    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    char b[4];
+    qToBigEndian<quint32>(v, b);
+    out.append(b, 4);
 }
 }
 
