@@ -1,6 +1,6 @@
 #include "core/editing/UndoJournal.h"
 
-#include "core/formats/Syncsafe.h"
+#include "core/formats/Id3v2Header.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/OwnWrites.h"
@@ -252,13 +252,8 @@ TagRegions readTagRegions(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         r.mode = int(st.st_mode & 07777);
     const QByteArray start = f.readAt(0, std::min(r.size, kFirstRead));
-    if (start.size() >= 10 && start.startsWith("ID3")
-        && isSyncsafe(reinterpret_cast<const uchar *>(start.constData()) + 6)) {
-        int64_t length = 10 + int64_t(syncsafeValue(reinterpret_cast<const uchar *>(start.constData()) + 6));
-        if (uchar(start[3]) == 4 && (uchar(start[5]) & 0x10))
-            length += 10; // footer
-        r.headLength = std::min(length, r.size);
-    }
+    if (const auto header = Id3v2Header::parse(start); header && header->syncsafeSize)
+        r.headLength = std::min(header->wholeLength(), r.size);
     // The last read takes the ID3v1 block and the end of the audio before it.
     const int64_t endLength = std::min(r.size, kAudioProbe + 128);
     const QByteArray end = f.readAt(r.size - endLength, endLength);
