@@ -1,5 +1,6 @@
 #include "core/app/AppSession.h"
 
+#include "core/playback/TempPlaylist.h"
 #include "core/settings/SettingsCatalogue.h"
 
 namespace vireo {
@@ -7,7 +8,7 @@ namespace vireo {
 void AppSession::setProgramFolder(const QString &folder)
 {
     m_programFolder = folder;
-    m_tempPlaylist = folder + QStringLiteral("$$vire$$.m3u");
+    m_tempPlaylist = temporaryPlaylistPath(folder);
 }
 
 } // namespace vireo

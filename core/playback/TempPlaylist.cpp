@@ -9,7 +9,9 @@
 
 namespace vireo {
 
-QString temporaryPlaylistPath() { return programFolder() + QStringLiteral("$$vire$$.m3u"); }
+QString temporaryPlaylistPath(const QString &programFolder) { return programFolder + QStringLiteral("$$vire$$.m3u"); }
+
+QString temporaryPlaylistPath() { return temporaryPlaylistPath(programFolder()); }
 
 QStringList selectedRowPaths(const QStringList &rowPaths, const std::vector<bool> &selected)
 {

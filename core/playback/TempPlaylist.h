@@ -13,7 +13,9 @@
 
 namespace vireo {
 
-QString temporaryPlaylistPath(); // programFolder() + "$$vire$$.m3u"
+// The program folder given (ending in "/") followed by "$$vire$$.m3u".
+QString temporaryPlaylistPath(const QString &programFolder);
+QString temporaryPlaylistPath(); // in programFolder()
 
 // The paths of the selected rows: from the first selected row to the end of
 // the list, each row that is selected, in list order. Empty without a selection.
