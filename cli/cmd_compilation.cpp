@@ -36,3 +36,5 @@ int cmdCompilation(const QStringList &args)
     }
     return session.finish() ? 0 : 1;
 }
+
+static const CommandRegistration reg{"compilation", cmdCompilation, "compilation list|add NAME|remove NAME"};

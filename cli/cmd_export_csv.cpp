@@ -18,3 +18,5 @@ int cmdExportCsv(const QStringList &args)
     }
     return session.finish() ? 0 : 1;
 }
+
+static const CommandRegistration reg{"export-csv", cmdExportCsv, "export-csv FILE", CommandScope::WholeLibrary};

@@ -333,3 +333,5 @@ int cmdInfo(const QStringList &args)
     std::fflush(stdout);
     return failures ? 1 : 0;
 }
+
+static const CommandRegistration reg{"info", cmdInfo, "info [--json] FILE..."};

@@ -1,5 +1,7 @@
-// vireo-cli list [--json] [--v2|--v1]: every track in library order as the
-// cells of its track-list row, tab-separated or one JSON object per line.
+// vireo-cli list [--json] [--columns] [--v2|--v1]: every track in library
+// order as the cells of its track-list row, tab-separated or one JSON object
+// per line. The JSON keys are English words; --columns keys the objects by the
+// track list's column captions instead, as the command did at first.
 #include "cli/LibrarySession.h"
 #include "cli/commands.h"
 
@@ -41,27 +43,38 @@ void appendJsonString(QString &out, const QString &s)
     out += u'"';
 }
 
+// The JSON key of each cell, in column order.
+const char *const kCellKeys[vireo::ListRowCellCount] = {
+    "lyrics", "folder", "file", "track", "title", "artist", "album", "year", "genre", "comment", "tag_info",
+};
+
 } // namespace
 
 int cmdList(const QStringList &args)
 {
     bool json = false;
+    bool captionKeys = false;
     bool showV2 = true;
     for (const QString &a : args) {
         if (a == QLatin1String("--json"))
             json = true;
+        else if (a == QLatin1String("--columns"))
+            json = captionKeys = true;
         else if (a == QLatin1String("--v2"))
             showV2 = true;
         else if (a == QLatin1String("--v1"))
             showV2 = false;
         else {
-            cliError(QStringLiteral("unknown option \"%1\"; usage: vireo-cli list [--json] [--v2|--v1]").arg(a));
+            cliError(QStringLiteral("unknown option \"%1\"; usage: vireo-cli list [--json] [--columns] [--v2|--v1]").arg(a));
             return 2;
         }
     }
     LibrarySession session;
     const vireo::TID3TagUseful &store = session.store();
-    const QStringList &captions = vireo::ListRowCaptions();
+    QStringList keys = vireo::ListRowCaptions();
+    if (!captionKeys)
+        for (int c = 0; c < vireo::ListRowCellCount; ++c)
+            keys[c] = QLatin1String(kCellKeys[c]);
     vireo::ListRow row;
     QString line;
     for (qsizetype i = 0, n = store.TrackCount(); i < n; ++i) {
@@ -70,7 +83,7 @@ int cmdList(const QStringList &args)
         if (json) {
             line += u'{';
             for (int c = 0; c < vireo::ListRowCellCount; ++c) {
-                appendJsonString(line, captions[c]);
+                appendJsonString(line, keys[c]);
                 line += u':';
                 appendJsonString(line, row.Cells[c]);
                 line += u',';
@@ -93,3 +106,6 @@ int cmdList(const QStringList &args)
     }
     return session.finish() ? 0 : 1;
 }
+
+static const CommandRegistration reg{"list", cmdList, "list [--json] [--columns] [--v2|--v1]",
+                                     CommandScope::WholeLibrary};

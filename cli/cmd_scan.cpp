@@ -135,3 +135,7 @@ int runScan(const QStringList &args, bool rebuild)
 
 int cmdScan(const QStringList &args) { return runScan(args, false); }
 int cmdRebuild(const QStringList &args) { return runScan(args, true); }
+
+static const CommandRegistration scanReg{"scan", cmdScan, "scan [MUSICDIR...]", CommandScope::WholeLibrary};
+static const CommandRegistration rebuildReg{"rebuild", cmdRebuild, "rebuild [MUSICDIR...]",
+                                            CommandScope::WholeLibrary};

@@ -80,3 +80,5 @@ int cmdSettings(const QStringList &args)
     }
     return usage();
 }
+
+static const CommandRegistration reg{"settings", cmdSettings, "settings dump|get NAME|set NAME VALUE"};

@@ -244,3 +244,9 @@ int cmdTag(const QStringList &args)
     }
     return 0;
 }
+
+static const CommandRegistration reg{
+    "tag", cmdTag,
+    "tag FILE [--v1] [--v2] [--title T] [--artist A] [--album B] [--year Y] [--comment C] "
+    "[--track N] [--genre G] [--composer X] [--encoded-by X] [--copyright X] "
+    "[--original-artist X] [--url X] [--encoding 0|1|3] [--picture IMAGE] [--strip-v1] [--strip-v2]"};

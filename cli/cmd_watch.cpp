@@ -100,3 +100,5 @@ int cmdWatch(const QStringList &args)
     ::close(g_stopFd);
     return rc;
 }
+
+static const CommandRegistration reg{"watch", cmdWatch, "watch [--json] [MUSICDIR...]"};

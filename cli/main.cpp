@@ -19,20 +19,6 @@ std::vector<CliCommand> &cliCommands()
 }
 
 namespace {
-const CommandRegistration builtin[] = {
-    {"info", cmdInfo, "info [--json] FILE..."},
-    {"tag", cmdTag, "tag FILE [--v1] [--v2] [--title T] [--artist A] [--album B] [--year Y] [--comment C] "
-                    "[--track N] [--genre G] [--composer X] [--encoded-by X] [--copyright X] "
-                    "[--original-artist X] [--url X] [--encoding 0|1|3] [--picture IMAGE] [--strip-v1] [--strip-v2]"},
-    {"scan", cmdScan, "scan [MUSICDIR...]"},
-    {"rebuild", cmdRebuild, "rebuild [MUSICDIR...]"},
-    {"watch", cmdWatch, "watch [--json] [MUSICDIR...]"},
-    {"list", cmdList, "list [--json] [--v2|--v1]"},
-    {"export-csv", cmdExportCsv, "export-csv FILE"},
-    {"compilation", cmdCompilation, "compilation list|add NAME|remove NAME"},
-    {"settings", cmdSettings, "settings dump|get NAME|set NAME VALUE"},
-};
-
 std::vector<CliCommand> sortedCommands()
 {
     std::vector<CliCommand> list = cliCommands();
@@ -100,10 +86,9 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    // Commands that build the records of the whole library.
-    static const char *const libraryCommands[] = {"scan", "rebuild", "list", "export-csv", "rename", "textfix"};
-    if (argc > 1 && std::any_of(std::begin(libraryCommands), std::end(libraryCommands),
-                                [&](const char *c) { return std::strcmp(argv[1], c) == 0; }))
+    if (argc > 1 && std::any_of(cliCommands().begin(), cliCommands().end(), [&](const CliCommand &c) {
+            return c.wholeLibrary && std::strcmp(argv[1], c.name) == 0;
+        }))
         vireo::restartWithHugePageHeap(argv);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);

@@ -46,6 +46,7 @@ int cmdRename(const QStringList &arguments)
 }
 
 const CommandRegistration reg{"rename", cmdRename,
-                              "rename artist OLD NEW | rename album ARTIST OLD NEW [--no-undo]"};
+                              "rename artist OLD NEW | rename album ARTIST OLD NEW [--no-undo]",
+                              CommandScope::WholeLibrary};
 
 } // namespace

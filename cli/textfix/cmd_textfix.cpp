@@ -214,4 +214,5 @@ int cmdTextfix(const QStringList &args)
 }
 
 static const CommandRegistration reg{"textfix", cmdTextfix,
-                                     "textfix scan [--json] [--v1-to-v2] | apply [--min-confidence C] [--v1-to-v2] [FILE...]"};
+                                     "textfix scan [--json] [--v1-to-v2] | apply [--min-confidence C] [--v1-to-v2] [FILE...]",
+                                     CommandScope::WholeLibrary};

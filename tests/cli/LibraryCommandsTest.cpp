@@ -123,23 +123,47 @@ TEST_F(LibraryCli, ListShowsTheTrackListRows)
     expected.sort();
     EXPECT_EQ(rows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 
-    r = cli({QStringLiteral("list"), QStringLiteral("--json"), QStringLiteral("--v1")});
-    ASSERT_EQ(r.exitCode, 0);
-    int n = 0;
-    for (const QByteArray &l : lines(r.out)) {
-        QJsonParseError e;
-        const QJsonObject o = QJsonDocument::fromJson(l, &e).object();
-        ASSERT_EQ(e.error, QJsonParseError::NoError) << l.constData();
-        EXPECT_EQ(o.size(), 12);
-        EXPECT_TRUE(o.contains(QStringLiteral("フォルダ名")));
-        EXPECT_TRUE(o.value(QStringLiteral("image")).isDouble());
-        if (o.value(QStringLiteral("ファイル名")).toString() == QStringLiteral("01 曲.mp3")) {
-            EXPECT_EQ(o.value(QStringLiteral("image")).toInt(), 2); // only ID3v2, shown off
-            EXPECT_EQ(o.value(QStringLiteral("ID3Info")).toString(), QStringLiteral("-"));
+    // The same rows as JSON, keyed by English words; --columns keys them by
+    // the track list's column captions, for scripts written against those.
+    const QStringList englishKeys = {"lyrics", "folder", "file", "track", "title", "artist",
+                                     "album", "year", "genre", "comment", "tag_info", "image"};
+    const QStringList captionKeys = {"歌詞", "フォルダ名", "ファイル名", "Track", "タイトル", "アーティスト",
+                                     "アルバム", "Year", "Genre", "Comment", "ID3Info", "image"};
+    for (const bool columns : {false, true}) {
+        QStringList list = {QStringLiteral("list"), QStringLiteral("--json"), QStringLiteral("--v1")};
+        if (columns)
+            list.append(QStringLiteral("--columns"));
+        r = cli(list);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        const QStringList &keys = columns ? captionKeys : englishKeys;
+        QStringList jsonRows;
+        for (const QByteArray &l : lines(r.out)) {
+            QJsonParseError e;
+            const QJsonObject o = QJsonDocument::fromJson(l, &e).object();
+            ASSERT_EQ(e.error, QJsonParseError::NoError) << l.constData();
+            QStringList sortedKeys = keys;
+            sortedKeys.sort();
+            EXPECT_EQ(o.keys(), sortedKeys);
+            EXPECT_TRUE(o.value(QStringLiteral("image")).isDouble());
+            QStringList cells;
+            for (qsizetype c = 1; c < 11; ++c)
+                cells.append(o.value(keys[c]).toString());
+            jsonRows.append(cells.join(u'|'));
+            if (o.value(keys[2]).toString() == QStringLiteral("01 曲.mp3")) {
+                EXPECT_EQ(o.value(QStringLiteral("image")).toInt(), 2); // only ID3v2, shown off
+                EXPECT_EQ(o.value(keys[10]).toString(), QStringLiteral("-"));
+            }
         }
-        ++n;
+        EXPECT_EQ(jsonRows.size(), haveMutagen() ? 2 : 1) << columns;
+        jsonRows.sort();
+        // The cells are the tab-separated list's, shown with ID3v1 first.
+        EXPECT_TRUE(jsonRows.contains(music + QStringLiteral("|v1.MP3|5|Old|ア|||Rock||ID3v1.1"))) << columns;
     }
-    EXPECT_EQ(n, haveMutagen() ? 2 : 1);
+    // --columns alone also prints JSON.
+    r = cli({QStringLiteral("list"), QStringLiteral("--columns")});
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_FALSE(lines(r.out).isEmpty());
+    EXPECT_TRUE(QJsonDocument::fromJson(lines(r.out).first()).object().contains(QStringLiteral("フォルダ名")));
     EXPECT_EQ(cli({QStringLiteral("list"), QStringLiteral("--bogus")}).exitCode, 2);
 }
 

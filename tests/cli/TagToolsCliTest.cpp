@@ -68,11 +68,11 @@ protected:
     {
         const RunResult r = runCli({QStringLiteral("list"), QStringLiteral("--json")});
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
-        QStringList out; // one object a line, keyed by the column captions
+        QStringList out; // one object a line
         for (const QByteArray &line : r.out.split('\n')) {
             const QJsonObject o = QJsonDocument::fromJson(line).object();
             if (!o.isEmpty())
-                out.append(o.value(QStringLiteral("フォルダ名")).toString() + u'/' + o.value(QStringLiteral("ファイル名")).toString());
+                out.append(o.value(QStringLiteral("folder")).toString() + u'/' + o.value(QStringLiteral("file")).toString());
         }
         out.sort();
         return out;
