@@ -46,6 +46,7 @@
 #include "gui/shell/LowerPanelWidgets.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/MainTexts.h"
+#include "gui/shell/Prompts.h"
 #include "gui/shell/TrackAreaWidgets.h"
 #include "gui/shell/TreePanelWidgets.h"
 #include "gui/views/SearchController.h"
@@ -119,7 +120,7 @@ void TVireoMainForm::createControllers()
     m_layout->placeRegions(m_trees->widgets().Panel_ArticetList, m_trackList->widgets().area);
     m_scans = new ScanController(app, app.views(), app.session(), *m_mediator, this, this);
     m_live = new LiveLibrary(app, app.views(), app.session(), *m_mediator, *m_scans, this);
-    m_csv = new CsvExportCommand(app, this, this);
+    m_csv = new CsvExportCommand(app, this, standardPrompts(), this);
     m_editing = new editing::EditingCommands(app, this);
     m_editing->attachTrackArea(m_trackList->widgets(), app.views());
     m_editing->attachTreeMenu(m_trees->widgets(), m_trees->artistModel(), m_trees->albumModel(), app.views());

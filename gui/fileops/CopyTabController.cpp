@@ -5,7 +5,7 @@
 #include "gui/fileops/CopyGauge.h"
 #include "gui/fileops/CopyListModel.h"
 #include "gui/fileops/CopyTab.h"
-#include "gui/fileops/FileOpsPrompts.h"
+#include "gui/shell/Prompts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +23,7 @@
 namespace vireo::gui {
 
 CopyTabController::CopyTabController(CopyTab &tab, TAdvancedFileCopy &planner,
-                                     FileOpsPrompts &prompts, QObject *parent)
+                                     Prompts &prompts, QObject *parent)
     : QObject(parent), m_tab(tab), m_planner(planner), m_prompts(prompts), m_list(planner),
       m_model(new CopyListModel(m_list, this))
 {
@@ -87,7 +87,7 @@ void CopyTabController::relink(const std::function<TID3ListItem *(const QString 
 void CopyTabController::browse()
 {
     QString path = m_tab.ComboBox2->currentIndex() >= 0 ? m_tab.ComboBox2->currentText() : QString();
-    if (m_prompts.pickFolder(m_tab.window(), path)) {
+    if (m_prompts.pickFolder(m_tab.window(), fileops::texts::folderPickerTitle(), path)) {
         m_tab.ComboBox2->addItem(path);
         m_tab.ComboBox2->setCurrentIndex(m_tab.ComboBox2->count() - 1);
         m_tab.ComboBox2->setEditText(path);

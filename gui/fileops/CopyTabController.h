@@ -21,12 +21,12 @@ namespace vireo::gui {
 
 class CopyListModel;
 class CopyTab;
-class FileOpsPrompts;
+class Prompts;
 
 class CopyTabController : public QObject {
     Q_OBJECT
 public:
-    CopyTabController(CopyTab &tab, TAdvancedFileCopy &planner, FileOpsPrompts &prompts,
+    CopyTabController(CopyTab &tab, TAdvancedFileCopy &planner, Prompts &prompts,
                       QObject *parent = nullptr);
     ~CopyTabController() override;
 
@@ -69,7 +69,7 @@ private:
 
     CopyTab &m_tab;
     TAdvancedFileCopy &m_planner;
-    FileOpsPrompts &m_prompts;
+    Prompts &m_prompts;
     CopyList m_list;
     CopyListModel *m_model;
 

@@ -2,29 +2,25 @@
 
 #include "core/fileops/CsvExport.h"
 #include "core/library/LibraryStore.h"
-#include "gui/shell/MainTexts.h"
+#include "gui/shell/Prompts.h"
 #include "gui/shell/StoreAccess.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QMessageBox>
 
 namespace vireo::gui {
 
-CsvExportCommand::CsvExportCommand(const StoreAccess &store, QWidget *w, QObject *parent)
-    : QObject(parent), m_store(store), window(w)
+CsvExportCommand::CsvExportCommand(const StoreAccess &store, QWidget *w, Prompts &prompts, QObject *parent)
+    : QObject(parent), m_store(store), window(w), m_prompts(prompts)
 {
 }
 
 void CsvExportCommand::run()
 {
-    QFileDialog dialog(window, QString(), QDir::homePath());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setNameFilters({QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("全ファイル名(*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    exportTo(dialog.selectedFiles().constFirst());
+    const QString path = m_prompts.chooseSaveFile(
+        window, QDir::homePath(), {QStringLiteral("CSVファイル(*.csv)"), QStringLiteral("全ファイル名(*)")},
+        QStringLiteral("csv"));
+    if (!path.isEmpty())
+        exportTo(path);
 }
 
 bool CsvExportCommand::exportTo(const QString &path)
@@ -34,7 +30,7 @@ bool CsvExportCommand::exportTo(const QString &path)
         return false;
     const Result r = ExportCsv(*store, path);
     if (!r.ok())
-        QMessageBox::critical(window, text::kAppTitle, r.message());
+        m_prompts.error(window, r.message());
     return r.ok();
 }
 

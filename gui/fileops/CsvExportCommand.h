@@ -6,21 +6,23 @@ class QWidget;
 
 namespace vireo::gui {
 
+class Prompts;
 class StoreAccess;
 
 class CsvExportCommand : public QObject {
     Q_OBJECT
 public:
-    // `window` owns the file dialog and the message box.
-    CsvExportCommand(const StoreAccess &store, QWidget *window, QObject *parent = nullptr);
+    // `window` owns the file dialog and the message box `prompts` show.
+    CsvExportCommand(const StoreAccess &store, QWidget *window, Prompts &prompts, QObject *parent = nullptr);
     // Asks for the file name, then exports.
     void run();
-    // Writes the CSV file; false (with a message box) when it cannot be written.
+    // Writes the CSV file; false (with an error message) when it cannot be written.
     bool exportTo(const QString &path);
 
 private:
     const StoreAccess &m_store;
     QWidget *window;
+    Prompts &m_prompts;
 };
 
 } // namespace vireo::gui

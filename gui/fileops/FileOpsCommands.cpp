@@ -7,7 +7,7 @@
 #include "gui/fileops/CopyTabController.h"
 #include "gui/fileops/DragAndDrop.h"
 #include "gui/fileops/FileClipboard.h"
-#include "gui/fileops/FileOpsPrompts.h"
+#include "gui/shell/Prompts.h"
 #include "gui/fileops/SendToMenu.h"
 #include "gui/fileops/TrashCommand.h"
 
@@ -22,25 +22,32 @@ namespace vireo::gui {
 namespace {
 
 // Message boxes, unless another set of prompts answers instead.
-class SwitchablePrompts : public FileOpsPrompts {
+class SwitchablePrompts : public Prompts {
 public:
-    FileOpsPrompts *target = nullptr;
+    Prompts *target = nullptr;
     bool askOkCancel(QWidget *p, const QString &t) override
     {
-        return target ? target->askOkCancel(p, t) : FileOpsPrompts::askOkCancel(p, t);
+        return target ? target->askOkCancel(p, t) : Prompts::askOkCancel(p, t);
     }
     bool askYesNo(QWidget *p, const QString &t) override
     {
-        return target ? target->askYesNo(p, t) : FileOpsPrompts::askYesNo(p, t);
+        return target ? target->askYesNo(p, t) : Prompts::askYesNo(p, t);
     }
-    void warn(QWidget *p, const QString &t) override { target ? target->warn(p, t) : FileOpsPrompts::warn(p, t); }
+    void warn(QWidget *p, const QString &t) override { target ? target->warn(p, t) : Prompts::warn(p, t); }
     void inform(QWidget *p, const QString &t) override
     {
-        target ? target->inform(p, t) : FileOpsPrompts::inform(p, t);
+        target ? target->inform(p, t) : Prompts::inform(p, t);
     }
-    bool pickFolder(QWidget *p, QString &path) override
+    void error(QWidget *p, const QString &t) override { target ? target->error(p, t) : Prompts::error(p, t); }
+    bool pickFolder(QWidget *p, const QString &title, QString &path) override
     {
-        return target ? target->pickFolder(p, path) : FileOpsPrompts::pickFolder(p, path);
+        return target ? target->pickFolder(p, title, path) : Prompts::pickFolder(p, title, path);
+    }
+    QString chooseSaveFile(QWidget *p, const QString &folder, const QStringList &filters,
+                           const QString &suffix) override
+    {
+        return target ? target->chooseSaveFile(p, folder, filters, suffix)
+                      : Prompts::chooseSaveFile(p, folder, filters, suffix);
     }
 };
 
@@ -69,7 +76,7 @@ FileOpsCommands::FileOpsCommands(QWidget *window, TAdvancedFileCopy &planner, QT
 
 FileOpsCommands::~FileOpsCommands() = default;
 
-void FileOpsCommands::setPrompts(FileOpsPrompts *prompts)
+void FileOpsCommands::setPrompts(Prompts *prompts)
 {
     static_cast<SwitchablePrompts &>(*m_prompts).target = prompts;
 }

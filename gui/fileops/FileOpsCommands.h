@@ -31,7 +31,7 @@ namespace vireo::gui {
 class CopyTab;
 class CopyTabController;
 class FileDropTarget;
-class FileOpsPrompts;
+class Prompts;
 class SendToMenu;
 class TrackDragSource;
 
@@ -51,7 +51,7 @@ public:
     FileDropTarget *artistTreeDrop() { return m_treeDrop; }
     // Questions and messages go to these prompts instead of message boxes
     // (tests); nullptr gives the message boxes back.
-    void setPrompts(FileOpsPrompts *prompts);
+    void setPrompts(Prompts *prompts);
     // The Trash ("ファイル削除"); the freedesktop.org Trash unless a test gives another.
     void setTrash(TrashFunction trash) { m_trash = std::move(trash); }
 
@@ -85,7 +85,7 @@ private:
     QWidget *m_window;
     QTableView *m_list;
     const views::TrackTable &m_table;
-    std::unique_ptr<FileOpsPrompts> m_prompts;
+    std::unique_ptr<Prompts> m_prompts;
     TrashFunction m_trash;
     CopyTab *m_tab;
     CopyTabController *m_copy;

@@ -1,14 +1,14 @@
 #include "gui/fileops/SendToMenu.h"
 
 #include "core/fileops/FileOpsTexts.h"
-#include "gui/fileops/FileOpsPrompts.h"
+#include "gui/shell/Prompts.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace vireo::gui {
 
-SendToMenu::SendToMenu(QWidget *parentWidget, FileOpsPrompts &prompts, PathsOfSelection paths,
+SendToMenu::SendToMenu(QWidget *parentWidget, Prompts &prompts, PathsOfSelection paths,
                        ToolRunner runner, QObject *parent)
     : QObject(parent), m_parentWidget(parentWidget), m_prompts(prompts), m_paths(std::move(paths)),
       m_runner(std::move(runner)), m_menu(new QMenu(fileops::texts::sendTo(), parentWidget))

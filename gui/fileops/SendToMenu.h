@@ -14,13 +14,13 @@ class QWidget;
 
 namespace vireo::gui {
 
-class FileOpsPrompts;
+class Prompts;
 
 class SendToMenu : public QObject {
     Q_OBJECT
 public:
     using PathsOfSelection = std::function<QStringList()>;
-    SendToMenu(QWidget *parentWidget, FileOpsPrompts &prompts, PathsOfSelection paths,
+    SendToMenu(QWidget *parentWidget, Prompts &prompts, PathsOfSelection paths,
                ToolRunner runner = {}, QObject *parent = nullptr);
 
     QMenu *menu() const { return m_menu; }
@@ -32,7 +32,7 @@ public:
 
 private:
     QWidget *m_parentWidget;
-    FileOpsPrompts &m_prompts;
+    Prompts &m_prompts;
     PathsOfSelection m_paths;
     ToolRunner m_runner;
     QMenu *m_menu;

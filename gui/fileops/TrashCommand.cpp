@@ -1,6 +1,6 @@
 #include "gui/fileops/TrashCommand.h"
 
-#include "gui/fileops/FileOpsPrompts.h"
+#include "gui/shell/Prompts.h"
 
 namespace vireo::gui {
 

@@ -11,11 +11,11 @@ class QWidget;
 
 namespace vireo::gui {
 
-class FileOpsPrompts;
+class Prompts;
 
 class TrashCommand {
 public:
-    explicit TrashCommand(FileOpsPrompts &prompts, TrashFunction trash = {})
+    explicit TrashCommand(Prompts &prompts, TrashFunction trash = {})
         : m_prompts(prompts), m_trash(std::move(trash))
     {
     }
@@ -27,7 +27,7 @@ public:
                     const QStringList &paths) const;
 
 private:
-    FileOpsPrompts &m_prompts;
+    Prompts &m_prompts;
     TrashFunction m_trash;
 };
 

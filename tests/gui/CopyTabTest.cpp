@@ -7,7 +7,7 @@
 #include "gui/fileops/CopyListModel.h"
 #include "gui/fileops/CopyTab.h"
 #include "gui/fileops/CopyTabController.h"
-#include "gui/fileops/FileOpsPrompts.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -30,29 +30,7 @@
 
 using namespace vireo;
 using namespace vireo::gui;
-
-namespace {
-
-// Answers questions as told and records every text shown.
-class ScriptedPrompts : public FileOpsPrompts {
-public:
-    bool answer = true;
-    QString folder;
-    QStringList asked, warned, informed;
-    bool askOkCancel(QWidget *, const QString &text) override { asked << text; return answer; }
-    bool askYesNo(QWidget *, const QString &text) override { asked << text; return answer; }
-    void warn(QWidget *, const QString &text) override { warned << text; }
-    void inform(QWidget *, const QString &text) override { informed << text; }
-    bool pickFolder(QWidget *, QString &path) override
-    {
-        if (folder.isEmpty())
-            return false;
-        path = folder;
-        return true;
-    }
-};
-
-} // namespace
+using vireo::gui::test::FakePrompts;
 
 class CopyTabTest : public QObject {
     Q_OBJECT
@@ -103,7 +81,7 @@ private slots:
     {
         CopyTab tab;
         TAdvancedFileCopy planner;
-        ScriptedPrompts prompts;
+        FakePrompts prompts;
         CopyTabController c(tab, planner, prompts);
         QCOMPARE(tab.LB_DiskFreeList->text(), QStringLiteral("0MB / 0MB / 0MB"));
         QCOMPARE(tab.FileCopyGauge->value(), 0);
@@ -144,7 +122,7 @@ private slots:
     {
         CopyTab tab;
         TAdvancedFileCopy planner;
-        ScriptedPrompts prompts;
+        FakePrompts prompts;
         CopyTabController c(tab, planner, prompts);
         QTest::mouseClick(tab.Button1, Qt::LeftButton); // cancelled: nothing
         QCOMPARE(tab.ComboBox2->count(), 0);
@@ -160,7 +138,7 @@ private slots:
     {
         CopyTab tab;
         TAdvancedFileCopy planner;
-        ScriptedPrompts prompts;
+        FakePrompts prompts;
         CopyTabController c(tab, planner, prompts);
         c.appendRows({row(QStringLiteral("a.mp3"), 5)});
         QTest::mouseClick(tab.Btn_SelCopy, Qt::LeftButton);
@@ -173,7 +151,7 @@ private slots:
     {
         CopyTab tab;
         TAdvancedFileCopy planner([](const QString &) -> ResultOf<DriveSpace> { return DriveSpace{100000, 10}; });
-        ScriptedPrompts prompts;
+        FakePrompts prompts;
         prompts.answer = false;
         CopyTabController c(tab, planner, prompts);
         tab.ComboBox2->setEditText(dest());
@@ -191,7 +169,7 @@ private slots:
     {
         CopyTab tab;
         TAdvancedFileCopy planner;
-        ScriptedPrompts prompts;
+        FakePrompts prompts;
         CopyTabController c(tab, planner, prompts);
         tab.ComboBox2->setEditText(dest());
         c.appendRows({row(QStringLiteral("1.mp3"), 50), row(QStringLiteral("2.mp3"), 50),
@@ -220,7 +198,7 @@ private slots:
     {
         CopyTab tab;
         TAdvancedFileCopy planner;
-        ScriptedPrompts prompts;
+        FakePrompts prompts;
         CopyTabController c(tab, planner, prompts);
         tab.ComboBox2->setEditText(dest());
         const ListRow *pipeRow = row(QStringLiteral("pipe.mp3"), 0);

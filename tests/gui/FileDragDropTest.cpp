@@ -4,7 +4,7 @@
 #include "gui/fileops/DragAndDrop.h"
 #include "gui/fileops/DragCursors.h"
 #include "gui/fileops/FileClipboard.h"
-#include "gui/fileops/FileOpsPrompts.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "gui/fileops/SendToMenu.h"
 #include "gui/fileops/TrashCommand.h"
 #include "tests/support/TestSupport.h"
@@ -26,18 +26,9 @@
 
 using namespace vireo;
 using namespace vireo::gui;
+using vireo::gui::test::FakePrompts;
 
 namespace {
-
-class ScriptedPrompts : public FileOpsPrompts {
-public:
-    bool answer = true;
-    QStringList asked, warned;
-    bool askYesNo(QWidget *, const QString &text) override { asked << text; return answer; }
-    bool askOkCancel(QWidget *, const QString &text) override { asked << text; return answer; }
-    void warn(QWidget *, const QString &text) override { warned << text; }
-    void inform(QWidget *, const QString &) override {}
-};
 
 // A list of n rows whose paths are /m/<row>.mp3, shown and laid out.
 struct ListFixture {
@@ -187,7 +178,7 @@ private slots:
         const QString a = dir.filePath(QStringLiteral("a.mp3")), b = dir.filePath(QStringLiteral("b.mp3"));
         vireo::test::writeFile(a, "a");
         vireo::test::writeFile(b, "b");
-        ScriptedPrompts prompts;
+        FakePrompts prompts;
         QStringList trashedByUs;
         TrashCommand command(prompts, [&](const QString &path) {
             if (path == b)
@@ -213,7 +204,7 @@ private slots:
         QTemporaryDir dir;
         const QString tool = dir.filePath(QStringLiteral("mytool"));
         vireo::test::writeFile(tool, "#!/bin/sh\n");
-        ScriptedPrompts prompts;
+        FakePrompts prompts;
         QStringList started, logged;
         ToolRunner runner;
         runner.start = [&](const QString &program, const QStringList &args, const QString &folder) {

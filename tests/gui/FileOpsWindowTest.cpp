@@ -15,7 +15,7 @@
 #include "gui/fileops/CopyTabController.h"
 #include "gui/fileops/DragAndDrop.h"
 #include "gui/fileops/FileOpsCommands.h"
-#include "gui/fileops/FileOpsPrompts.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "gui/shell/LowerPanelWidgets.h"
 #include "tests/gui/helpers/GuiFixture.h"
 
@@ -40,16 +40,6 @@ using namespace vireo::gui;
 using namespace vireo::gui::test;
 
 namespace {
-
-class ScriptedPrompts : public FileOpsPrompts {
-public:
-    bool answer = true;
-    QStringList asked, warned, informed;
-    bool askYesNo(QWidget *, const QString &text) override { asked << text; return answer; }
-    bool askOkCancel(QWidget *, const QString &text) override { asked << text; return answer; }
-    void warn(QWidget *, const QString &text) override { warned << text; }
-    void inform(QWidget *, const QString &text) override { informed << text; }
-};
 
 // Selects the given rows of the track list (display positions).
 void selectRows(QTableView *list, const QList<int> &rows)
@@ -108,7 +98,7 @@ private slots:
         GuiFixture fx(songs());
         TVireoMainForm &form = fx.start();
         WindowParts w = parts(form);
-        ScriptedPrompts prompts;
+        FakePrompts prompts;
         form.fileOps().setPrompts(&prompts);
         QVERIFY(form.lowerPanel().PageControl_AD->isTabEnabled(LowerPanelWidgets::FileCopyPage));
 
@@ -169,7 +159,7 @@ private slots:
         GuiFixture fx(songs());
         TVireoMainForm &form = fx.start();
         WindowParts w = parts(form);
-        ScriptedPrompts prompts;
+        FakePrompts prompts;
         form.fileOps().setPrompts(&prompts);
         w.menus.showAll->trigger();
         QTableView *list = w.area.ListView_MAIN;

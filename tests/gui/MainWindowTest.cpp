@@ -7,6 +7,7 @@
 #include "gui/app/SingleInstance.h"
 #include "gui/app/VireoMainForm.h"
 #include "gui/fileops/CsvExportCommand.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/gui/helpers/GuiFixture.h"
 #include "gui/library/FindFileForm.h"
 #include "gui/library/ScanController.h"
@@ -227,6 +228,27 @@ private slots:
         QCOMPARE(lines.size(), 8); // header, six tracks, and the empty rest after the last CR LF
         QVERIFY(lines[0].startsWith("\"" + QStringLiteral("ファイル名").toUtf8() + "\""));
         QVERIFY(lines[0].endsWith('\r'));
+    }
+
+    void csvExportAsksForTheFileAndTellsAFailure()
+    {
+        GuiFixture fx;
+        TVireoMainForm &form = fx.start();
+        FakePrompts prompts;
+        CsvExportCommand csv(form.services(), &form, prompts);
+        csv.run(); // the file dialog cancelled: nothing written, nothing said
+        QVERIFY(prompts.errors.isEmpty());
+        QVERIFY(!QFile::exists(fx.programFolder() + "chosen.csv"));
+
+        prompts.saveFile = fx.programFolder() + "chosen.csv";
+        csv.run();
+        QVERIFY(prompts.errors.isEmpty());
+        QVERIFY(vireo::test::readFile(prompts.saveFile).startsWith("\"" + QStringLiteral("ファイル名").toUtf8()));
+
+        prompts.saveFile = fx.programFolder() + "missing/folder/out.csv";
+        csv.run();
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY(!QFile::exists(prompts.saveFile));
     }
 
     void searchListsMatchesUnderOneTab()

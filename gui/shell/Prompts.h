@@ -1,0 +1,38 @@
+#pragma once
+// How a command asks the user: a message (information, warning, error), a
+// question, a folder or a file name. A command takes a Prompts through its
+// constructor; the window gives standardPrompts() (message boxes and file
+// dialogs) and tests give a fake that answers as told.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace vireo::gui {
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // A plain box with OK.
+    virtual void inform(QWidget *parent, const QString &text);
+    // Warning mark and OK.
+    virtual void warn(QWidget *parent, const QString &text);
+    // Error mark and OK.
+    virtual void error(QWidget *parent, const QString &text);
+    // Information mark, OK and Cancel; true for OK.
+    virtual bool askOkCancel(QWidget *parent, const QString &text);
+    // Warning mark, Yes and No; true for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &text);
+    // A folder picker titled `title`, starting at path (when not empty); on
+    // OK replaces path and returns true, on cancel leaves it.
+    virtual bool pickFolder(QWidget *parent, const QString &title, QString &path);
+    // A file to write, starting in `folder`, with the name filters given; a
+    // name typed without an extension gets `defaultSuffix`. Empty on cancel.
+    virtual QString chooseSaveFile(QWidget *parent, const QString &folder, const QStringList &filters,
+                                   const QString &defaultSuffix);
+};
+
+// The message boxes and file dialogs, titled with the program's name.
+Prompts &standardPrompts();
+
+} // namespace vireo::gui
