@@ -112,7 +112,7 @@ TEST(Id3v2Read, TextDeclaredLatinOneIsReadByWhatItsBytesAre)
         + frame23("TPE1", text0("\xC1g\xE6tis")) + frame23("TCOM", text0("M\xFAsica para so\xF1" "ar"))
         + frame23("TOPE", text0("Arri\xE8re")) + frame23("TENC", text0(u"夏の歌"_qs.toUtf8()))
         + frame23("TCOP", text0(QByteArray("\x89\xC4\x82\xCC\x89\xCC"))) + frame23("TYER", text0("1999"))
-        + frame23("COMM", text0(QByteArray("eng\0Don\x92t stop \x96 live", 24)));
+        + frame23("COMM", text0(QByteArray("eng\0Don\x92t stop \x96 live", 21)));
     const TID3v2 t = load(id3Tag(3, frames));
     EXPECT_EQ(t.Title(), u"Björk"_qs);
     EXPECT_EQ(t.Album(), u"Café"_qs);
