@@ -61,10 +61,6 @@ TID3TagEditDlg::TID3TagEditDlg(TID3TagUseful &store, UndoJournal *journal, QWidg
     : QDialog(parent), m_model(store, journal)
 {
     build();
-    m_chooser = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("画像 (*.jpg *.jpeg *.png *.bmp *.gif);;すべて (*)"));
-    };
 }
 
 void TID3TagEditDlg::build()
@@ -460,7 +456,8 @@ void TID3TagEditDlg::onTrackToggled(bool on)
 
 void TID3TagEditDlg::choosePicture()
 {
-    const QString path = m_chooser ? m_chooser() : QString();
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString(), QString(), QStringLiteral("画像 (*.jpg *.jpeg *.png *.bmp *.gif);;すべて (*)"));
     if (path.isEmpty())
         return;
     readV2();

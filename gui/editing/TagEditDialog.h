@@ -8,8 +8,6 @@
 #include <QList>
 #include <QPair>
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -79,7 +77,6 @@ private:
     void saveAndClose();
 
     vireo::editing::TagEditorModel m_model;
-    std::function<QString()> m_chooser;
     QList<QPair<QLineEdit *, QLabel *>> m_readings;
     bool m_filling = false;
     bool m_saved = false;
