@@ -98,8 +98,10 @@ TEST_F(LosslessCli, AReadOnlyFileOfTheUsersOwnIsWrittenAndKeepsItsBitsAndAccessT
     const QString a = copy(f, work + QStringLiteral("/a.mp3"));
     const QString b = copy(f, work + QStringLiteral("/b.mp3"));
     ASSERT_EQ(::chmod(QFile::encodeName(b).constData(), 0444), 0);
-    const struct timespec atime = accessTimeOf(b);
+    // Read first: the chmod made the change time newer than the access time,
+    // so this read moves the access time on (relatime) and later reads do not.
     const QByteArray before = readFile(b);
+    const struct timespec atime = accessTimeOf(b);
     const RunResult r = runCli({QStringLiteral("bulk"), a, b, QStringLiteral("--year"), QStringLiteral("2020")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_TRUE(r.out.contains("2 of 2 files written"));
