@@ -143,6 +143,23 @@ void findConflicts(Plan &plan, FolderNames &names)
 // A file the library knows but the disk no longer has.
 bool vanished(const PlanRow &row, FolderNames &names) { return !names.has(row.path); }
 
+// The row of a track to be named or moved; false when it is skipped (the
+// file vanished, or a field the pattern names is empty for it).
+bool openRow(PlanRow &row, TID3ListItem *t, const TagPattern &pattern, const FieldValues &v, FolderNames &names)
+{
+    row.track = t;
+    row.path = t->FileName;
+    if (vanished(row, names)) {
+        skip(row, QStringLiteral("vanished"), texts::fileVanished());
+        return false;
+    }
+    if (const std::optional<PatternField> empty = emptyField(pattern, v)) {
+        skip(row, QStringLiteral("empty-field"), texts::emptyField().arg(patternFieldLabel(*empty)));
+        return false;
+    }
+    return true;
+}
+
 void noteCleaning(PlanRow &row, const CleanName &name, const QString &replacement)
 {
     if (name.replaced && !row.notes.contains(texts::charactersReplaced().arg(replacement)))
@@ -199,14 +216,8 @@ Plan planNameFromTags(const QList<TID3ListItem *> &tracks, const NameOptions &o,
     plan.rows.reserve(tracks.size());
     for (TID3ListItem *t : tracks) {
         PlanRow row;
-        row.track = t;
-        row.path = t->FileName;
         const FieldValues v = valuesFor(*t, *pattern, preference);
-        if (vanished(row, names)) {
-            skip(row, QStringLiteral("vanished"), texts::fileVanished());
-        } else if (const std::optional<PatternField> empty = emptyField(*pattern, v)) {
-            skip(row, QStringLiteral("empty-field"), texts::emptyField().arg(patternFieldLabel(*empty)));
-        } else {
+        if (openRow(row, t, *pattern, v, names)) {
             const QString name = extractFileName(t->FileName);
             const CleanName clean = fitFileName(cleanNamePart(expandPattern(*pattern, v), o.replacement),
                                                 extractFileExt(name));
@@ -239,14 +250,8 @@ Plan planMove(const QList<TID3ListItem *> &tracks, const NameOptions &o, int pre
     plan.rows.reserve(tracks.size());
     for (TID3ListItem *t : tracks) {
         PlanRow row;
-        row.track = t;
-        row.path = t->FileName;
         const FieldValues v = valuesFor(*t, *pattern, preference);
-        if (vanished(row, names)) {
-            skip(row, QStringLiteral("vanished"), texts::fileVanished());
-        } else if (const std::optional<PatternField> empty = emptyField(*pattern, v)) {
-            skip(row, QStringLiteral("empty-field"), texts::emptyField().arg(patternFieldLabel(*empty)));
-        } else {
+        if (openRow(row, t, *pattern, v, names)) {
             QString folder = root;
             for (const QList<PatternPart> &level : levels) {
                 QString text;
