@@ -59,6 +59,8 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     const qint64 shown = clock.elapsed();
     const long long shownSinceStart = sinceProcessStart();
+    rusage atShown{};
+    getrusage(RUSAGE_SELF, &atShown);
     const qsizetype tracks = services->store() ? services->store()->TrackCount() : 0;
     // A file copied into the music folder while the window runs: the time
     // until the views were rebuilt with it.
@@ -93,6 +95,7 @@ int main(int argc, char **argv)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("process start to window shown %lld ms\n", shownSinceStart);
+    std::printf("peak resident at window shown %ld MB\n", atShown.ru_maxrss / 1024);
     std::printf("tracks %lld\napplication ready %lld ms\nwindow shown %lld ms\nclose (settings and caches written) %lld ms\npeak resident %ld MB\n",
                 static_cast<long long>(tracks), static_cast<long long>(appReady),
                 static_cast<long long>(shown), static_cast<long long>(closed), usage.ru_maxrss / 1024);
