@@ -4,6 +4,7 @@
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoApplication.h"
 #include "gui/app/VireoMainForm.h"
+#include "gui/shell/Prompts.h"
 #include "core/app/AppSession.h"
 #include "core/library/LibraryStore.h"
 #include "core/library/LibraryWatcher.h"
@@ -54,7 +55,7 @@ int main(int argc, char **argv)
     vireo::gui::VireoApplication app(argc, argv);
     const qint64 appReady = clock.elapsed();
     auto services = std::make_unique<vireo::gui::AppServices>();
-    auto form = std::make_unique<vireo::gui::TVireoMainForm>(*services);
+    auto form = std::make_unique<vireo::gui::TVireoMainForm>(*services, vireo::gui::standardPrompts());
     form->show();
     QApplication::processEvents();
     const qint64 shown = clock.elapsed();

@@ -73,8 +73,8 @@
 
 namespace vireo::gui {
 
-TVireoMainForm::TVireoMainForm(AppServices &services, QWidget *parent)
-    : QMainWindow(parent), app(services), m_settings(std::make_unique<MainWindowSettings>())
+TVireoMainForm::TVireoMainForm(AppServices &services, Prompts &prompts, QWidget *parent)
+    : QMainWindow(parent), app(services), m_prompts(prompts), m_settings(std::make_unique<MainWindowSettings>())
 {
     setObjectName(QStringLiteral("VireoMainForm"));
     setWindowTitle(text::kAppTitle);
@@ -120,8 +120,8 @@ void TVireoMainForm::createControllers()
     m_layout->placeRegions(m_trees->widgets().Panel_ArticetList, m_trackList->widgets().area);
     m_scans = new ScanController(app, app.views(), app.session(), *m_mediator, this, this);
     m_live = new LiveLibrary(app, app.views(), app.session(), *m_mediator, *m_scans, this);
-    m_csv = new CsvExportCommand(app, this, standardPrompts(), this);
-    m_editing = new editing::EditingCommands(app, this);
+    m_csv = new CsvExportCommand(app, this, m_prompts, this);
+    m_editing = new editing::EditingCommands(app, this, m_prompts);
     m_editing->attachTrackArea(m_trackList->widgets(), app.views());
     m_editing->attachTreeMenu(m_trees->widgets(), m_trees->artistModel(), m_trees->albumModel(), app.views());
     m_about = new TAboutBox(this);

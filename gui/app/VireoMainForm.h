@@ -61,11 +61,14 @@ struct StatusBarWidgets;
 struct TrackAreaWidgets;
 struct TreePanelWidgets;
 
+class Prompts;
+
 class TVireoMainForm : public QMainWindow, private LifecycleSteps {
     Q_OBJECT
 public:
     // Runs the whole start-up, including the first scan, before it returns.
-    explicit TVireoMainForm(AppServices &app, QWidget *parent = nullptr);
+    // The commands ask the user through prompts.
+    TVireoMainForm(AppServices &app, Prompts &prompts, QWidget *parent = nullptr);
     ~TVireoMainForm() override;
 
     AppServices &services() { return app; }
@@ -144,6 +147,7 @@ private:
     void filesDroppedOnArtistTree(const QStringList &paths, Qt::DropAction action, QPoint pos);
 
     AppServices &app;
+    Prompts &m_prompts;
     DataModule m_images;
     std::unique_ptr<MainWindowSettings> m_settings;
     MainMediator *m_mediator = nullptr;

@@ -6,6 +6,7 @@
 #include "gui/app/SingleInstance.h"
 #include "gui/app/VireoApplication.h"
 #include "gui/app/VireoMainForm.h"
+#include "gui/shell/Prompts.h"
 
 #include <QMessageBox>
 
@@ -49,7 +50,7 @@ int main(int argc, char **argv)
         }))
         return 1;
     vireo::gui::AppServices services;
-    vireo::gui::TVireoMainForm form(services);
+    vireo::gui::TVireoMainForm form(services, vireo::gui::standardPrompts());
     vireo::gui::SignalCloser closer(&form);
     form.show();
     return vireo::gui::VireoApplication::exec();

@@ -1,7 +1,7 @@
 #include "gui/editing/BulkEditDialog.h"
 
 #include "core/editing/EditingTexts.h"
-#include "gui/editing/EditingMessages.h"
+#include "gui/shell/Prompts.h"
 #include "gui/editing/SaveProgressWindow.h"
 #include "gui/shell/HeaderFit.h"
 
@@ -99,8 +99,8 @@ void readGrid(QTableWidget *g, QList<QStringList> &rows)
 
 } // namespace
 
-TID3AllSetDlg::TID3AllSetDlg(TID3TagUseful &store, UndoJournal *journal, QWidget *parent)
-    : QDialog(parent), m_model(store, journal)
+TID3AllSetDlg::TID3AllSetDlg(TID3TagUseful &store, UndoJournal *journal, Prompts &prompts, QWidget *parent)
+    : QDialog(parent), m_model(store, journal), m_prompts(prompts)
 {
     build();
 }
@@ -297,7 +297,7 @@ void TID3AllSetDlg::save()
 {
     readBack();
     if (const QString warning = m_model.checkBeforeSave(); !warning.isEmpty()
-        && showMessage(this, QMessageBox::Warning, warning, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        && !m_prompts.askYesNo(this, warning))
         return;
     ProgressBar1->setRange(0, m_model.rowCount());
     ProgressBar1->setValue(0);
@@ -324,9 +324,10 @@ void TID3AllSetDlg::save()
         notes.append(texts::someWritesFailed().arg(m_outcome.failures.size()) + QLatin1Char('\n')
                      + m_outcome.failureList());
     notes += m_outcome.notes;
-    if (!notes.isEmpty())
-        showMessage(this, m_outcome.ok() ? QMessageBox::Information : QMessageBox::Warning,
-                    notes.join(QStringLiteral("\n\n")));
+    if (!notes.isEmpty()) {
+        const QString text = notes.join(QStringLiteral("\n\n"));
+        m_outcome.ok() ? m_prompts.notice(this, text) : m_prompts.warn(this, text);
+    }
     accept();
 }
 

@@ -13,12 +13,17 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
+namespace vireo::gui {
+class Prompts;
+}
+
 namespace vireo::gui::editing {
 
 class TID3AllSetDlg : public QDialog {
     Q_OBJECT
 public:
-    TID3AllSetDlg(vireo::TID3TagUseful &store, vireo::editing::UndoJournal *journal, QWidget *parent = nullptr);
+    TID3AllSetDlg(vireo::TID3TagUseful &store, vireo::editing::UndoJournal *journal, Prompts &prompts,
+                  QWidget *parent = nullptr);
 
     // Resets the dialog and loads the tracks (the genre list filled first).
     void load(const QList<vireo::TID3ListItem *> &tracks);
@@ -50,6 +55,7 @@ private:
     void save();
 
     vireo::editing::BulkEditModel m_model;
+    Prompts &m_prompts;
     vireo::editing::SaveOutcome m_outcome;
     bool m_filling = false;
 };

@@ -10,7 +10,7 @@
 #include "core/platform/FileAccess.h"
 #include "core/platform/Paths.h"
 #include "gui/editing/BulkEditDialog.h"
-#include "gui/editing/EditingMessages.h"
+#include "gui/shell/Prompts.h"
 #include "gui/editing/NameDialog.h"
 #include "gui/editing/SaveProgressWindow.h"
 #include "gui/editing/TagEditDialog.h"
@@ -35,8 +35,8 @@ namespace vireo::gui::editing {
 
 using namespace vireo::editing;
 
-EditingCommands::EditingCommands(const StoreAccess &store, QWidget *window)
-    : QObject(window), m_store(store), m_window(window)
+EditingCommands::EditingCommands(const StoreAccess &store, QWidget *window, Prompts &prompts)
+    : QObject(window), m_store(store), m_window(window), m_prompts(prompts)
 {
 }
 
@@ -52,7 +52,7 @@ TID3TagEditDlg &EditingCommands::tagEditor(TID3TagUseful &store)
 {
     if (!m_tagEditor || m_dialogStore != &store) {
         m_bulkEditor.reset();
-        m_tagEditor = std::make_unique<TID3TagEditDlg>(store, &m_journal, m_window);
+        m_tagEditor = std::make_unique<TID3TagEditDlg>(store, &m_journal, m_prompts, m_window);
         m_dialogStore = &store;
     }
     return *m_tagEditor;
@@ -62,7 +62,7 @@ TID3AllSetDlg &EditingCommands::bulkEditor(TID3TagUseful &store)
 {
     if (!m_bulkEditor || m_dialogStore != &store) {
         m_tagEditor.reset();
-        m_bulkEditor = std::make_unique<TID3AllSetDlg>(store, &m_journal, m_window);
+        m_bulkEditor = std::make_unique<TID3AllSetDlg>(store, &m_journal, m_prompts, m_window);
         m_dialogStore = &store;
     }
     return *m_bulkEditor;
@@ -83,9 +83,9 @@ bool EditingCommands::editTrack(TID3ListItem *track)
     const FileStat st = statFile(track->FileName);
     if (!st.isRegular) {
         // Not an editor of empty fields over a file that is gone.
-        showMessage(m_window, QMessageBox::Warning,
-                    QStringLiteral("ファイルを開けません。移動または削除された可能性があります。\n%1: %2")
-                        .arg(track->FileName, pathProblem(track->FileName, st)));
+        m_prompts.warn(m_window,
+                       QStringLiteral("ファイルを開けません。移動または削除された可能性があります。\n%1: %2")
+                           .arg(track->FileName, pathProblem(track->FileName, st)));
         return false;
     }
     track = store->FindOrRead(track->FileName, st.dosDate, st.size);
@@ -125,9 +125,10 @@ bool EditingCommands::report(const SaveOutcome &out)
     else if (!out.failures.isEmpty())
         notes.append(texts::someWritesFailed().arg(out.failures.size()) + QLatin1Char('\n') + out.failureList());
     notes += out.notes;
-    if (!notes.isEmpty())
-        showMessage(m_window, out.ok() ? QMessageBox::Information : QMessageBox::Warning,
-                    notes.join(QStringLiteral("\n\n")));
+    if (!notes.isEmpty()) {
+        const QString text = notes.join(QStringLiteral("\n\n"));
+        out.ok() ? m_prompts.notice(m_window, text) : m_prompts.warn(m_window, text);
+    }
     return out.done > 0;
 }
 
@@ -171,7 +172,7 @@ bool EditingCommands::applyDrop(const QStringList &paths, const QString &artist,
     if (!store)
         return false;
     const QString question = album ? texts::askArtistAndAlbum() : texts::askArtist();
-    if (showMessage(m_window, QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!m_prompts.askYesNo(m_window, question))
         return false;
     SaveProgressWindow progress(m_window);
     report(applyNamesToFiles(*store, &m_journal, paths, artist, album, progress.callback()));
@@ -186,7 +187,7 @@ bool EditingCommands::undoLastSave()
         return false;
     const UndoOutcome out = vireo::editing::undoLastSave(*store, m_journal);
     if (!out.hadEntry) {
-        showMessage(m_window, QMessageBox::Information, texts::undoNothing());
+        m_prompts.notice(m_window, texts::undoNothing());
         return false;
     }
     QString text = texts::undoDone().arg(out.restored.size() + out.moved.size());
@@ -194,9 +195,10 @@ bool EditingCommands::undoLastSave()
         text += QStringLiteral("\n\n") + texts::undoSkipped() + QLatin1Char('\n') + out.changedSince.join(QLatin1Char('\n'));
     if (!out.failed.isEmpty())
         text += QStringLiteral("\n\n") + out.failed.join(QLatin1Char('\n'));
-    showMessage(m_window, out.changedSince.isEmpty() && out.failed.isEmpty() ? QMessageBox::Information
-                                                                            : QMessageBox::Warning,
-                text);
+    if (out.changedSince.isEmpty() && out.failed.isEmpty())
+        m_prompts.notice(m_window, text);
+    else
+        m_prompts.warn(m_window, text);
     if (!out.moved.isEmpty() || !out.filesRestored.isEmpty())
         emit filesMovedBack(!out.filesRestored.isEmpty());
     // The artist of the files put back is selected (the save may have renamed the one shown).

@@ -27,6 +27,7 @@ class LibraryViews;
 }
 
 namespace vireo::gui {
+class Prompts;
 class StoreAccess;
 class TreeNodeModel;
 struct TrackAreaWidgets;
@@ -43,7 +44,7 @@ class EditingCommands : public QObject {
     Q_OBJECT
 public:
     // The store is asked for at each command (it exists only between start-up and shutdown).
-    EditingCommands(const StoreAccess &store, QWidget *window);
+    EditingCommands(const StoreAccess &store, QWidget *window, Prompts &prompts);
     ~EditingCommands() override;
 
     // The external tag editor (settings ID3TAGEditorFlg and ID3TAGEditor).
@@ -92,6 +93,7 @@ private:
 
     const StoreAccess &m_store;
     QWidget *m_window;
+    Prompts &m_prompts;
     vireo::editing::UndoJournal m_journal;
     bool m_external = false;
     QString m_externalProgram;

@@ -5,7 +5,7 @@
 #include "core/editing/TagWriteBack.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/CodePage.h"
-#include "gui/editing/EditingMessages.h"
+#include "gui/shell/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,8 +57,8 @@ void digitsOnly(QLineEdit *e)
 
 } // namespace
 
-TID3TagEditDlg::TID3TagEditDlg(TID3TagUseful &store, UndoJournal *journal, QWidget *parent)
-    : QDialog(parent), m_model(store, journal)
+TID3TagEditDlg::TID3TagEditDlg(TID3TagUseful &store, UndoJournal *journal, Prompts &prompts, QWidget *parent)
+    : QDialog(parent), m_model(store, journal), m_prompts(prompts)
 {
     build();
 }
@@ -430,7 +430,7 @@ void TID3TagEditDlg::onV1Toggled(bool on)
         return;
     const QString message = m_model.setV1Enabled(on);
     if (!message.isEmpty())
-        showMessage(this, QMessageBox::Warning, message);
+        m_prompts.warn(this, message);
 }
 
 void TID3TagEditDlg::onV2Toggled(bool on)
@@ -440,7 +440,7 @@ void TID3TagEditDlg::onV2Toggled(bool on)
         return;
     const QString message = m_model.setV2Enabled(on);
     if (!message.isEmpty())
-        showMessage(this, QMessageBox::Warning, message);
+        m_prompts.warn(this, message);
 }
 
 void TID3TagEditDlg::onTrackToggled(bool on)
@@ -462,7 +462,7 @@ void TID3TagEditDlg::choosePicture()
         return;
     readV2();
     if (const Result r = m_model.choosePicture(path); !r) {
-        showMessage(this, QMessageBox::Critical, r.message());
+        m_prompts.error(this, r.message());
         return;
     }
     showPicture();
@@ -478,20 +478,19 @@ void TID3TagEditDlg::saveAndClose()
     }
     const TagEditorModel::SaveCheck check = m_model.checkBeforeSave();
     if (!check.error.isEmpty()) {
-        showMessage(this, QMessageBox::Critical, check.error);
+        m_prompts.error(this, check.error);
         Edit_TrackNo->setFocus();
         return;
     }
     if (!check.warning.isEmpty()
-        && showMessage(this, QMessageBox::Warning, check.warning, QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
+        && !m_prompts.askYesNo(this, check.warning))
         return;
     const Result r = m_model.save();
     m_saved = true; // the library changed (or was read again): the views must follow
     if (!r)
-        showMessage(this, QMessageBox::Critical, failureMessage({m_model.track()->FileName, r}));
+        m_prompts.error(this, failureMessage({m_model.track()->FileName, r}));
     else if (!m_model.saveNotes().isEmpty())
-        showMessage(this, QMessageBox::Information, m_model.saveNotes().join(QLatin1Char('\n')));
+        m_prompts.notice(this, m_model.saveNotes().join(QLatin1Char('\n')));
     accept();
 }
 

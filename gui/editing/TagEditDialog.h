@@ -21,12 +21,17 @@ class TID3ListItem;
 class TID3TagUseful;
 }
 
+namespace vireo::gui {
+class Prompts;
+}
+
 namespace vireo::gui::editing {
 
 class TID3TagEditDlg : public QDialog {
     Q_OBJECT
 public:
-    TID3TagEditDlg(vireo::TID3TagUseful &store, vireo::editing::UndoJournal *journal, QWidget *parent = nullptr);
+    TID3TagEditDlg(vireo::TID3TagUseful &store, vireo::editing::UndoJournal *journal, Prompts &prompts,
+                   QWidget *parent = nullptr);
 
     // Fills the dialog for a record (without running it).
     void load(vireo::TID3ListItem *track);
@@ -77,6 +82,7 @@ private:
     void saveAndClose();
 
     vireo::editing::TagEditorModel m_model;
+    Prompts &m_prompts;
     QList<QPair<QLineEdit *, QLabel *>> m_readings;
     bool m_filling = false;
     bool m_saved = false;

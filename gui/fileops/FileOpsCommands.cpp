@@ -38,6 +38,10 @@ public:
     {
         target ? target->inform(p, t) : Prompts::inform(p, t);
     }
+    void notice(QWidget *p, const QString &t) override
+    {
+        target ? target->notice(p, t) : Prompts::notice(p, t);
+    }
     void error(QWidget *p, const QString &t) override { target ? target->error(p, t) : Prompts::error(p, t); }
     bool pickFolder(QWidget *p, const QString &title, QString &path) override
     {

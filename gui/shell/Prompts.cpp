@@ -12,6 +12,11 @@ void Prompts::inform(QWidget *parent, const QString &text)
     box.exec();
 }
 
+void Prompts::notice(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+}
+
 void Prompts::warn(QWidget *parent, const QString &text)
 {
     QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);

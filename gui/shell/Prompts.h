@@ -15,6 +15,8 @@ public:
     virtual ~Prompts() = default;
     // A plain box with OK.
     virtual void inform(QWidget *parent, const QString &text);
+    // Information mark and OK.
+    virtual void notice(QWidget *parent, const QString &text);
     // Warning mark and OK.
     virtual void warn(QWidget *parent, const QString &text);
     // Error mark and OK.

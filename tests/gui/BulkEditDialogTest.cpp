@@ -4,8 +4,8 @@
 #include "core/library/LibraryStore.h"
 #include "core/platform/FileAccess.h"
 #include "gui/editing/BulkEditDialog.h"
-#include "gui/editing/EditingMessages.h"
 #include "tests/core/library/LibraryTestUtil.h"
+#include "tests/gui/helpers/FakePrompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +24,7 @@ class BulkEditDialogTest : public QObject {
     std::unique_ptr<vireo::editing::UndoJournal> journal;
     QList<TID3ListItem *> tracks;
     QStringList paths;
+    gui::test::FakePrompts prompts; // answers Yes
 
 private slots:
     void init()
@@ -44,13 +45,11 @@ private slots:
             tracks.append(store->FindOrRead(p, st.dosDate, st.size));
             paths.append(p);
         }
-        setMessageHook([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) { return QMessageBox::Yes; });
     }
-    void cleanup() { setMessageHook({}); }
 
     void collectsTheTracks()
     {
-        TID3AllSetDlg dlg(*store, journal.get());
+        TID3AllSetDlg dlg(*store, journal.get(), prompts);
         dlg.load(tracks);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("ID3TAG一括設定"));
         QCOMPARE(dlg.ArtistComb->count(), 2);
@@ -73,7 +72,7 @@ private slots:
 
     void savesArtistAndPerRowTrack()
     {
-        TID3AllSetDlg dlg(*store, journal.get());
+        TID3AllSetDlg dlg(*store, journal.get(), prompts);
         dlg.load(tracks);
         dlg.show();
         dlg.ArtistComb->setCurrentText(QStringLiteral("Gamma"));

@@ -10,7 +10,6 @@
 #include "core/views/LibraryViews.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoMainForm.h"
-#include "gui/editing/EditingMessages.h"
 #include "gui/fileops/CopyTab.h"
 #include "gui/fileops/CopyTabController.h"
 #include "gui/fileops/DragAndDrop.h"
@@ -241,7 +240,8 @@ private slots:
     void dropOnAnArtistGivesTheFilesThatArtist()
     {
         GuiFixture fx(songs());
-        TVireoMainForm &form = fx.start();
+        FakePrompts prompts; // answers Yes
+        TVireoMainForm &form = fx.start(&prompts);
         WindowParts w = parts(form);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -251,11 +251,6 @@ private slots:
         const QString dropped = QDir(fx.musicFolder()).filePath(QStringLiteral("Gamma/Live/g1.mp3"));
         QVERIFY(QFileInfo::exists(dropped));
 
-        QStringList questions;
-        editing::setMessageHook([&](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
-            questions << text;
-            return QMessageBox::Yes;
-        });
         std::unique_ptr<QMimeData> data(MakeFileMimeData({dropped}));
         QWidget *vp = tree->viewport();
         const QPoint at = tree->visualRect(beta).center();
@@ -267,9 +262,8 @@ private slots:
         QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("Beta"));
         QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(vp, &drop);
-        editing::setMessageHook({});
 
-        QCOMPARE(questions.value(0), QStringLiteral("アーティスト名を変更しますか？"));
+        QCOMPARE(prompts.asked.value(0), QStringLiteral("アーティスト名を変更しますか？"));
         const TID3ListItem *t = form.services().store()->FindTrack(dropped);
         QVERIFY(t);
         QCOMPARE(t->V2.Artist, QStringLiteral("Beta"));

@@ -5,9 +5,9 @@
 #include "core/formats/ID3v2.h"
 #include "core/library/LibraryStore.h"
 #include "core/platform/FileAccess.h"
-#include "gui/editing/EditingMessages.h"
 #include "gui/editing/TagEditDialog.h"
 #include "tests/core/library/LibraryTestUtil.h"
+#include "tests/gui/helpers/FakePrompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +25,7 @@ class TagEditDialogTest : public QObject {
     std::unique_ptr<test::TempProgramFolder> home;
     std::unique_ptr<TID3TagUseful> store;
     std::unique_ptr<vireo::editing::UndoJournal> journal;
-    QStringList messages;
+    std::unique_ptr<gui::test::FakePrompts> prompts;
     QString path;
 
     TID3ListItem *track()
@@ -45,17 +45,12 @@ private slots:
         test::writeFile(path, test::mp3File(test::id3v23Tag({{"TIT2", QStringLiteral("Title")},
                                                               {"TPE1", QStringLiteral("Artist")}}),
                                             test::id3v1Block({"Title", "Artist", "Album", "2001", "", 4, 17})));
-        messages.clear();
-        setMessageHook([this](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
-            messages.append(text);
-            return QMessageBox::Yes;
-        });
+        prompts = std::make_unique<gui::test::FakePrompts>();
     }
-    void cleanup() { setMessageHook({}); }
 
     void fillsBothSidesAndTypesDigitsOnly()
     {
-        TID3TagEditDlg dlg(*store, journal.get());
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
         dlg.load(track());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("曲情報編集（ID3TAG編集）"));
         QCOMPARE(dlg.Edit_FileName->text(), path);
@@ -78,13 +73,13 @@ private slots:
 
     void unchecksId3v1AndSavesTheArtist()
     {
-        TID3TagEditDlg dlg(*store, journal.get());
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
         dlg.load(track());
         dlg.show();
         dlg.Edit2_Artist->clear();
         dlg.Edit2_Artist->insert(QStringLiteral("新しい歌手")); // what an input method commits
         dlg.ID3v1Chk->setChecked(false);
-        QCOMPARE(messages, QStringList{vireo::editing::texts::v1WillBeRemoved()});
+        QCOMPARE(prompts->shown, QStringList{vireo::editing::texts::v1WillBeRemoved()});
         QVERIFY(!dlg.leftPanel->isEnabled());
         QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -100,13 +95,13 @@ private slots:
 
     void refusesTrackAbove255AndStaysOpen()
     {
-        TID3TagEditDlg dlg(*store, journal.get());
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
         dlg.load(track());
         dlg.show();
         const QByteArray before = test::readFile(path);
         dlg.Edit_TrackNo->setText(QStringLiteral("300"));
         QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
-        QCOMPARE(messages, QStringList{vireo::editing::texts::trackTooLarge()});
+        QCOMPARE(prompts->shown, QStringList{vireo::editing::texts::trackTooLarge()});
         QVERIFY(dlg.isVisible());
         QVERIFY(!dlg.saved());
         QCOMPARE(test::readFile(path), before);
@@ -115,7 +110,7 @@ private slots:
     void readsThisFilesId3v1InTheChosenCodePage()
     {
         test::writeFile(path, test::mp3File(QByteArray(), test::id3v1Block({"Ace", "Mot\xF6rhead", "", "", "", 0, 255})));
-        TID3TagEditDlg dlg(*store, journal.get());
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
         dlg.load(track());
         // Each text is read by what its bytes are, and says how.
         QCOMPARE(dlg.V1CodePage->currentIndex(), 0);
@@ -145,7 +140,7 @@ private slots:
         tag += QByteArray(6, '\0');
         test::writeFile(path, tag + test::silentMpegFrames(2));
         const QByteArray before = test::readFile(path);
-        TID3TagEditDlg dlg(*store, journal.get());
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
         dlg.load(track());
         dlg.show();
         QCOMPARE(dlg.Edit2_Artist->text(), QStringLiteral("スピッツ"));
@@ -169,7 +164,7 @@ private slots:
 
     void saveWithoutChangesClosesWithoutWriting()
     {
-        TID3TagEditDlg dlg(*store, journal.get());
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
         dlg.load(track());
         dlg.show();
         const QByteArray before = test::readFile(path);

@@ -6,10 +6,10 @@
 #include "core/tagtools/TagToolTexts.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoMainForm.h"
-#include "gui/editing/EditingMessages.h"
 #include "gui/tagtools/PreviewModel.h"
 #include "gui/tagtools/TagToolDialog.h"
 #include "gui/tagtools/TagToolsCommand.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/gui/helpers/GuiFixture.h"
 
 #include <QAction>
@@ -117,13 +117,10 @@ private slots:
     void namesFilesFromTagsThroughThePreviewAndUndoes()
     {
         GuiFixture fx;
-        TVireoMainForm &form = fx.start();
+        vireo::gui::test::FakePrompts prompts;
+        prompts.answer = false;
+        TVireoMainForm &form = fx.start(&prompts);
         WindowParts w = parts(form);
-        QStringList messages;
-        vireo::gui::editing::setMessageHook([&](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
-            messages.append(text);
-            return QMessageBox::Ok;
-        });
         w.menus.showAll->trigger();
         selectRowsIn(w, QStringLiteral("Alpha/First"));
         TagToolDialog *d = openTool(form, "TagToolNameFromTags");
@@ -154,12 +151,11 @@ private slots:
         auto *undo = form.findChild<QAction *>(QStringLiteral("UndoLastSave"));
         QVERIFY(undo);
         undo->trigger();
-        QCOMPARE(messages.size(), 1);
+        QCOMPARE(prompts.shown.size(), 1);
         QVERIFY(QFileInfo::exists(inMusic(fx, "Alpha/First/01.mp3")));
         QVERIFY(!QFileInfo::exists(renamed));
         w.menus.showAll->trigger();
         QVERIFY(!columnTexts(w.area.ListView_MAIN->model(), kFileNameColumn).contains(QStringLiteral("01 - Morning.mp3")));
-        vireo::gui::editing::setMessageHook({});
         fx.close();
     }
 

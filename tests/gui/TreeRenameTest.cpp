@@ -5,8 +5,8 @@
 #include "core/formats/ID3v1.h"
 #include "core/formats/ID3v2.h"
 #include "gui/app/VireoMainForm.h"
-#include "gui/editing/EditingMessages.h"
 #include "gui/editing/NameDialog.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/gui/helpers/GuiFixture.h"
 
 #include <QAction>
@@ -72,23 +72,19 @@ QString v2Field(const QString &path, bool album)
 
 class TreeRenameTest : public QObject {
     Q_OBJECT
-    QStringList messages;
+    std::unique_ptr<vireo::gui::test::FakePrompts> prompts;
 
 private slots:
     void init()
     {
-        messages.clear();
-        vireo::gui::editing::setMessageHook([this](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
-            messages.append(text);
-            return QMessageBox::Ok;
-        });
+        prompts = std::make_unique<vireo::gui::test::FakePrompts>();
+        prompts->answer = false;
     }
-    void cleanup() { vireo::gui::editing::setMessageHook({}); }
 
     void renamesAnArtistAndUndoTakesItBack()
     {
         GuiFixture fx;
-        TVireoMainForm &form = fx.start();
+        TVireoMainForm &form = fx.start(prompts.get());
         WindowParts w = parts(form);
         const QString first = fx.musicFolder() + QStringLiteral("/Alpha/First/01.mp3");
         QFile f(first);
@@ -106,7 +102,7 @@ private slots:
 
         answerNameDialog(QStringLiteral("Omega Ensemble With A Very Long Name"));
         artistRename->trigger();
-        QVERIFY(messages.isEmpty());
+        QVERIFY(prompts->shown.isEmpty());
         const QStringList artists = topLevelTexts(w.tree.TreeView_Artist->model());
         QVERIFY(!artists.join(u'|').contains(QStringLiteral("Alpha")));
         QVERIFY(w.tree.TreeView_Artist->currentIndex().data().toString().startsWith(QStringLiteral("Omega")));
@@ -120,7 +116,7 @@ private slots:
 
         // "直前の保存を取り消す": the files are back, and so is the artist node.
         action(form, "UndoLastSave")->trigger();
-        QCOMPARE(messages.size(), 1);
+        QCOMPARE(prompts->shown.size(), 1);
         QFile again(first);
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), original);
@@ -131,7 +127,7 @@ private slots:
     void renamesAnAlbumFromTheArtistTree()
     {
         GuiFixture fx;
-        TVireoMainForm &form = fx.start();
+        TVireoMainForm &form = fx.start(prompts.get());
         WindowParts w = parts(form);
         const QModelIndex alpha = topLevel(w.tree.TreeView_Artist, QStringLiteral("Alpha"));
         clickNode(w.tree.TreeView_Artist, alpha);
@@ -180,7 +176,7 @@ private slots:
         }
         fx.setIni(QStringLiteral("MP3Param"), QStringLiteral("ID3TAGEditorFlg"), QStringLiteral("1"));
         fx.setIni(QStringLiteral("MP3Param"), QStringLiteral("ID3TAGEditor"), script);
-        TVireoMainForm &form = fx.start();
+        TVireoMainForm &form = fx.start(prompts.get());
         WindowParts w = parts(form);
         clickNode(w.tree.TreeView_Artist, topLevel(w.tree.TreeView_Artist, QStringLiteral("Beta")));
         w.area.ListView_MAIN->selectRow(0);
@@ -200,7 +196,7 @@ private slots:
     void toolsMenuOpensTheTextRepairWindow()
     {
         GuiFixture fx;
-        TVireoMainForm &form = fx.start();
+        TVireoMainForm &form = fx.start(prompts.get());
         auto *tools = form.menuBar()->findChild<QMenu *>(QStringLiteral("ToolsMenu"));
         QVERIFY(tools);
         QStringList captions;

@@ -12,18 +12,20 @@ public:
     QString folder;      // what pickFolder picks
     QString saveFile;    // what chooseSaveFile chooses
     QStringList asked, warned, informed, errors;
+    QStringList shown;   // every message and question, in order
 
-    void inform(QWidget *, const QString &text) override { informed << text; }
-    void warn(QWidget *, const QString &text) override { warned << text; }
-    void error(QWidget *, const QString &text) override { errors << text; }
+    void inform(QWidget *, const QString &text) override { record(informed, text); }
+    void notice(QWidget *, const QString &text) override { record(informed, text); }
+    void warn(QWidget *, const QString &text) override { record(warned, text); }
+    void error(QWidget *, const QString &text) override { record(errors, text); }
     bool askOkCancel(QWidget *, const QString &text) override
     {
-        asked << text;
+        record(asked, text);
         return answer;
     }
     bool askYesNo(QWidget *, const QString &text) override
     {
-        asked << text;
+        record(asked, text);
         return answer;
     }
     bool pickFolder(QWidget *, const QString &, QString &path) override
@@ -36,6 +38,13 @@ public:
     QString chooseSaveFile(QWidget *, const QString &, const QStringList &, const QString &) override
     {
         return saveFile;
+    }
+
+private:
+    void record(QStringList &list, const QString &text)
+    {
+        list << text;
+        shown << text;
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoMainForm.h"
+#include "gui/shell/Prompts.h"
 #include "core/platform/CodePage.h"
 #include "core/settings/ProfileFile.h"
 
@@ -86,11 +87,11 @@ void GuiFixture::setIni(const QString &section, const QString &key, const QStrin
     QVERIFY(writeProfileString(iniPath(), section, key, value).ok());
 }
 
-TVireoMainForm &GuiFixture::start()
+TVireoMainForm &GuiFixture::start(Prompts *prompts)
 {
     close();
     m_app = std::make_unique<AppServices>();
-    m_form = std::make_unique<TVireoMainForm>(*m_app);
+    m_form = std::make_unique<TVireoMainForm>(*m_app, prompts ? *prompts : standardPrompts());
     m_form->show();
     return *m_form;
 }

@@ -19,6 +19,7 @@ class QTabBar;
 
 namespace vireo::gui {
 class AppServices;
+class Prompts;
 class TVireoMainForm;
 }
 
@@ -52,8 +53,9 @@ public:
     // Writes one setting key (before the window starts).
     void setIni(const QString &section, const QString &key, const QString &value);
 
-    // Starts the program's main window (runs the whole start-up).
-    TVireoMainForm &start();
+    // Starts the program's main window (runs the whole start-up); its
+    // commands ask through prompts (the standard message boxes when none).
+    TVireoMainForm &start(Prompts *prompts = nullptr);
     // Closes the window as the close box does and forgets it.
     void close();
     TVireoMainForm *form() const { return m_form.get(); }
