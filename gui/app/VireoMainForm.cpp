@@ -138,7 +138,7 @@ void TVireoMainForm::createControllers()
     m_layout->lowerPanel().installPage(LowerPanelWidgets::FileInfoPage, m_fileInfoPanel);
     m_fileInfo = new fileinfo::FileInfoController(*m_fileInfoPanel, this);
     m_playlists = new PlaylistCommands(app, app.views(), *m_mediator, m_images,
-                                       [this] { return m_settings->playlistFolder; }, this);
+                                       [this] { return m_settings->playlistFolder; }, m_prompts, this);
     m_fileOps = new FileOpsCommands(this, app.copier(), m_trackList->widgets().ListView_MAIN,
                                     app.browse().table(), this);
     m_layout->lowerPanel().installPage(LowerPanelWidgets::FileCopyPage, &m_fileOps->tab());

@@ -29,9 +29,9 @@ public:
     {
         return target ? target->askOkCancel(p, t) : Prompts::askOkCancel(p, t);
     }
-    bool askYesNo(QWidget *p, const QString &t) override
+    bool askYesNo(QWidget *p, const QString &t, const QString &title) override
     {
-        return target ? target->askYesNo(p, t) : Prompts::askYesNo(p, t);
+        return target ? target->askYesNo(p, t, title) : Prompts::askYesNo(p, t, title);
     }
     void warn(QWidget *p, const QString &t) override { target ? target->warn(p, t) : Prompts::warn(p, t); }
     void inform(QWidget *p, const QString &t) override
@@ -42,7 +42,10 @@ public:
     {
         target ? target->notice(p, t) : Prompts::notice(p, t);
     }
-    void error(QWidget *p, const QString &t) override { target ? target->error(p, t) : Prompts::error(p, t); }
+    void error(QWidget *p, const QString &t, const QString &title) override
+    {
+        target ? target->error(p, t, title) : Prompts::error(p, t, title);
+    }
     bool pickFolder(QWidget *p, const QString &title, QString &path) override
     {
         return target ? target->pickFolder(p, title, path) : Prompts::pickFolder(p, title, path);
@@ -52,6 +55,12 @@ public:
     {
         return target ? target->chooseSaveFile(p, folder, filters, suffix)
                       : Prompts::chooseSaveFile(p, folder, filters, suffix);
+    }
+    QString chooseOpenFile(QWidget *p, const QString &folder, const QStringList &filters,
+                           const QString &suffix) override
+    {
+        return target ? target->chooseOpenFile(p, folder, filters, suffix)
+                      : Prompts::chooseOpenFile(p, folder, filters, suffix);
     }
 };
 

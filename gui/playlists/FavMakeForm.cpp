@@ -5,17 +5,16 @@
 #include "gui/playlists/EditorRowsModel.h"
 #include "gui/shell/DataModule.h"
 #include "gui/shell/HeaderFit.h"
+#include "gui/shell/Prompts.h"
 
 #include <QAction>
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
@@ -42,19 +41,6 @@ constexpr ColumnItem kColumnItems[] = {{u"ﾌｧｲﾙ名", 3}, {u"ﾀｲﾄﾙ"
                                        {u"年代", 8},    {u"ｼﾞｬﾝﾙ", 9}, {u"ｺﾒﾝﾄ", 10}};
 constexpr int kShownAgainWidth = 120; // for a column whose design width is 0
 
-QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &folder)
-{
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setDirectory(folder);
-    dialog.setNameFilters({kFileFilter, kAllFilter});
-    dialog.setDefaultSuffix(QStringLiteral("m3u"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
-}
-
 QAction *action(QObject *owner, const QString &text, const char *name, const QString &hint = {})
 {
     auto *a = new QAction(text, owner);
@@ -66,20 +52,13 @@ QAction *action(QObject *owner, const QString &text, const char *name, const QSt
 
 } // namespace
 
-TFavMakeForm::TFavMakeForm(playlists::PlaylistEditor::StoreGetter store, const DataModule &images, QWidget *parent)
-    : QMainWindow(parent, Qt::Window), m_editor(*this, std::move(store))
+TFavMakeForm::TFavMakeForm(playlists::PlaylistEditor::StoreGetter store, const DataModule &images, Prompts &prompts,
+                           QWidget *parent)
+    : QMainWindow(parent, Qt::Window), m_editor(*this, std::move(store)), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("FavMakeForm"));
     setWindowTitle(playlists::kEditorTitle);
     resize(760, 480);
-
-    m_dialogs.ask = [this](const QString &q) {
-        return QMessageBox::warning(this, playlists::kEditorTitle, q, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    };
-    m_dialogs.chooseOpen = [this](const QString &f) { return runFileDialog(this, QFileDialog::AcceptOpen, f); };
-    m_dialogs.chooseSave = [this](const QString &f) { return runFileDialog(this, QFileDialog::AcceptSave, f); };
-    m_dialogs.error = [this](const QString &m) { QMessageBox::critical(this, playlists::kEditorTitle, m); };
 
     // Left: the playlist list in a dockable panel.
     auto *dock = new QDockWidget(QStringLiteral("お気に入りファイル名："), this);
@@ -222,7 +201,6 @@ void TFavMakeForm::buildColumnsMenu()
     }
 }
 
-void TFavMakeForm::setDialogs(Dialogs dialogs) { m_dialogs = std::move(dialogs); }
 
 void TFavMakeForm::openFromMain(const std::vector<playlists::PlaylistPtr> &tabPlaylists, const QString &folder,
                                 const TM3UFile *tabSelection)
@@ -297,20 +275,19 @@ void TFavMakeForm::deleteSelected()
     refresh();
 }
 
-bool TFavMakeForm::askSaveChanges() { return m_dialogs.ask && m_dialogs.ask(playlists::kAskSave); }
-bool TFavMakeForm::askOverwrite() { return m_dialogs.ask && m_dialogs.ask(playlists::kAskOverwrite); }
+bool TFavMakeForm::askSaveChanges() { return m_prompts.askYesNo(this, playlists::kAskSave, playlists::kEditorTitle); }
+bool TFavMakeForm::askOverwrite()
+{
+    return m_prompts.askYesNo(this, playlists::kAskOverwrite, playlists::kEditorTitle);
+}
 QString TFavMakeForm::chooseOpenFile(const QString &folder)
 {
-    return m_dialogs.chooseOpen ? m_dialogs.chooseOpen(folder) : QString();
+    return m_prompts.chooseOpenFile(this, folder, {kFileFilter, kAllFilter}, QStringLiteral("m3u"));
 }
 QString TFavMakeForm::chooseSaveFile(const QString &folder)
 {
-    return m_dialogs.chooseSave ? m_dialogs.chooseSave(folder) : QString();
+    return m_prompts.chooseSaveFile(this, folder, {kFileFilter, kAllFilter}, QStringLiteral("m3u"));
 }
-void TFavMakeForm::showError(const QString &message)
-{
-    if (m_dialogs.error)
-        m_dialogs.error(message);
-}
+void TFavMakeForm::showError(const QString &message) { m_prompts.error(this, message, playlists::kEditorTitle); }
 
 } // namespace vireo::gui

@@ -20,19 +20,13 @@ namespace vireo::gui {
 
 class DataModule;
 class EditorRowsModel;
+class Prompts;
 
 class TFavMakeForm : public QMainWindow, private playlists::PlaylistEditorHost {
     Q_OBJECT
 public:
-    // The dialogs the window asks through; tests replace them.
-    struct Dialogs {
-        std::function<bool(const QString &question)> ask;             // Yes / No
-        std::function<QString(const QString &folder)> chooseOpen;      // "" when cancelled
-        std::function<QString(const QString &folder)> chooseSave;      // "" when cancelled
-        std::function<void(const QString &message)> error;
-    };
-
-    TFavMakeForm(playlists::PlaylistEditor::StoreGetter store, const DataModule &images,
+    // The window asks its questions and file names through prompts.
+    TFavMakeForm(playlists::PlaylistEditor::StoreGetter store, const DataModule &images, Prompts &prompts,
                  QWidget *parent = nullptr);
     ~TFavMakeForm() override;
 
@@ -43,7 +37,6 @@ public:
     // "お気に入りに追加": open as above, then append the rows.
     void addRows(const std::vector<playlists::EditorRow> &rows);
 
-    void setDialogs(Dialogs dialogs);
     playlists::PlaylistEditor &editor() { return m_editor; }
 
     // The controls, for tests.
@@ -75,7 +68,7 @@ private:
 
     playlists::PlaylistEditor m_editor;
     EditorRowsModel *m_model = nullptr;
-    Dialogs m_dialogs;
+    Prompts &m_prompts;
     std::vector<int> m_restoreWidths;
 };
 

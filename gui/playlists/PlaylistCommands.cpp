@@ -18,11 +18,11 @@ namespace vireo::gui {
 
 PlaylistCommands::PlaylistCommands(const StoreAccess &store, views::LibraryViews &views, MainMediator &mediator,
                                    const DataModule &images, std::function<QString()> playlistFolder,
-                                   QMainWindow *window)
+                                   Prompts &prompts, QMainWindow *window)
     : QObject(window), m_views(views), m_folder(std::move(playlistFolder))
 {
     m_tab = new PlaylistTabController(store, views, mediator, images, m_folder, window, this);
-    m_editor = new TFavMakeForm([&store] { return store.store(); }, images, window);
+    m_editor = new TFavMakeForm([&store] { return store.store(); }, images, prompts, window);
     connect(&mediator, &MainMediator::playlistsReloadRequested, m_tab, &PlaylistTabController::reload);
 }
 

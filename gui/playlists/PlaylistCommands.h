@@ -17,6 +17,7 @@ namespace vireo::gui {
 class DataModule;
 class MainMediator;
 class PlaylistTabController;
+class Prompts;
 class StoreAccess;
 class TFavMakeForm;
 struct TrackAreaWidgets;
@@ -26,7 +27,8 @@ class PlaylistCommands : public QObject {
     Q_OBJECT
 public:
     PlaylistCommands(const StoreAccess &store, views::LibraryViews &views, MainMediator &mediator,
-                     const DataModule &images, std::function<QString()> playlistFolder, QMainWindow *window);
+                     const DataModule &images, std::function<QString()> playlistFolder, Prompts &prompts,
+                     QMainWindow *window);
 
     // Installs the tab on the playlist page, reloads it on every whole-library
     // refresh, and gives the track list's two commands their behaviour.

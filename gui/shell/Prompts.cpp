@@ -22,9 +22,28 @@ void Prompts::warn(QWidget *parent, const QString &text)
     QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
 }
 
-void Prompts::error(QWidget *parent, const QString &text)
+namespace {
+QString titleOr(const QString &title)
 {
-    QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &folder,
+                      const QStringList &filters, const QString &defaultSuffix)
+{
+    QFileDialog dialog(parent, QString(), folder);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+} // namespace
+
+void Prompts::error(QWidget *parent, const QString &text, const QString &title)
+{
+    QMessageBox::critical(parent, titleOr(title), text);
 }
 
 bool Prompts::askOkCancel(QWidget *parent, const QString &text)
@@ -34,9 +53,9 @@ bool Prompts::askOkCancel(QWidget *parent, const QString &text)
         == QMessageBox::Ok;
 }
 
-bool Prompts::askYesNo(QWidget *parent, const QString &text)
+bool Prompts::askYesNo(QWidget *parent, const QString &text, const QString &title)
 {
-    return QMessageBox::warning(parent, QApplication::applicationDisplayName(), text,
+    return QMessageBox::warning(parent, titleOr(title), text,
                                 QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
 }
@@ -53,13 +72,13 @@ bool Prompts::pickFolder(QWidget *parent, const QString &title, QString &path)
 QString Prompts::chooseSaveFile(QWidget *parent, const QString &folder, const QStringList &filters,
                                 const QString &defaultSuffix)
 {
-    QFileDialog dialog(parent, QString(), folder);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
-    dialog.setNameFilters(filters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return runFileDialog(parent, QFileDialog::AcceptSave, folder, filters, defaultSuffix);
+}
+
+QString Prompts::chooseOpenFile(QWidget *parent, const QString &folder, const QStringList &filters,
+                                const QString &defaultSuffix)
+{
+    return runFileDialog(parent, QFileDialog::AcceptOpen, folder, filters, defaultSuffix);
 }
 
 Prompts &standardPrompts()

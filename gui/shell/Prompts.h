@@ -2,7 +2,8 @@
 // How a command asks the user: a message (information, warning, error), a
 // question, a folder or a file name. A command takes a Prompts through its
 // constructor; the window gives standardPrompts() (message boxes and file
-// dialogs) and tests give a fake that answers as told.
+// dialogs) and tests give a fake that answers as told. A box is titled with
+// the program's name unless a title is given.
 #include <QString>
 #include <QStringList>
 
@@ -20,17 +21,21 @@ public:
     // Warning mark and OK.
     virtual void warn(QWidget *parent, const QString &text);
     // Error mark and OK.
-    virtual void error(QWidget *parent, const QString &text);
+    virtual void error(QWidget *parent, const QString &text, const QString &title = QString());
     // Information mark, OK and Cancel; true for OK.
     virtual bool askOkCancel(QWidget *parent, const QString &text);
     // Warning mark, Yes and No; true for Yes.
-    virtual bool askYesNo(QWidget *parent, const QString &text);
+    virtual bool askYesNo(QWidget *parent, const QString &text, const QString &title = QString());
     // A folder picker titled `title`, starting at path (when not empty); on
     // OK replaces path and returns true, on cancel leaves it.
     virtual bool pickFolder(QWidget *parent, const QString &title, QString &path);
     // A file to write, starting in `folder`, with the name filters given; a
     // name typed without an extension gets `defaultSuffix`. Empty on cancel.
     virtual QString chooseSaveFile(QWidget *parent, const QString &folder, const QStringList &filters,
+                                   const QString &defaultSuffix);
+    // An existing file to read, starting in `folder`, with the name filters
+    // given. Empty on cancel.
+    virtual QString chooseOpenFile(QWidget *parent, const QString &folder, const QStringList &filters,
                                    const QString &defaultSuffix);
 };
 

@@ -239,8 +239,8 @@ private slots:
 
     void dropOnAnArtistGivesTheFilesThatArtist()
     {
+        FakePrompts prompts; // answers Yes; outlives the window
         GuiFixture fx(songs());
-        FakePrompts prompts; // answers Yes
         TVireoMainForm &form = fx.start(&prompts);
         WindowParts w = parts(form);
         form.show();

@@ -11,6 +11,7 @@
 #include "gui/playlists/FavMakeForm.h"
 #include "gui/playlists/PlaylistCommands.h"
 #include "gui/playlists/PlaylistTabController.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/gui/helpers/GuiFixture.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@ using namespace vireo::gui::test;
 namespace {
 
 struct PlaylistWindow {
+    FakePrompts prompts; // outlives the window
     GuiFixture fx;
     QString lists;
     QString mix;
@@ -49,18 +51,8 @@ struct PlaylistWindow {
     }
     TVireoMainForm &start()
     {
-        TVireoMainForm &form = fx.start();
-        TFavMakeForm &editor = form.playlists().editor();
-        TFavMakeForm::Dialogs d;
-        d.ask = [this](const QString &q) {
-            questions << q;
-            return answers.isEmpty() ? false : answers.takeFirst();
-        };
-        d.chooseOpen = [this](const QString &) { return openName; };
-        d.chooseSave = [this](const QString &) { return saveName; };
-        d.error = [this](const QString &m) { errors << m; };
-        editor.setDialogs(d);
-        return form;
+        prompts.answer = false;
+        return fx.start(&prompts);
     }
     int rowOf(QTreeView *tree, const QString &caption)
     {
@@ -70,10 +62,6 @@ struct PlaylistWindow {
         return -1;
     }
 
-    QStringList questions;
-    QList<bool> answers;
-    QString openName, saveName;
-    QStringList errors;
 };
 
 QStringList editorColumn(TFavMakeForm &editor, int column)
@@ -164,20 +152,20 @@ private slots:
         QVERIFY(editor.editor().modified());
 
         // Save as: the plain form; then 上書き保存: the Unicode form.
-        pw.saveName = pw.lists + QStringLiteral("新規.m3u");
+        pw.prompts.saveFile = pw.lists + QStringLiteral("新規.m3u");
         editor.saveAsAct->trigger();
-        QVERIFY(pw.errors.isEmpty());
-        const QByteArray plain = vireo::test::readFile(pw.saveName);
+        QVERIFY(pw.prompts.errors.isEmpty());
+        const QByteArray plain = vireo::test::readFile(pw.prompts.saveFile);
         QVERIFY(!plain.startsWith("\xFF\xFE"));
         QCOMPARE(plain.count("\r\n"), 2);
-        QCOMPARE(editor.Label2->text(), QStringLiteral(" 編集中:") + pw.saveName);
+        QCOMPARE(editor.Label2->text(), QStringLiteral(" 編集中:") + pw.prompts.saveFile);
         QCOMPARE(editor.ListBox_FavFile->count(), 3);
         QCOMPARE(editor.ListBox_FavFile->currentItem()->text(), QStringLiteral("新規.m3u"));
         editor.ListView_Fav->selectRow(1);
         editor.toolUp->trigger();
         QCOMPARE(editorColumn(editor, 5), QStringList({firstTwo[1], firstTwo[0]}));
         QTest::mouseClick(editor.Btn_Save, Qt::LeftButton);
-        const QByteArray unicode = vireo::test::readFile(pw.saveName);
+        const QByteArray unicode = vireo::test::readFile(pw.prompts.saveFile);
         QVERIFY(unicode.startsWith("\xFF\xFE"));
         QVERIFY(!editor.editor().modified());
 
@@ -185,15 +173,15 @@ private slots:
         editor.ListView_Fav->selectRow(0);
         editor.ctxDelete->trigger();
         QCOMPARE(editor.ListView_Fav->model()->rowCount(), 1);
-        pw.answers = {false};
+        pw.prompts.answers = {false};
         QListWidgetItem *mixItem = editor.ListBox_FavFile->findItems("mix.m3u", Qt::MatchExactly).value(0);
         QVERIFY(mixItem);
         QTest::mouseClick(editor.ListBox_FavFile->viewport(), Qt::LeftButton, {},
                           editor.ListBox_FavFile->visualItemRect(mixItem).center());
-        QCOMPARE(pw.questions, QStringList{playlists::kAskSave});
+        QCOMPARE(pw.prompts.asked, QStringList{playlists::kAskSave});
         QCOMPARE(editorColumn(editor, 5), QStringList({"Zebra", "", "Morning", "Zebra"}));
         QCOMPARE(editor.Label2->text(), QStringLiteral(" 編集中:") + pw.mix);
-        QCOMPARE(vireo::test::readFile(pw.saveName), unicode); // the answer was No
+        QCOMPARE(vireo::test::readFile(pw.prompts.saveFile), unicode); // the answer was No
 
         // Cancel drops a change; close keeps the rows for the next opening.
         editor.ListView_Fav->selectRow(0);

@@ -116,9 +116,9 @@ private slots:
 
     void namesFilesFromTagsThroughThePreviewAndUndoes()
     {
-        GuiFixture fx;
-        vireo::gui::test::FakePrompts prompts;
+        vireo::gui::test::FakePrompts prompts; // outlives the window
         prompts.answer = false;
+        GuiFixture fx;
         TVireoMainForm &form = fx.start(&prompts);
         WindowParts w = parts(form);
         w.menus.showAll->trigger();

@@ -1,7 +1,8 @@
 #pragma once
-// The prompts of a test: every question is answered as told, every message
-// and question is recorded, and the folder and file pickers return what the
-// test set (empty: cancelled).
+// The prompts of a test: every question is answered as told (from the
+// script of answers while it lasts, then `answer`), every message and
+// question is recorded, and the folder and file pickers return what the test
+// set (empty: cancelled).
 #include "gui/shell/Prompts.h"
 
 namespace vireo::gui::test {
@@ -9,25 +10,19 @@ namespace vireo::gui::test {
 class FakePrompts : public Prompts {
 public:
     bool answer = true;  // to askOkCancel and askYesNo
+    QList<bool> answers; // taken first, one a question
     QString folder;      // what pickFolder picks
     QString saveFile;    // what chooseSaveFile chooses
+    QString openFile;    // what chooseOpenFile chooses
     QStringList asked, warned, informed, errors;
     QStringList shown;   // every message and question, in order
 
     void inform(QWidget *, const QString &text) override { record(informed, text); }
     void notice(QWidget *, const QString &text) override { record(informed, text); }
     void warn(QWidget *, const QString &text) override { record(warned, text); }
-    void error(QWidget *, const QString &text) override { record(errors, text); }
-    bool askOkCancel(QWidget *, const QString &text) override
-    {
-        record(asked, text);
-        return answer;
-    }
-    bool askYesNo(QWidget *, const QString &text) override
-    {
-        record(asked, text);
-        return answer;
-    }
+    void error(QWidget *, const QString &text, const QString & = QString()) override { record(errors, text); }
+    bool askOkCancel(QWidget *, const QString &text) override { return ask(text); }
+    bool askYesNo(QWidget *, const QString &text, const QString & = QString()) override { return ask(text); }
     bool pickFolder(QWidget *, const QString &, QString &path) override
     {
         if (folder.isEmpty())
@@ -39,8 +34,17 @@ public:
     {
         return saveFile;
     }
+    QString chooseOpenFile(QWidget *, const QString &, const QStringList &, const QString &) override
+    {
+        return openFile;
+    }
 
 private:
+    bool ask(const QString &text)
+    {
+        record(asked, text);
+        return answers.isEmpty() ? answer : answers.takeFirst();
+    }
     void record(QStringList &list, const QString &text)
     {
         list << text;
