@@ -128,9 +128,8 @@ void TVireoMainForm::createControllers()
     // The settings store exists from start-up on, like the library store.
     m_options = new OptionsController(app, [this]() -> TRegManager * { return app.store() ? &app.settings() : nullptr; },
                                       *m_settings, this);
-    m_coverSearch = std::make_unique<CoverSearchCommand>([this]() -> TRegManager * {
-        return app.store() ? &app.settings() : nullptr;
-    });
+    m_coverSearch = std::make_unique<CoverSearchCommand>(
+        [this]() -> TRegManager * { return app.store() ? &app.settings() : nullptr; }, m_prompts);
     m_covers = new covers::CoverStripController(app.views(), *m_mediator, m_layout->coverStrip(),
                                                 m_trees->widgets().PageControl1,
                                                 m_trees->widgets().TreeView_Album, this);

@@ -9,8 +9,8 @@
 
 namespace vireo::gui {
 
-CoverSearchCommand::CoverSearchCommand(std::function<TRegManager *()> settingsStore)
-    : m_settingsStore(std::move(settingsStore)), m_client(std::make_unique<net::NetworkHttpClient>())
+CoverSearchCommand::CoverSearchCommand(std::function<TRegManager *()> settingsStore, Prompts &prompts)
+    : m_settingsStore(std::move(settingsStore)), m_prompts(prompts), m_client(std::make_unique<net::NetworkHttpClient>())
 {
 }
 
@@ -40,7 +40,8 @@ bool CoverSearchCommand::run(QWidget *parent, const QString &artist, const QStri
     if (m_window)
         m_window->close(); // its search stops with it
     m_client->setProxy(*proxy);
-    auto *form = new TFindNetJacketForm(*m_client, m_pacer, coverart::readCoverSearchSettings(*store), parent);
+    auto *form = new TFindNetJacketForm(*m_client, m_pacer, coverart::readCoverSearchSettings(*store), m_prompts,
+                                        parent);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setModal(false);
     if (saved)

@@ -26,12 +26,14 @@ class NetworkHttpClient;
 
 namespace vireo::gui {
 
+class Prompts;
 class TFindNetJacketForm;
 
 class CoverSearchCommand {
 public:
-    // The settings store is asked for at each search (it exists from start-up on).
-    explicit CoverSearchCommand(std::function<TRegManager *()> settingsStore);
+    // The settings store is asked for at each search (it exists from start-up
+    // on); the search window asks through prompts.
+    CoverSearchCommand(std::function<TRegManager *()> settingsStore, Prompts &prompts);
     ~CoverSearchCommand();
 
     // Proxy settings as the window holds them (ProxyUse, ProxyAddress, ProxyPort).
@@ -45,6 +47,7 @@ public:
 
 private:
     std::function<TRegManager *()> m_settingsStore;
+    Prompts &m_prompts;
     std::unique_ptr<net::NetworkHttpClient> m_client;
     coverart::RequestPacer m_pacer; // shared by every search of the run
     QPointer<TFindNetJacketForm> m_window;

@@ -5,6 +5,7 @@
 #include "core/coverart/CoverSearchTexts.h"
 #include "core/coverart/PictureCheck.h"
 #include "gui/shell/ElidedLabel.h"
+#include "gui/shell/Prompts.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,8 +30,9 @@ namespace vireo::gui {
 namespace t = coverart::texts;
 
 TFindNetJacketForm::TFindNetJacketForm(coverart::HttpClient &client, coverart::RequestPacer &pacer,
-                                       const coverart::CoverSearchSettings &settings, QWidget *parent)
-    : QDialog(parent), m_search(client, pacer)
+                                       const coverart::CoverSearchSettings &settings, Prompts &prompts,
+                                       QWidget *parent)
+    : QDialog(parent), m_search(client, pacer), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("FindNetJacketForm"));
     setWindowTitle(t::kWindowTitle);
@@ -108,10 +109,6 @@ TFindNetJacketForm::TFindNetJacketForm(coverart::HttpClient &client, coverart::R
     connect(&m_search, &coverart::CoverSearch::hitReady, this, &TFindNetJacketForm::addHit);
     connect(&m_search, &coverart::CoverSearch::finished, this, &TFindNetJacketForm::onFinished);
     connect(&m_search, &coverart::CoverSearch::stepChanged, this, &TFindNetJacketForm::showStep);
-    m_messageSink = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
-    m_askOverwrite = [this](const QString &path) {
-        return QMessageBox::question(this, windowTitle(), t::overwriteQuestion(path)) == QMessageBox::Yes;
-    };
 }
 
 TFindNetJacketForm::~TFindNetJacketForm()
@@ -235,8 +232,7 @@ void TFindNetJacketForm::onFinished(const Result &result)
 
 void TFindNetJacketForm::message(const QString &text, bool)
 {
-    if (m_messageSink)
-        m_messageSink(text);
+    m_prompts.notice(this, text, windowTitle());
 }
 
 const QByteArray &TFindNetJacketForm::pictureData(int index) const
@@ -248,7 +244,7 @@ bool TFindNetJacketForm::savePictureTo(int index, const QString &path)
 {
     if (index < 0 || index >= m_pictures.size() || path.isEmpty())
         return false;
-    if (coverart::saveNeedsConfirmation(path) && !(m_askOverwrite && m_askOverwrite(path)))
+    if (coverart::saveNeedsConfirmation(path) && !m_prompts.confirm(this, t::overwriteQuestion(path), windowTitle()))
         return false;
     QByteArray bytes = m_pictures[index].data;
     // A ".jpg" name gets JPEG data, so a PNG cover is converted, not misnamed.

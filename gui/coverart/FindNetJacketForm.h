@@ -24,12 +24,13 @@ class QVBoxLayout;
 namespace vireo::gui {
 
 class ElidedLabel;
+class Prompts;
 
 class TFindNetJacketForm : public QDialog {
     Q_OBJECT
 public:
     TFindNetJacketForm(coverart::HttpClient &client, coverart::RequestPacer &pacer,
-                       const coverart::CoverSearchSettings &settings, QWidget *parent = nullptr);
+                       const coverart::CoverSearchSettings &settings, Prompts &prompts, QWidget *parent = nullptr);
     ~TFindNetJacketForm() override;
 
     // Stores the texts, points the save dialog at the folder, fills the
@@ -49,9 +50,6 @@ public:
     // file. Returns true when the file was written.
     bool savePictureTo(int index, const QString &path);
 
-    // Messages go through here so tests can read them instead of a box.
-    void setMessageSink(std::function<void(const QString &)> sink) { m_messageSink = std::move(sink); }
-    void setOverwriteQuestion(std::function<bool(const QString &)> ask) { m_askOverwrite = std::move(ask); }
 
 signals:
     void searchFinished(const vireo::Result &result);
@@ -92,8 +90,7 @@ private:
     };
     QList<Picture> m_pictures;
     int m_popupPicture = -1;
-    std::function<void(const QString &)> m_messageSink;
-    std::function<bool(const QString &)> m_askOverwrite;
+    Prompts &m_prompts;
 };
 
 } // namespace vireo::gui

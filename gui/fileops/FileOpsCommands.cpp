@@ -38,9 +38,13 @@ public:
     {
         target ? target->inform(p, t) : Prompts::inform(p, t);
     }
-    void notice(QWidget *p, const QString &t) override
+    void notice(QWidget *p, const QString &t, const QString &title) override
     {
-        target ? target->notice(p, t) : Prompts::notice(p, t);
+        target ? target->notice(p, t, title) : Prompts::notice(p, t, title);
+    }
+    bool confirm(QWidget *p, const QString &t, const QString &title) override
+    {
+        return target ? target->confirm(p, t, title) : Prompts::confirm(p, t, title);
     }
     void error(QWidget *p, const QString &t, const QString &title) override
     {

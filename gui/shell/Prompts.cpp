@@ -6,22 +6,6 @@
 
 namespace vireo::gui {
 
-void Prompts::inform(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
-    box.exec();
-}
-
-void Prompts::notice(QWidget *parent, const QString &text)
-{
-    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
-}
-
-void Prompts::warn(QWidget *parent, const QString &text)
-{
-    QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
-}
-
 namespace {
 QString titleOr(const QString &title)
 {
@@ -41,6 +25,22 @@ QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QStri
 }
 } // namespace
 
+void Prompts::inform(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void Prompts::notice(QWidget *parent, const QString &text, const QString &title)
+{
+    QMessageBox::information(parent, titleOr(title), text);
+}
+
+void Prompts::warn(QWidget *parent, const QString &text)
+{
+    QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
+}
+
 void Prompts::error(QWidget *parent, const QString &text, const QString &title)
 {
     QMessageBox::critical(parent, titleOr(title), text);
@@ -58,6 +58,11 @@ bool Prompts::askYesNo(QWidget *parent, const QString &text, const QString &titl
     return QMessageBox::warning(parent, titleOr(title), text,
                                 QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
+}
+
+bool Prompts::confirm(QWidget *parent, const QString &text, const QString &title)
+{
+    return QMessageBox::question(parent, titleOr(title), text) == QMessageBox::Yes;
 }
 
 bool Prompts::pickFolder(QWidget *parent, const QString &title, QString &path)

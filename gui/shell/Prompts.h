@@ -17,7 +17,7 @@ public:
     // A plain box with OK.
     virtual void inform(QWidget *parent, const QString &text);
     // Information mark and OK.
-    virtual void notice(QWidget *parent, const QString &text);
+    virtual void notice(QWidget *parent, const QString &text, const QString &title = QString());
     // Warning mark and OK.
     virtual void warn(QWidget *parent, const QString &text);
     // Error mark and OK.
@@ -26,6 +26,8 @@ public:
     virtual bool askOkCancel(QWidget *parent, const QString &text);
     // Warning mark, Yes and No; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &text, const QString &title = QString());
+    // Question mark, Yes and No; true for Yes.
+    virtual bool confirm(QWidget *parent, const QString &text, const QString &title = QString());
     // A folder picker titled `title`, starting at path (when not empty); on
     // OK replaces path and returns true, on cancel leaves it.
     virtual bool pickFolder(QWidget *parent, const QString &title, QString &path);

@@ -4,6 +4,7 @@
 #include "gui/coverart/FindNetJacketForm.h"
 
 #include "backends/net/NetworkHttpClient.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/support/StaticHttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -67,9 +68,9 @@ private slots:
 
         net::NetworkHttpClient client;
         coverart::RequestPacer pacer;
-        TFindNetJacketForm form(client, pacer, deezerAt(server.base()));
-        QStringList messages;
-        form.setMessageSink([&](const QString &m) { messages << m; });
+        vireo::gui::test::FakePrompts prompts;
+        TFindNetJacketForm form(client, pacer, deezerAt(server.base()), prompts);
+        QStringList &messages = prompts.informed;
         QTemporaryDir album;
         form.OpenSearch(QStringLiteral("Daft Punk"), QStringLiteral("Discovery"), album.path());
         QCOMPARE(form.windowTitle(), QStringLiteral("Vireo カバーアート検索"));
@@ -89,12 +90,10 @@ private slots:
         const QByteArray saved = vireo::test::readFile(target);
         QVERIFY(saved.startsWith("\xFF\xD8"));
         QCOMPARE(QImage::fromData(saved).size(), QSize(50, 50));
-        int asked = 0;
-        form.setOverwriteQuestion([&](const QString &) { return ++asked, false; });
+        prompts.answers = {false, true};
         QVERIFY(!form.savePictureTo(0, target));
-        QCOMPARE(asked, 1);
+        QCOMPARE(prompts.asked.size(), 1);
         QCOMPARE(vireo::test::readFile(target), saved); // unchanged
-        form.setOverwriteQuestion([&](const QString &) { return ++asked, true; });
         QVERIFY(form.savePictureTo(0, target));
         QCOMPARE(vireo::test::readFile(target), form.pictureData(0));
 
@@ -117,10 +116,11 @@ private slots:
         });
         net::NetworkHttpClient client;
         coverart::RequestPacer pacer;
+        vireo::gui::test::FakePrompts prompts;
         auto *form = new TFindNetJacketForm(client, pacer,
-                                            deezerAt(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())));
-        QStringList messages;
-        form->setMessageSink([&](const QString &m) { messages << m; });
+                                            deezerAt(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort())),
+                                            prompts);
+        const QStringList &messages = prompts.informed;
         form->OpenSearch(QStringLiteral("A"), QStringLiteral("B"), QDir::tempPath());
         form->show();
         auto *button = form->findChild<QPushButton *>(QStringLiteral("SpTBXItem4"));

@@ -14,6 +14,7 @@
 #include "gui/playback/PlaybackController.h"
 #include "gui/shell/CoverStripWidgets.h"
 #include "gui/shell/DataModule.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/gui/helpers/GuiFixture.h"
 #include "tests/gui/helpers/UserInput.h"
 #include "tests/support/StaticHttpServer.h"
@@ -82,10 +83,11 @@ private slots:
         for (const char *size : {"250x250", "500x500", "1000x1000"})
             server.put(cover + QString::fromLatin1(size) + QStringLiteral("-000000-80-0-0.jpg"), jpeg(40));
 
+        FakePrompts prompts; // outlives the window
         GuiFixture fx;
         fx.setIni("MP3Param", "CoverSearchSources", "deezer");
         fx.setIni("MP3Param", "DeezerHost", server.base());
-        TVireoMainForm &form = fx.start();
+        TVireoMainForm &form = fx.start(&prompts);
         chooseArtist(form, "Beta");
         covers::CoverStrip &strip = form.covers().strip();
         QCOMPARE(int(strip.covers().size()), 1);
@@ -97,7 +99,6 @@ private slots:
         strip.SelectCover(0, 0);
         auto *search = qobject_cast<TFindNetJacketForm *>(newWindowAfter([&] { strip.searchAction()->trigger(); }));
         QVERIFY(search);
-        search->setMessageSink([](const QString &) {});
         QTest::mouseClick(search->findChild<QPushButton *>("SpTBXItem4"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!search->isSearching() && search->pictureCount() > 0, 15000);
         // A title shows its "&" once (a plain-text label has no mnemonic to escape).
@@ -117,17 +118,16 @@ private slots:
             while (QTcpSocket *s = silent.nextPendingConnection())
                 held << s;
         });
+        FakePrompts prompts; // outlives the window
         GuiFixture fx;
         fx.setIni("MP3Param", "CoverSearchSources", "deezer");
         fx.setIni("MP3Param", "DeezerHost", QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
-        TVireoMainForm &form = fx.start();
+        TVireoMainForm &form = fx.start(&prompts);
         chooseArtist(form, "Beta");
         form.covers().strip().SelectCover(0, 0);
         auto *search = qobject_cast<TFindNetJacketForm *>(
             newWindowAfter([&] { form.covers().strip().searchAction()->trigger(); }));
         QVERIFY(search);
-        QStringList told;
-        search->setMessageSink([&](const QString &m) { told << m; });
         auto *start = search->findChild<QPushButton *>("SpTBXItem4");
         auto *cancel = search->findChild<QPushButton *>("CancelButton");
         QVERIFY(!cancel->isEnabled());
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(start->isEnabled() && !cancel->isEnabled());
         QVERIFY(!search->findChild<QWidget *>("SearchProgress")->isVisible());
         QCOMPARE(search->findChild<QLabel *>("StepLabel")->text(), QStringLiteral("検索を中止しました"));
-        QVERIFY(told.isEmpty());
+        QVERIFY(prompts.informed.isEmpty());
         search->close();
     }
 

@@ -9,7 +9,7 @@ namespace vireo::gui::test {
 
 class FakePrompts : public Prompts {
 public:
-    bool answer = true;  // to askOkCancel and askYesNo
+    bool answer = true;  // to askOkCancel, askYesNo and confirm
     QList<bool> answers; // taken first, one a question
     QString folder;      // what pickFolder picks
     QString saveFile;    // what chooseSaveFile chooses
@@ -18,11 +18,12 @@ public:
     QStringList shown;   // every message and question, in order
 
     void inform(QWidget *, const QString &text) override { record(informed, text); }
-    void notice(QWidget *, const QString &text) override { record(informed, text); }
+    void notice(QWidget *, const QString &text, const QString & = QString()) override { record(informed, text); }
     void warn(QWidget *, const QString &text) override { record(warned, text); }
     void error(QWidget *, const QString &text, const QString & = QString()) override { record(errors, text); }
     bool askOkCancel(QWidget *, const QString &text) override { return ask(text); }
     bool askYesNo(QWidget *, const QString &text, const QString & = QString()) override { return ask(text); }
+    bool confirm(QWidget *, const QString &text, const QString & = QString()) override { return ask(text); }
     bool pickFolder(QWidget *, const QString &, QString &path) override
     {
         if (folder.isEmpty())
