@@ -118,7 +118,7 @@ void TVireoMainForm::createControllers()
     m_search = new SearchController(app.views(), *m_mediator, this);
     m_trees->widgets().installPage(TreePanelWidgets::SearchPage, m_search->widgets().page);
     m_layout->placeRegions(m_trees->widgets().Panel_ArticetList, m_trackList->widgets().area);
-    m_scans = new ScanController(app, app.views(), app.session(), *m_mediator, this, this);
+    m_scans = new ScanController(app, app.views(), app.session(), *m_mediator, this, m_prompts, this);
     m_live = new LiveLibrary(app, app.views(), app.session(), *m_mediator, *m_scans, this);
     m_csv = new CsvExportCommand(app, this, m_prompts, this);
     m_editing = new editing::EditingCommands(app, this, m_prompts);

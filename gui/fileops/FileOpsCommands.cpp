@@ -50,6 +50,10 @@ public:
     {
         target ? target->error(p, t, title) : Prompts::error(p, t, title);
     }
+    int choose(QWidget *p, const QString &title, const QString &t, const QStringList &buttons) override
+    {
+        return target ? target->choose(p, title, t, buttons) : Prompts::choose(p, title, t, buttons);
+    }
     bool pickFolder(QWidget *p, const QString &title, QString &path) override
     {
         return target ? target->pickFolder(p, title, path) : Prompts::pickFolder(p, title, path);

@@ -11,6 +11,7 @@
 #include "gui/library/FindFileForm.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/MainTexts.h"
+#include "gui/shell/Prompts.h"
 #include "gui/shell/StoreAccess.h"
 
 #include <QCoreApplication>
@@ -334,23 +335,10 @@ public:
 };
 
 ScanController::ScanController(const StoreAccess &store, views::LibraryViews &views, AppSession &session,
-                               MainMediator &mediator, QWidget *window, QObject *parent)
-    : QObject(parent), m_store(store), m_views(views), session(session), mediator(mediator), window(window)
+                               MainMediator &mediator, QWidget *window, Prompts &prompts, QObject *parent)
+    : QObject(parent), m_store(store), m_views(views), session(session), mediator(mediator), window(window),
+      m_prompts(prompts)
 {
-    m_askFolder = [this] {
-        QMessageBox box(QMessageBox::Information, text::kAppTitle, kWelcome, QMessageBox::NoButton, this->window);
-        QPushButton *choose = box.addButton(kWelcomeChoose, QMessageBox::AcceptRole);
-        box.addButton(kWelcomeLater, QMessageBox::RejectRole);
-        box.setDefaultButton(choose);
-        box.exec();
-        if (box.clickedButton() != choose)
-            return QString();
-        return QFileDialog::getExistingDirectory(this->window, kChooseMusicFolder, QDir::homePath());
-    };
-    m_askDrop = [this] {
-        return QMessageBox::warning(this->window, text::kAppTitle, kDropQuestion,
-                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
 }
 
 ScanController::~ScanController() { m_job.reset(); }
@@ -465,8 +453,11 @@ QStringList ScanController::newlyMissing(const QStringList &missing)
 void ScanController::askForMusicFolder()
 {
     m_firstStart = false;
-    const QString folder = m_askFolder ? m_askFolder() : QString();
-    if (folder.isEmpty())
+    // "later" (or the box closed) leaves the library empty until the next start.
+    if (m_prompts.choose(window, text::kAppTitle, kWelcome, {kWelcomeChoose, kWelcomeLater}) != 0)
+        return;
+    QString folder = QDir::homePath();
+    if (!m_prompts.pickFolder(window, kChooseMusicFolder, folder) || folder.isEmpty())
         return;
     session.setMusicFolder(includeTrailingSlash(folder)); // saved with the settings at close
     openDefaultFolder();
@@ -565,7 +556,7 @@ void ScanController::filesDropped(const QStringList &names)
 {
     if (m_job)
         return; // a scan is running: its refresh would overtake the drop
-    if (m_askDrop && m_askDrop())
+    if (m_prompts.askYesNo(window, kDropQuestion, text::kAppTitle))
         addDropped(names);
 }
 

@@ -25,14 +25,16 @@ class LibraryViews;
 namespace vireo::gui {
 
 class MainMediator;
+class Prompts;
 class StoreAccess;
 
 class ScanController : public QObject {
     Q_OBJECT
 public:
-    // `window` is the owner of the progress windows and message boxes.
+    // `window` is the owner of the progress windows and message boxes; the
+    // first start's welcome and the drop question go through prompts.
     ScanController(const StoreAccess &store, views::LibraryViews &views, AppSession &session,
-                   MainMediator &mediator, QWidget *window, QObject *parent = nullptr);
+                   MainMediator &mediator, QWidget *window, Prompts &prompts, QObject *parent = nullptr);
     ~ScanController() override;
 
     // "デフォルトフォルダを開く(&O)", "最新のファイルを確認" and the start-up scan.
@@ -70,13 +72,6 @@ public:
     // the user is asked for the music folder once the window is shown, and
     // the library is read from it.
     void setFirstStart(bool on) { m_firstStart = on; }
-    // The question of the first start (tests answer it); returns the chosen
-    // folder, or an empty text for "later".
-    void setFolderPrompt(std::function<QString()> ask) { m_askFolder = std::move(ask); }
-
-    // Tests answer the drop question instead of a user.
-    void setDropQuestion(std::function<bool()> ask) { m_askDrop = std::move(ask); }
-
     // Music folders found missing outside a scan (the change watcher): the
     // ones not said yet, which are now taken as said.
     QStringList noteMissing(const QStringList &missing);
@@ -108,8 +103,7 @@ private:
     AppSession &session;
     MainMediator &mediator;
     QWidget *window;
-    std::function<bool()> m_askDrop;
-    std::function<QString()> m_askFolder;
+    Prompts &m_prompts;
     bool m_firstStart = false;
     BackgroundExistenceCheck *m_existence = nullptr;
 

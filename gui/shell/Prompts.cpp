@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace vireo::gui {
 
@@ -63,6 +64,20 @@ bool Prompts::askYesNo(QWidget *parent, const QString &text, const QString &titl
 bool Prompts::confirm(QWidget *parent, const QString &text, const QString &title)
 {
     return QMessageBox::question(parent, titleOr(title), text) == QMessageBox::Yes;
+}
+
+int Prompts::choose(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons)
+{
+    QMessageBox box(QMessageBox::Information, titleOr(title), text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> added;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        added << box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    if (!added.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(added.constFirst()));
+    if (added.size() > 1)
+        box.setEscapeButton(added.constLast());
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
 }
 
 bool Prompts::pickFolder(QWidget *parent, const QString &title, QString &path)

@@ -28,6 +28,10 @@ public:
     virtual bool askYesNo(QWidget *parent, const QString &text, const QString &title = QString());
     // Question mark, Yes and No; true for Yes.
     virtual bool confirm(QWidget *parent, const QString &text, const QString &title = QString());
+    // Information mark and one button per caption, the first the default;
+    // the last answers Escape when there are two or more. Returns the index
+    // of the button pressed.
+    virtual int choose(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons);
     // A folder picker titled `title`, starting at path (when not empty); on
     // OK replaces path and returns true, on cancel leaves it.
     virtual bool pickFolder(QWidget *parent, const QString &title, QString &path);

@@ -369,25 +369,21 @@ private slots:
     // the music folder (instead of the empty-folder message) and reads it.
     void firstStartAsksForTheMusicFolder()
     {
+        FakePrompts prompts; // outlives the window; presses the first button
         GuiFixture fx;
         QVERIFY(QFile::remove(fx.iniPath()));
-        TVireoMainForm &form = fx.start();
+        prompts.folder = fx.musicFolder();
+        TVireoMainForm &form = fx.start(&prompts);
         QCOMPARE(form.services().store()->TrackCount(), 0);
-        int asked = 0;
-        form.scans().setFolderPrompt([&] {
-            ++asked;
-            return fx.musicFolder();
-        });
-        QTRY_COMPARE(asked, 1);
+        QTRY_COMPARE(prompts.asked.size(), 1);
         QTRY_COMPARE(form.services().store()->TrackCount(), 6);
         QVERIFY(topLevelTexts(form.treePanel().TreeView_Artist->model()).contains("Alpha"));
         fx.close();
         // The folder was kept: the next start reads it and asks nothing.
-        TVireoMainForm &again = fx.start();
-        again.scans().setFolderPrompt([&] { ++asked; return QString(); });
+        TVireoMainForm &again = fx.start(&prompts);
         QCOMPARE(again.services().store()->TrackCount(), 6);
         QTest::qWait(50);
-        QCOMPARE(asked, 1);
+        QCOMPARE(prompts.asked.size(), 1);
     }
 
     // One window per program folder: a second start is told and stops; a
@@ -424,12 +420,11 @@ private slots:
 
     void dropOnTheTrackListAddsFiles()
     {
+        FakePrompts prompts; // outlives the window; answers Yes
         GuiFixture fx;
-        TVireoMainForm &form = fx.start();
+        TVireoMainForm &form = fx.start(&prompts);
         const QString extra = fx.programFolder() + "extra/new.mp3";
         QVERIFY(writeSong(extra, {"", "Delta", "Fresh", "New", 1, 20}));
-        bool asked = false;
-        form.scans().setDropQuestion([&] { asked = true; return true; });
         auto *mime = new QMimeData;
         mime->setUrls({QUrl::fromLocalFile(extra)});
         QWidget *target = form.trackArea().ListView_MAIN->viewport();
@@ -439,7 +434,7 @@ private slots:
         QDropEvent drop(QPointF(10, 30), Qt::CopyAction, mime, Qt::LeftButton, {});
         QApplication::sendEvent(target, &drop);
         delete mime;
-        QVERIFY(asked);
+        QCOMPARE(prompts.asked, QStringList{QStringLiteral("ファイルを追加しますか？")});
         QCOMPARE(form.services().store()->TrackCount(), 7);
         QVERIFY(topLevelTexts(form.treePanel().TreeView_Artist->model()).contains("Delta"));
         QCOMPARE(form.statusWidgets().SpTBXLabelItem2->text(), QStringLiteral("MP3ファイル数：7"));

@@ -11,6 +11,8 @@ class FakePrompts : public Prompts {
 public:
     bool answer = true;  // to askOkCancel, askYesNo and confirm
     QList<bool> answers; // taken first, one a question
+    int choice = 0;      // the button choose() presses
+    QList<int> choices;  // taken first, one a choice
     QString folder;      // what pickFolder picks
     QString saveFile;    // what chooseSaveFile chooses
     QString openFile;    // what chooseOpenFile chooses
@@ -24,6 +26,11 @@ public:
     bool askOkCancel(QWidget *, const QString &text) override { return ask(text); }
     bool askYesNo(QWidget *, const QString &text, const QString & = QString()) override { return ask(text); }
     bool confirm(QWidget *, const QString &text, const QString & = QString()) override { return ask(text); }
+    int choose(QWidget *, const QString &, const QString &text, const QStringList &) override
+    {
+        record(asked, text);
+        return choices.isEmpty() ? choice : choices.takeFirst();
+    }
     bool pickFolder(QWidget *, const QString &, QString &path) override
     {
         if (folder.isEmpty())
