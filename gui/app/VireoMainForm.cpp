@@ -127,7 +127,7 @@ void TVireoMainForm::createControllers()
     m_about = new TAboutBox(this);
     // The settings store exists from start-up on, like the library store.
     m_options = new OptionsController(app, [this]() -> TRegManager * { return app.store() ? &app.settings() : nullptr; },
-                                      *m_settings, this);
+                                      *m_settings, m_prompts, this);
     m_coverSearch = std::make_unique<CoverSearchCommand>(
         [this]() -> TRegManager * { return app.store() ? &app.settings() : nullptr; }, m_prompts);
     m_covers = new covers::CoverStripController(app.views(), *m_mediator, m_layout->coverStrip(),

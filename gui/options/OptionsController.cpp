@@ -13,10 +13,10 @@
 namespace vireo::gui {
 
 OptionsController::OptionsController(const StoreAccess &library, std::function<TRegManager *()> settingsStore,
-                                     MainWindowSettings &settings, QWidget *window)
+                                     MainWindowSettings &settings, Prompts &prompts, QWidget *window)
     : QObject(window), m_library(library), m_settingsStore(std::move(settingsStore)), m_settings(settings),
       m_window(window),
-      m_dialog(new TVireoOpDlg(window))
+      m_dialog(new TVireoOpDlg(prompts, window))
 {
     connect(m_dialog, &TVireoOpDlg::uiApplied, this,
             [this](const UiSample &sample, ColorValue row1, ColorValue row2, bool trackList, bool trees) {

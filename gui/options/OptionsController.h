@@ -19,6 +19,7 @@ class TRegManager;
 
 namespace vireo::gui {
 
+class Prompts;
 class StoreAccess;
 class TVireoOpDlg;
 
@@ -28,7 +29,7 @@ public:
     // The library store and the settings store exist only between start-up
     // and shutdown: both are asked for at each opening.
     OptionsController(const StoreAccess &library, std::function<TRegManager *()> settingsStore,
-                      MainWindowSettings &settings, QWidget *window);
+                      MainWindowSettings &settings, Prompts &prompts, QWidget *window);
     ~OptionsController() override;
 
     // Shows the dialog on a page (0..4, the opening command's tag) and

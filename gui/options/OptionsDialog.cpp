@@ -22,7 +22,7 @@ namespace vireo::gui {
 
 namespace t = optiontext;
 
-TVireoOpDlg::TVireoOpDlg(QWidget *parent) : QDialog(parent)
+TVireoOpDlg::TVireoOpDlg(Prompts &prompts, QWidget *parent) : QDialog(parent), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("VireoOpDlg"));
     setWindowTitle(t::kTitle);

@@ -23,10 +23,13 @@ class QTabWidget;
 
 namespace vireo::gui {
 
+class Prompts;
+
 class TVireoOpDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TVireoOpDlg(QWidget *parent = nullptr);
+    // The folder picker of the music folders' "追加" goes through prompts.
+    explicit TVireoOpDlg(Prompts &prompts, QWidget *parent = nullptr);
 
     // The fill step: every control from the state, the UI samples from the
     // track list's font and background and the row colours, the page of the
@@ -35,9 +38,6 @@ public:
     // The controls as a state (the fields of "OK").
     OptionsState state() const;
     bool genresChanged() const { return m_genresChanged; }
-
-    // Asks for a folder ("追加" of the music folders); tests answer instead.
-    void setFolderPrompt(std::function<QString(const QString &start)> ask) { m_askFolder = std::move(ask); }
 
     const UiSample &currentSample() const { return m_current; }
     const UiSample &newSample() const { return m_new; }
@@ -96,7 +96,7 @@ private:
     QLineEdit *m_classicHost = nullptr;
     coverart::CoverSearchSettings m_coverSearch;
 
-    std::function<QString(const QString &)> m_askFolder;
+    Prompts &m_prompts;
     bool m_genresChanged = false;
     bool m_filling = false;
 };

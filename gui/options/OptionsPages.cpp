@@ -1,6 +1,7 @@
 // The five pages of the options dialog, built once.
 #include "gui/options/OptionsDialog.h"
 #include "gui/options/OptionsTexts.h"
+#include "gui/shell/Prompts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QFileDialog>
 
 namespace vireo::gui {
 
@@ -90,9 +90,8 @@ QWidget *TVireoOpDlg::buildBasicPage()
     auto *addFolder = named(new QPushButton(t::kAddFolder, files), "Btn_AddMusicFolder");
     auto *removeFolder = named(new QPushButton(t::kRemoveFolder, files), "Btn_RemoveMusicFolder");
     connect(addFolder, &QPushButton::clicked, this, [this] {
-        const QString dir = m_askFolder ? m_askFolder(m_musicFolder->text())
-                                        : QFileDialog::getExistingDirectory(this, t::kPickFolder, m_musicFolder->text());
-        if (dir.isEmpty())
+        QString dir = m_musicFolder->text();
+        if (!m_prompts.pickFolder(this, t::kPickFolder, dir) || dir.isEmpty())
             return;
         const QString folder = folderWithSeparator(dir);
         if (m_moreMusicFolders->findItems(folder, Qt::MatchExactly).isEmpty() && folder != m_musicFolder->text())

@@ -7,6 +7,7 @@
 #include "core/library/LibraryStore.h"
 #include "core/platform/Paths.h"
 #include "core/settings/SettingsCatalogue.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLineEdit>
@@ -41,17 +42,13 @@ private slots:
         library.setSaveCachesOnDestroy(false);
         Library access;
         access.library = &library;
+        vireo::gui::test::FakePrompts prompts;
         QWidget window;
-        OptionsController options(access, [&] { return settingsStore.get(); }, settings, &window);
+        OptionsController options(access, [&] { return settingsStore.get(); }, settings, prompts, &window);
         auto find = [&](auto *type, const char *name) {
             return options.dialog()->findChild<std::remove_pointer_t<decltype(type)> *>(QString::fromLatin1(name));
         };
-        QStringList answers = {QStringLiteral("/extra"), QStringLiteral("/music"), QStringLiteral("/usb/")};
-        options.dialog()->setFolderPrompt([&](const QString &start) {
-            // The chooser starts at MP3Dir.
-            [&] { QCOMPARE(start, QStringLiteral("/music/")); }();
-            return answers.takeFirst();
-        });
+        prompts.folders = {QStringLiteral("/extra"), QStringLiteral("/music"), QStringLiteral("/usb/")};
         QStringList shown;
         QTimer::singleShot(0, [&] {
             auto *list = find(static_cast<QListWidget *>(nullptr), "ListBox_MusicFolders");
@@ -69,6 +66,8 @@ private slots:
             QTest::mouseClick(find(static_cast<QPushButton *>(nullptr), "OKBtn"), Qt::LeftButton);
         });
         QVERIFY(options.open(0));
+        // The chooser starts at MP3Dir.
+        QCOMPARE(prompts.folderStarts, QStringList(3, QStringLiteral("/music/")));
         QCOMPARE(shown, (QStringList{QStringLiteral("/usb/"), QStringLiteral("/nas/")}));
         QCOMPARE(settings.moreMusicFolders, (QStringList{QStringLiteral("/nas/"), QStringLiteral("/extra/")}));
         QCOMPARE(musicFoldersOf(settings.musicFolder, settings.moreMusicFolders),

@@ -10,6 +10,7 @@
 #include "core/settings/ProfileFile.h"
 #include "core/settings/SettingsCatalogue.h"
 #include "core/platform/Paths.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -41,6 +42,7 @@ class OptionsDialogTest : public QObject {
         MainWindowSettings settings;
         std::unique_ptr<TID3TagUseful> library;
         Library access;
+        vireo::gui::test::FakePrompts prompts;
         QWidget window;
         std::unique_ptr<OptionsController> options;
         QList<OptionsOutcome> outcomes;
@@ -49,7 +51,7 @@ class OptionsDialogTest : public QObject {
             library = std::make_unique<TID3TagUseful>(programPath(u""));
             library->setSaveCachesOnDestroy(false);
             access.library = library.get();
-            options = std::make_unique<OptionsController>(access, [this] { return store.get(); }, settings, &window);
+            options = std::make_unique<OptionsController>(access, [this] { return store.get(); }, settings, prompts, &window);
             QObject::connect(options.get(), &OptionsController::optionsApplied,
                              [this](const OptionsOutcome &o) { outcomes << o; });
         }

@@ -14,6 +14,8 @@ public:
     int choice = 0;      // the button choose() presses
     QList<int> choices;  // taken first, one a choice
     QString folder;      // what pickFolder picks
+    QStringList folders; // taken first, one a pick
+    QStringList folderStarts; // where each folder picker started
     QString saveFile;    // what chooseSaveFile chooses
     QString openFile;    // what chooseOpenFile chooses
     QStringList asked, warned, informed, errors;
@@ -33,9 +35,11 @@ public:
     }
     bool pickFolder(QWidget *, const QString &, QString &path) override
     {
-        if (folder.isEmpty())
+        folderStarts << path;
+        const QString picked = folders.isEmpty() ? folder : folders.takeFirst();
+        if (picked.isEmpty())
             return false;
-        path = folder;
+        path = picked;
         return true;
     }
     QString chooseSaveFile(QWidget *, const QString &, const QStringList &, const QString &) override
