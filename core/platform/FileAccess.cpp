@@ -133,7 +133,14 @@ Result writeFailure(const QString &path, int err)
 
 Result openRegularFile(const QString &path, int flags, int &fd, int64_t &size)
 {
-    fd = ::open(nativePath(path).constData(), flags | O_CLOEXEC);
+    const QByteArray native = nativePath(path);
+    // Reading tags is no visit of the file: its access time stays as it was
+    // (allowed for the file's owner; another's file is opened plainly).
+    fd = -1;
+    if ((flags & O_ACCMODE) == O_RDONLY)
+        fd = ::open(native.constData(), flags | O_NOATIME | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(native.constData(), flags | O_CLOEXEC);
     if (fd < 0)
         return (flags & O_ACCMODE) == O_RDONLY ? errnoFailure(path, errno) : writeFailure(path, errno);
     struct stat st;

@@ -104,10 +104,12 @@ TEST_F(LosslessCli, AReadOnlyFileOfTheUsersOwnIsWrittenAndKeepsItsBitsAndAccessT
     const struct timespec atime = accessTimeOf(b);
     const RunResult r = runCli({QStringLiteral("bulk"), a, b, QStringLiteral("--year"), QStringLiteral("2020")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    // Before this test reads the new bytes, which is a visit of the file.
+    EXPECT_EQ(accessTimeOf(b).tv_sec, atime.tv_sec);
+    EXPECT_EQ(accessTimeOf(b).tv_nsec, atime.tv_nsec);
     EXPECT_TRUE(r.out.contains("2 of 2 files written"));
     EXPECT_NE(readFile(b), before);
     EXPECT_EQ(modeOf(b), mode_t(0444));
-    EXPECT_EQ(accessTimeOf(b).tv_sec, atime.tv_sec);
     ASSERT_EQ(runCli({QStringLiteral("undo")}).exitCode, 0);
     EXPECT_EQ(readFile(b), before);
     EXPECT_EQ(modeOf(b), mode_t(0444));
