@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -135,3 +138,44 @@ TEST_F(SettingsCli, AnUnwritableFileFailsWithTheStoresMessage)
     EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("に書き込めません")));
     EXPECT_EQ(readFile(ini()), QByteArray("[MainForm]\nWidth=800\n"));
 }
+
+namespace {
+
+// The options dialog's fields from the command line: shown with stable
+// English keys, each set committed as the dialog's "OK" commits it.
+TEST_F(SettingsCli, OptionsAreShownAndSetAsTheDialogCommitsThem)
+{
+    auto options = [&](const QStringList &args) { return runCli(QStringList{QStringLiteral("options")} + args, env()); };
+    RunResult r = options({QStringLiteral("--json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(o.value(QLatin1String("play_default")).toInt(), 0);
+    EXPECT_TRUE(o.value(QLatin1String("prefer_v2")).toBool());
+    EXPECT_TRUE(o.value(QLatin1String("compilations")).isArray());
+
+    // A folder gets its separator, a list takes every value, and the
+    // compilation list is its own file.
+    EXPECT_EQ(options({QStringLiteral("set"), QStringLiteral("music_folder"), QStringLiteral("/music")}).exitCode, 0);
+    EXPECT_EQ(options({QStringLiteral("set"), QStringLiteral("more_music_folders"), QStringLiteral("/a"),
+                       QStringLiteral("/b c")}).exitCode, 0);
+    EXPECT_EQ(options({QStringLiteral("set"), QStringLiteral("play_default"), QStringLiteral("2")}).exitCode, 0);
+    EXPECT_EQ(options({QStringLiteral("set"), QStringLiteral("compilations"), QStringLiteral("Best Of")}).exitCode, 0);
+    EXPECT_EQ(cli({QStringLiteral("get"), QStringLiteral("MP3Dir")}).out, "/music/\n");
+    EXPECT_EQ(cli({QStringLiteral("get"), QStringLiteral("MP3Playdef")}).out, "2\n");
+    r = options({QStringLiteral("--json")});
+    o = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(o.value(QLatin1String("more_music_folders")).toVariant().toStringList(),
+              (QStringList{QStringLiteral("/a/"), QStringLiteral("/b c/")}));
+    EXPECT_EQ(o.value(QLatin1String("compilations")).toVariant().toStringList(), QStringList{QStringLiteral("Best Of")});
+    EXPECT_EQ(o.value(QLatin1String("play_default")).toInt(), 2);
+
+    // Wrong names and values change nothing.
+    const QByteArray before = readFile(ini());
+    r = options({QStringLiteral("set"), QStringLiteral("prefer_v2"), QStringLiteral("7")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("0 or 1")) << r.err.constData();
+    EXPECT_EQ(options({QStringLiteral("set"), QStringLiteral("no_such_field"), QStringLiteral("1")}).exitCode, 2);
+    EXPECT_EQ(readFile(ini()), before);
+}
+
+} // namespace
