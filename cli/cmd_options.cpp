@@ -164,19 +164,11 @@ int cmdOptions(const QStringList &args)
         cliError(QStringLiteral("options: %1: %2").arg(name, problem));
         return 2;
     }
-    const QStringList oldCompilations = library.Compilations();
-    const OptionsOutcome outcome =
-        applyOptions(state, name == u"hidden_genres", oldCompilations, settings);
-    QStringList failures;
+    const OptionsCommit c = commitOptions(state, name == u"hidden_genres", settings, *store, library);
+    QStringList failures = c.failures;
+    // The window writes the rest at shutdown; here it is written at once.
     if (Result r = saveSettings(*store, settings); !r)
         failures << r.message();
-    if (Result r = writeImmediateOptions(*store, state); !r)
-        failures << r.message();
-    if (outcome.compilationsChanged) {
-        library.SetCompilations(state.compilations);
-        if (Result r = library.SaveCompilations(); !r)
-            failures << r.message();
-    }
     for (const QString &f : failures)
         cliError(f);
     return failures.isEmpty() ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "core/options/OptionsModel.h"
 
+#include "core/library/LibraryStore.h"
 #include "core/settings/RegManager.h"
 
 #include <QCollator>
@@ -109,6 +110,26 @@ OptionsOutcome applyOptions(const OptionsState &o, bool genresChanged, const QSt
     out.rebuildTrees = genresChanged;
     out.compilationsChanged = o.compilations != oldCompilations;
     return out;
+}
+
+OptionsCommit commitOptions(const OptionsState &state, bool genresChanged, MainWindowSettings &settings,
+                            TRegManager &store, TID3TagUseful &library)
+{
+    OptionsCommit c;
+    const QStringList oldCompilations = library.Compilations();
+    c.outcome = applyOptions(state, genresChanged, oldCompilations, settings);
+    library.CacheOnly = settings.cacheOnly;
+    library.PreferV2 = settings.preferV2;
+    library.GenreCodeInText = settings.genreCodeInText;
+    library.NewTagVersion = settings.newTagVersion;
+    if (Result r = writeImmediateOptions(store, state); !r)
+        c.failures << r.message();
+    if (c.outcome.compilationsChanged) {
+        library.SetCompilations(state.compilations);
+        if (Result r = library.SaveCompilations(); !r)
+            c.failures << r.message();
+    }
+    return c;
 }
 
 Result writeImmediateOptions(TRegManager &store, const OptionsState &o)

@@ -13,6 +13,7 @@
 
 namespace vireo {
 
+class TID3TagUseful;
 class TRegManager;
 
 struct OptionsState {
@@ -83,6 +84,16 @@ OptionsOutcome applyOptions(const OptionsState &state, bool genresChanged, const
 // The keys "OK" writes to the file at once: V2DefaultCharCode and the
 // cover-search keys (the rest waits for the settings save at shutdown).
 Result writeImmediateOptions(TRegManager &store, const OptionsState &state);
+
+// "OK" over a running library: applyOptions, then the library store takes
+// the settings it follows, the keys "OK" writes at once are written and a
+// changed compilation list is saved. failures holds each write that failed.
+struct OptionsCommit {
+    OptionsOutcome outcome;
+    QStringList failures;
+};
+OptionsCommit commitOptions(const OptionsState &state, bool genresChanged, MainWindowSettings &settings,
+                            TRegManager &store, TID3TagUseful &library);
 
 // The "ＵＩ設定" page: a font and a background for the samples.
 struct UiSample {

@@ -47,24 +47,10 @@ bool OptionsController::open(int page)
 
 void OptionsController::commit(TRegManager &store, TID3TagUseful &library)
 {
-    const OptionsState state = m_dialog->state();
-    const QStringList oldCompilations = library.Compilations();
-    const OptionsOutcome outcome = applyOptions(state, m_dialog->genresChanged(), oldCompilations, m_settings);
-    library.CacheOnly = m_settings.cacheOnly;
-    library.PreferV2 = m_settings.preferV2;
-    library.GenreCodeInText = m_settings.genreCodeInText;
-    library.NewTagVersion = m_settings.newTagVersion;
-    QStringList failures;
-    if (Result r = writeImmediateOptions(store, state); !r)
-        failures << r.message();
-    if (outcome.compilationsChanged) {
-        library.SetCompilations(state.compilations);
-        if (Result r = library.SaveCompilations(); !r)
-            failures << r.message();
-    }
-    emit optionsApplied(outcome);
-    if (!failures.isEmpty())
-        QMessageBox::critical(m_window, QString(), failures.join(u'\n'));
+    const OptionsCommit c = commitOptions(m_dialog->state(), m_dialog->genresChanged(), m_settings, store, library);
+    emit optionsApplied(c.outcome);
+    if (!c.failures.isEmpty())
+        QMessageBox::critical(m_window, QString(), c.failures.join(u'\n'));
 }
 
 } // namespace vireo::gui
