@@ -76,7 +76,7 @@ public:
 
     // The tag as it will be written: the loaded frames with the fields that
     // differ from what was loaded rewritten (the new tag of a file without
-    // one: version NewTagVersion()), in place of `replaces` bytes at the
+    // one: version newTagVersion()), in place of `replaces` bytes at the
     // start of the file. The fields that did not change keep their frames'
     // bytes; frames of a 2.2 tag that 2.3 has no form for are listed in
     // notCarried. A tag that could not be read whole is not rendered.
@@ -168,7 +168,7 @@ public:
 
     // Version of a tag made for a file that has none (3 or 4).
     void setNewTagVersion(int version) { m_newVersion = version == 4 ? 4 : 3; }
-    int NewTagVersion() const { return m_newVersion; }
+    int newTagVersion() const { return m_newVersion; }
 
     // The picture shown: the front cover, else the first picture. Giving it
     // other image bytes (or a SourceFile) replaces that picture's image and

@@ -12,8 +12,8 @@ struct VBRIHeader {
 
     bool valid = false;
     uint16_t version = 0;
-    uint16_t Delay = 0;
-    uint16_t Quality = 0;
+    uint16_t delay = 0;
+    uint16_t quality = 0;
     uint32_t Bytes = 0;
     uint32_t Frames = 0;
 
