@@ -10,13 +10,13 @@
 #include "core/views/LibraryViews.h"
 #include "core/views/StoreTrackSource.h"
 
-#include <QFileInfo>
 #include "backends/audio/GstAudioDevice.h"
 #include "backends/dbus/MprisRemoteBus.h"
 #include "backends/dbus/MprisService.h"
 #include "backends/mixer/PulseMixerLine.h"
 #include "core/playback/TrackArt.h"
 #include "gui/playback/PlaybackServices.h"
+#include <QFileInfo>
 
 namespace vireo::gui {
 

@@ -81,8 +81,8 @@ LayoutController::LayoutController(QMainWindow *win, MainMediator &mediator, QOb
 // scan or change the music folders wait for it.
 void LayoutController::setScanRunning(bool busy)
 {
-    QList<QAction *> conflicting = {m_menus.openDefault, m_menus.checkLatest, m_menus.cacheRebuild,
-                                    m_menus.openFolder, m_menus.checkFolder};
+    QList<QAction *> conflicting = {m_menus.openDefault, m_menus.checkLatest, m_menus.cacheRebuild, m_menus.openFolder,
+                                    m_menus.checkFolder};
     conflicting += m_menus.options.toList();
     for (QAction *c : conflicting) {
         if (!c)

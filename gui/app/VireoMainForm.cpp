@@ -4,10 +4,7 @@
 #include "core/library/LibraryStore.h"
 #include "core/platform/Paths.h"
 #include "core/settings/MainWindowSettings.h"
-#include "core/views/LibraryViews.h"
 #include "gui/app/AboutBox.h"
-#include "gui/app/AppServices.h"
-#include "gui/app/LayoutController.h"
 #include "gui/coverart/CoverSearchCommand.h"
 #include "gui/covers/CoverStripController.h"
 #include "gui/editing/EditingCommands.h"
@@ -16,17 +13,13 @@
 #include "gui/fileops/CopyTab.h"
 #include "gui/fileops/CsvExportCommand.h"
 #include "gui/fileops/DragAndDrop.h"
-#include "gui/fileops/FileOpsCommands.h"
 #include "gui/fileops/SendToMenu.h"
 #include "gui/help/HelpCommands.h"
 #include "gui/library/LiveLibrary.h"
-#include "gui/library/ScanController.h"
 #include "gui/options/OptionsController.h"
 #include "gui/playback/PlayListPage.h"
-#include "gui/playback/PlaybackController.h"
 #include "gui/playback/PlaybackServices.h"
 #include "gui/playback/ReplayGainCommand.h"
-#include "gui/playlists/PlaylistCommands.h"
 #include "gui/playlists/PlaylistTabController.h"
 #include "gui/shell/CoverStripWidgets.h"
 #include "gui/shell/LowerPanelWidgets.h"
@@ -39,9 +32,6 @@
 #include "gui/shell/TreePanelWidgets.h"
 #include "gui/tagtools/TagToolsCommand.h"
 #include "gui/textfix/TextfixCommand.h"
-#include "gui/views/SearchController.h"
-#include "gui/views/TrackListController.h"
-#include "gui/views/TreesController.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -96,8 +86,9 @@ void TVireoMainForm::createControllers()
     m_fileInfoPanel = new fileinfo::FileInfoPanel;
     lowerPanel().installPage(LowerPanelWidgets::FileInfoPage, m_fileInfoPanel);
     m_fileInfo = new fileinfo::FileInfoController(*m_fileInfoPanel, app, *m_mediator, m_prompts, this);
-    m_playlists = new PlaylistCommands(app, app.views(), *m_mediator, *m_trees, *m_trackList, m_images,
-                                       [this] { return m_settings->playlistFolder; }, m_prompts, this);
+    m_playlists = new PlaylistCommands(
+        app, app.views(), *m_mediator, *m_trees, *m_trackList, m_images, [this] { return m_settings->playlistFolder; },
+        m_prompts, this);
     m_trees->installPlaylistTree(m_playlists->tab().tree());
     m_fileOps = new FileOpsCommands(this, app.copier(), app, trackArea().ListView_MAIN, app.browse().table(),
                                     *m_trackList, *m_mediator, m_prompts, this);
@@ -111,14 +102,14 @@ void TVireoMainForm::createControllers()
     // The settings store exists from start-up on, like the library store.
     const auto settingsStore = [this]() -> TRegManager * { return app.store() ? &app.settings() : nullptr; };
     m_options = new OptionsController(app, settingsStore, *m_settings, m_prompts, this);
-    m_coverSearch = new CoverSearchCommand({settingsStore, m_settings.get(), &app, m_trackList}, *m_mediator,
-                                           m_prompts, this);
+    m_coverSearch =
+        new CoverSearchCommand({settingsStore, m_settings.get(), &app, m_trackList}, *m_mediator, m_prompts, this);
     m_replayGain = new ReplayGainCommand({&app, m_trackList, &m_editing->journal(), [this] { return app.playback(); }},
                                          *m_mediator, m_prompts, this, this);
     // ownMoves: the music folder's watcher takes the program's own moves here once the window has one.
-    m_tagTools = new TagToolsCommand({&app, m_trackList, &m_editing->journal(), &app.session(),
-                                      [this] { return m_settings->playlistFolder; }, {}},
-                                     app.views(), *m_mediator, m_prompts, this, this);
+    m_tagTools = new TagToolsCommand(
+        {&app, m_trackList, &m_editing->journal(), &app.session(), [this] { return m_settings->playlistFolder; }, {}},
+        app.views(), *m_mediator, m_prompts, this, this);
 }
 
 // The menu, toolbar and context-menu commands, each to the object that carries it out.
@@ -183,15 +174,6 @@ void TVireoMainForm::connectCommands()
     area.addToolMenu(m_tagTools->menu());
 }
 
-MenuWidgets &TVireoMainForm::menus() { return m_layout->menus(); }
-TreePanelWidgets &TVireoMainForm::treePanel() { return m_trees->widgets(); }
-SearchPageWidgets &TVireoMainForm::searchPage() { return m_search->widgets(); }
-TrackAreaWidgets &TVireoMainForm::trackArea() { return m_trackList->widgets(); }
-PlayerBarWidgets &TVireoMainForm::playerBar() { return m_playback->playerBar(); }
-LowerPanelWidgets &TVireoMainForm::lowerPanel() { return m_layout->lowerPanel(); }
-CoverStripWidgets &TVireoMainForm::coverStrip() { return m_layout->coverStrip(); }
-StatusBarWidgets &TVireoMainForm::statusWidgets() { return m_layout->statusBar(); }
-
 void TVireoMainForm::applySettings(const MainWindowSettings &s)
 {
     setGeometry(s.left, s.top, s.width, s.height);
@@ -239,8 +221,6 @@ void TVireoMainForm::makeStore()
     app.store()->setMessageHandler([this](const QString &message) { m_prompts.error(this, message); });
 }
 
-void TVireoMainForm::resetBrowsing() { m_trackList->resetBrowsing(); }
-
 void TVireoMainForm::loadSettings()
 {
     // A settings file the load could not read is told: the settings run on their defaults.
@@ -251,22 +231,14 @@ void TVireoMainForm::loadSettings()
     applySettings(*m_settings);
 }
 
-void TVireoMainForm::openDefaultFolder() { m_scans->openDefaultFolder(); }
-void TVireoMainForm::sortByLastColumn() { m_trackList->columnClick(app.browse().table().lastSortColumn()); }
-
-void TVireoMainForm::resetToggles()
-{
-    m_search->clearV2Box();
-    m_playback->resetQuickPlay();
-}
-
 // The composition root makes the players; the playback controller gives them
 // its commands, and its play-list page and quick-play progress are placed.
 void TVireoMainForm::makeRemotePlayer()
 {
     const MainWindowSettings *s = m_settings.get();
-    m_playback->playersReady(app.makePlayback(
-        [s] { return PlayerChoice{s->playDefault, s->playDefaultOption, s->playerPath, s->playerOption}; }));
+    m_playback->playersReady(app.makePlayback([s] {
+        return PlayerChoice{s->playDefault, s->playDefaultOption, s->playerPath, s->playerOption};
+    }));
     lowerPanel().installPage(LowerPanelWidgets::PlayListPage, m_playback->page());
     trackArea().TBXToolbar4->addWidget(m_playback->quickPlayProgress());
 }
@@ -279,14 +251,6 @@ Result TVireoMainForm::saveSettings()
         m_prompts.error(this, saved.message());
     return saved;
 }
-
-void TVireoMainForm::releaseTrackList() { m_trackList->clearRows(); }
-void TVireoMainForm::clearTrees() { m_trees->clearTrees(); }
-void TVireoMainForm::destroyStore() { app.destroyStore(); }
-void TVireoMainForm::clearHiddenGenres() { app.views().setHiddenGenres({}); }
-void TVireoMainForm::releasePlaylists() { m_playlists->release(); }
-void TVireoMainForm::releasePlayers() { app.stopPlayback(); }
-void TVireoMainForm::destroyCopier() { m_fileOps->stopCopying(); }
 
 void TVireoMainForm::closeEvent(QCloseEvent *event)
 {

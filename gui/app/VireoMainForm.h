@@ -5,8 +5,18 @@
 // sequence that AppLifecycle runs in its fixed order. What one controller
 // tells another goes through the mediator, never through the window.
 #include "core/app/AppLifecycle.h"
+#include "core/views/LibraryViews.h"
+#include "gui/app/AppServices.h"
+#include "gui/app/LayoutController.h"
+#include "gui/fileops/FileOpsCommands.h"
+#include "gui/library/ScanController.h"
+#include "gui/playback/PlaybackController.h"
+#include "gui/playlists/PlaylistCommands.h"
 #include "gui/shell/DataModule.h"
 #include "gui/shell/PlayerBarWidgets.h"
+#include "gui/views/SearchController.h"
+#include "gui/views/TrackListController.h"
+#include "gui/views/TreesController.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -27,27 +37,18 @@ class FileInfoPanel;
 
 namespace vireo::gui {
 
-class PlaybackController;
 class ReplayGainCommand;
 class TagToolsCommand;
-class PlaylistCommands;
-class FileOpsCommands;
 namespace editing {
 class EditingCommands;
 }
 
-class AppServices;
 class CoverSearchCommand;
 class CsvExportCommand;
 class OptionsController;
-class LayoutController;
 class MainMediator;
-class ScanController;
 class LiveLibrary;
-class SearchController;
 class TAboutBox;
-class TrackListController;
-class TreesController;
 struct CoverStripWidgets;
 struct LowerPanelWidgets;
 struct MenuWidgets;
@@ -84,14 +85,14 @@ public:
     PlaybackController *playback() { return m_playback; }
     TagToolsCommand &tagTools() { return *m_tagTools; }
     // The regions' widgets, for tests and for subsystems that install themselves.
-    MenuWidgets &menus();
-    TreePanelWidgets &treePanel();
-    SearchPageWidgets &searchPage();
-    TrackAreaWidgets &trackArea();
-    PlayerBarWidgets &playerBar();
-    LowerPanelWidgets &lowerPanel();
-    CoverStripWidgets &coverStrip();
-    StatusBarWidgets &statusWidgets();
+    MenuWidgets &menus() { return m_layout->menus(); }
+    TreePanelWidgets &treePanel() { return m_trees->widgets(); }
+    SearchPageWidgets &searchPage() { return m_search->widgets(); }
+    TrackAreaWidgets &trackArea() { return m_trackList->widgets(); }
+    PlayerBarWidgets &playerBar() { return m_playback->playerBar(); }
+    LowerPanelWidgets &lowerPanel() { return m_layout->lowerPanel(); }
+    CoverStripWidgets &coverStrip() { return m_layout->coverStrip(); }
+    StatusBarWidgets &statusWidgets() { return m_layout->statusBar(); }
 
     // The shutdown ran (settings and caches written).
     bool shutDown() const { return m_lifecycle->shutDownDone(); }
@@ -107,22 +108,27 @@ private:
     void applySettings(const MainWindowSettings &s);
     void collectSettings(MainWindowSettings &s) const;
 
-    // The steps of the start-up and shutdown sequence.
+    // The steps of the start-up and shutdown sequence, each a call or two
+    // into the composition root or a controller.
     void makeStore() override;
-    void resetBrowsing() override;
+    void resetBrowsing() override { m_trackList->resetBrowsing(); }
     void loadSettings() override;
-    void openDefaultFolder() override;
-    void sortByLastColumn() override;
-    void resetToggles() override;
+    void openDefaultFolder() override { m_scans->openDefaultFolder(); }
+    void sortByLastColumn() override { m_trackList->columnClick(app.browse().table().lastSortColumn()); }
+    void resetToggles() override
+    {
+        m_search->clearV2Box();
+        m_playback->resetQuickPlay();
+    }
     Result saveSettings() override;
-    void releaseTrackList() override;
-    void clearTrees() override;
-    void destroyStore() override;
-    void clearHiddenGenres() override;
+    void releaseTrackList() override { m_trackList->clearRows(); }
+    void clearTrees() override { m_trees->clearTrees(); }
+    void destroyStore() override { app.destroyStore(); }
+    void clearHiddenGenres() override { app.views().setHiddenGenres({}); }
     void makeRemotePlayer() override;
-    void releasePlayers() override;
-    void releasePlaylists() override;
-    void destroyCopier() override;
+    void releasePlayers() override { app.stopPlayback(); }
+    void releasePlaylists() override { m_playlists->release(); }
+    void destroyCopier() override { m_fileOps->stopCopying(); }
 
     AppServices &app;
     Prompts &m_prompts;

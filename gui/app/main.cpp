@@ -8,7 +8,6 @@
 #include "gui/app/VireoMainForm.h"
 #include "gui/shell/Prompts.h"
 
-
 #include <cstdio>
 #include <cstring>
 

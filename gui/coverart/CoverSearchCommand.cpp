@@ -14,7 +14,6 @@
 
 #include <QFileInfo>
 
-
 namespace vireo::gui {
 
 CoverSearchCommand::CoverSearchCommand(Services services, MainMediator &mediator, Prompts &prompts, QWidget *window)

@@ -25,7 +25,7 @@ class QWidget;
 namespace vireo {
 class TRegManager;
 struct MainWindowSettings;
-}
+} // namespace vireo
 namespace vireo::coverart {
 struct CoverSearchSubject;
 }

@@ -17,8 +17,7 @@ namespace vireo::covers {
 
 CoverStripController::CoverStripController(views::LibraryViews &views, gui::MainMediator &mediator,
                                            gui::CoverStripWidgets &region, QObject *parent)
-    : QObject(parent), m_views(views), m_mediator(mediator), m_region(region),
-      m_cache(std::make_unique<CoverCache>())
+    : QObject(parent), m_views(views), m_mediator(mediator), m_region(region), m_cache(std::make_unique<CoverCache>())
 {
     m_strip = new CoverStrip(*m_cache);
     region.install(m_strip);

@@ -32,8 +32,8 @@ class CoverStripController : public QObject {
     Q_OBJECT
 public:
     // leftPages and albumTree are the left panel's page control and album tree.
-    CoverStripController(views::LibraryViews &views, gui::MainMediator &mediator,
-                         gui::CoverStripWidgets &region, QObject *parent = nullptr);
+    CoverStripController(views::LibraryViews &views, gui::MainMediator &mediator, gui::CoverStripWidgets &region,
+                         QObject *parent = nullptr);
     ~CoverStripController() override;
 
     CoverStrip &strip() { return *m_strip; }

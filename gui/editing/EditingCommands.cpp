@@ -244,9 +244,15 @@ void EditingCommands::editSelectedTrack()
         editTrack(tracks.first());
 }
 
-void EditingCommands::editSelectedTracks() { editTracks(m_tracks.selectedOrShownTracks()); }
+void EditingCommands::editSelectedTracks()
+{
+    editTracks(m_tracks.selectedOrShownTracks());
+}
 
-void EditingCommands::editShownTracks() { editTracks(m_tracks.shownTracks()); }
+void EditingCommands::editShownTracks()
+{
+    editTracks(m_tracks.shownTracks());
+}
 
 void EditingCommands::renameChosenArtist()
 {
@@ -297,9 +303,7 @@ void EditingCommands::dropOnArtistTree(const QStringList &paths, Qt::DropAction 
     const TreeSelection::Chosen at = m_trees.artistNodeAt(pos);
     const QFileInfo first(paths.first());
     switch (dropAction(first.exists() && first.isFile(), at.kind())) {
-    case DropAction::ScanFolder:
-        m_mediator.requestScan(QStringList{paths.first()});
-        return;
+    case DropAction::ScanFolder: m_mediator.requestScan(QStringList{paths.first()}); return;
     case DropAction::AskArtistAndAlbum:
         if (at.node->Data && at.parent && at.parent->Data)
             applyDrop(paths, at.parent->Data->Artist, at.node->Data->Album);
@@ -308,8 +312,7 @@ void EditingCommands::dropOnArtistTree(const QStringList &paths, Qt::DropAction 
         if (at.node->Data)
             applyDrop(paths, at.node->Data->Artist, std::nullopt);
         break;
-    case DropAction::Nothing:
-        return;
+    case DropAction::Nothing: return;
     }
     const int effect = action == Qt::MoveAction ? 0 : action == Qt::CopyAction ? 1 : 2;
     m_mediator.showStatus(dropStatusText(effect, pos.x(), pos.y()));

@@ -1,10 +1,10 @@
 #include "gui/fileinfo/FileInfoController.h"
 
+#include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
 #include "core/views/FileInfo.h"
 #include "core/views/FileInfoTexts.h"
 #include "core/views/ViewLog.h"
-#include "core/library/LibraryStore.h"
 #include "gui/fileinfo/FileInfoPanel.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/Prompts.h"
@@ -21,8 +21,8 @@ FileInfoController::FileInfoController(FileInfoPanel &panel, QObject *parent)
     connect(panel.v2Button(), &QToolButton::clicked, this, &FileInfoController::showV2);
 }
 
-FileInfoController::FileInfoController(FileInfoPanel &panel, const gui::StoreAccess &store,
-                                       gui::MainMediator &mediator, gui::Prompts &prompts, QObject *parent)
+FileInfoController::FileInfoController(FileInfoPanel &panel, const gui::StoreAccess &store, gui::MainMediator &mediator,
+                                       gui::Prompts &prompts, QObject *parent)
     : FileInfoController(panel, parent)
 {
     m_store = &store;

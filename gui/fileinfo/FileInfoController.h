@@ -12,7 +12,7 @@ namespace vireo::gui {
 class MainMediator;
 class Prompts;
 class StoreAccess;
-}
+} // namespace vireo::gui
 
 namespace vireo::fileinfo {
 

@@ -1,5 +1,6 @@
 #include "gui/fileops/FileOpsCommands.h"
 
+#include "core/library/LibraryStore.h"
 #include "core/library/ListRow.h"
 #include "core/library/TrackRecord.h"
 #include "core/views/TrackTable.h"
@@ -7,13 +8,12 @@
 #include "gui/fileops/CopyTabController.h"
 #include "gui/fileops/DragAndDrop.h"
 #include "gui/fileops/FileClipboard.h"
-#include "core/library/LibraryStore.h"
+#include "gui/fileops/SendToMenu.h"
+#include "gui/fileops/TrashCommand.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/StoreAccess.h"
 #include "gui/shell/TrackSelection.h"
-#include "gui/fileops/SendToMenu.h"
-#include "gui/fileops/TrashCommand.h"
 
 #include <QItemSelectionModel>
 #include <algorithm>
@@ -24,15 +24,15 @@
 namespace vireo::gui {
 
 FileOpsCommands::FileOpsCommands(QWidget *window, TAdvancedFileCopy &planner, const StoreAccess &store,
-                                 QTableView *trackList, const views::TrackTable &table,
-                                 const TrackSelection &selection, MainMediator &mediator, Prompts &prompts,
-                                 QObject *parent)
-    : QObject(parent), m_window(window), m_store(store), m_table(table), m_selection(selection),
-      m_mediator(mediator), m_prompts(prompts)
+                                 QTableView *trackList, const views::TrackTable &table, const TrackSelection &selection,
+                                 MainMediator &mediator, Prompts &prompts, QObject *parent)
+    : QObject(parent), m_window(window), m_store(store), m_table(table), m_selection(selection), m_mediator(mediator),
+      m_prompts(prompts)
 {
     m_tab = new CopyTab;
     m_copy = new CopyTabController(*m_tab, planner, m_prompts, this);
-    m_sendTo = new SendToMenu(window, m_prompts, [this] { return selectedPaths(false); }, {}, this);
+    m_sendTo = new SendToMenu(
+        window, m_prompts, [this] { return selectedPaths(false); }, {}, this);
 
     // Rows marked as missing files are dragged too: the target decides.
     m_drag = new TrackDragSource(trackList, [this] { return selectedPaths(false); }, this);

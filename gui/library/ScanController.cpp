@@ -16,12 +16,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QMutex>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMutex>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QThread>
-#include <QPushButton>
 #include <QTimer>
 
 #include <memory>
@@ -196,7 +196,8 @@ public:
     Job(ScanController &owner, TID3TagUseful &store, QStringList folders, bool wholeLibrary, bool rebuild,
         const QString &scannedFolder)
         : owner(owner), store(store), folders(std::move(folders)), wholeLibrary(wholeLibrary),
-          host(owner.window, owner.m_views, owner.mediator, owner.m_prompts), applier(store, host, outcome), room(kBatchesAhead)
+          host(owner.window, owner.m_views, owner.mediator, owner.m_prompts), applier(store, host, outcome),
+          room(kBatchesAhead)
     {
         host.ownWindow = false;
         host.scannedFolder = scannedFolder;

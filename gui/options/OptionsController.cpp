@@ -9,14 +9,12 @@
 #include "core/library/LibraryStore.h"
 #include "core/settings/RegManager.h"
 
-
 namespace vireo::gui {
 
 OptionsController::OptionsController(const StoreAccess &library, std::function<TRegManager *()> settingsStore,
                                      MainWindowSettings &settings, Prompts &prompts, QWidget *window)
     : QObject(window), m_library(library), m_settingsStore(std::move(settingsStore)), m_settings(settings),
-      m_prompts(prompts), m_window(window),
-      m_dialog(new TVireoOpDlg(prompts, window))
+      m_prompts(prompts), m_window(window), m_dialog(new TVireoOpDlg(prompts, window))
 {
     connect(m_dialog, &TVireoOpDlg::uiApplied, this,
             [this](const UiSample &sample, ColorValue row1, ColorValue row2, bool trackList, bool trees) {

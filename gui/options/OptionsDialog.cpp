@@ -207,7 +207,8 @@ void TVireoOpDlg::pickFolder(QLineEdit *edit)
 
 void TVireoOpDlg::pickProgram(QLineEdit *edit)
 {
-    const QString file = m_prompts.chooseOpenFile(this, edit->text(), t::kExeFilter.split(QStringLiteral(";;")), QString());
+    const QString file =
+        m_prompts.chooseOpenFile(this, edit->text(), t::kExeFilter.split(QStringLiteral(";;")), QString());
     if (!file.isEmpty())
         edit->setText(file);
 }

@@ -20,20 +20,18 @@
 namespace vireo::gui {
 
 PlaybackController::TrackList PlaybackController::trackListOf(const views::LibraryViews &views,
-                                                               const TrackSelection &selection)
+                                                              const TrackSelection &selection)
 {
-    return {[&views] { return trackTableRows(views.browse().table()); },
-            [&views, &selection] {
-                return selectedRowFlags(selection.selectedRows(), views.browse().table().rowCount());
-            }};
+    return {
+        [&views] { return trackTableRows(views.browse().table()); },
+        [&views, &selection] { return selectedRowFlags(selection.selectedRows(), views.browse().table().rowCount()); }};
 }
 
 PlaybackController::PlaybackController(const PlayerBarWidgets &bar, TrackList tracks, MainMediator &mediator,
                                        Prompts &prompts, QWidget *window, QObject *parent)
     : QObject(parent), m_bar(bar), m_tracks(std::move(tracks)), m_mediator(mediator), m_prompts(prompts),
       m_parent(window)
-{
-}
+{}
 
 void PlaybackController::playersReady(PlaybackServices &players)
 {
@@ -43,8 +41,8 @@ void PlaybackController::playersReady(PlaybackServices &players)
     m_page->bind(m_playList);
     m_page->volume()->bind(&players.mixer());
 
-    const QuickPlayControls quick{m_bar.quickPlay, m_bar.play, m_bar.pause, m_bar.stop, m_bar.quickPlayLabel,
-                                  makeQuickPlayProgressBar(m_parent)};
+    const QuickPlayControls quick{m_bar.quickPlay, m_bar.play,           m_bar.pause,
+                                  m_bar.stop,      m_bar.quickPlayLabel, makeQuickPlayProgressBar(m_parent)};
     m_progress = quick.bar;
     bindQuickPlay(quick, m_commands, &players.quickPlay());
 
@@ -70,7 +68,10 @@ void PlaybackController::playersReady(PlaybackServices &players)
     m_mediator.announcePlaybackReady();
 }
 
-void PlaybackController::resetQuickPlay() { m_bar.quickPlay->setChecked(false); }
+void PlaybackController::resetQuickPlay()
+{
+    m_bar.quickPlay->setChecked(false);
+}
 
 void PlaybackController::play(PlayRequest request)
 {

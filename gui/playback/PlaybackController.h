@@ -92,7 +92,7 @@ private:
     PlayListPage *m_page = nullptr;
     QWidget *m_progress = nullptr;
     QVector<PlayListEntry> m_lastPlayed; // the tracks of the last play command
-    QString m_quickPath; // the file quick play was last given
+    QString m_quickPath;                 // the file quick play was last given
 };
 
 } // namespace vireo::gui

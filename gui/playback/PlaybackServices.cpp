@@ -4,10 +4,8 @@ namespace vireo::gui {
 
 PlaybackServices::PlaybackServices(const PlaybackBackends &backends, const QString &tempPlaylistPath,
                                    std::function<PlayerChoice()> choice, std::function<void(const QString &)> log)
-    : m_replayGain(loadReplayGainPlayback()),
-      m_playList(backends.devices([this] { return m_replayGain; })),
-      m_quickPlay(backends.devices([this] { return m_replayGain; })),
-      m_mixer(backends.mixerLine),
+    : m_replayGain(loadReplayGainPlayback()), m_playList(backends.devices([this] { return m_replayGain; })),
+      m_quickPlay(backends.devices([this] { return m_replayGain; })), m_mixer(backends.mixerLine),
       m_remote(backends.remoteBus, backends.ownBusName)
 {
     PlayCommands::Services s;

@@ -20,7 +20,7 @@ struct PlaybackBackends {
     // The audio devices of a player; the device asks `replayGain` how to
     // level each file as its stream starts.
     std::function<AudioDeviceFactory(std::function<ReplayGainPlayback()> replayGain)> devices;
-    MixerLine *mixerLine = nullptr;     // the master volume (inert when unavailable)
+    MixerLine *mixerLine = nullptr;       // the master volume (inert when unavailable)
     RemotePlayerBus *remoteBus = nullptr; // where the remote player is found
     QString ownBusName;                   // Vireo's own MPRIS name: never its own remote
 };

@@ -4,8 +4,8 @@
 #include "core/library/LibraryStore.h"
 #include "core/replaygain/ReplayGainTracks.h"
 #include "core/replaygain/ReplayGainWrite.h"
-#include "gui/playback/PlaybackTexts.h"
 #include "gui/playback/PlaybackServices.h"
+#include "gui/playback/PlaybackTexts.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/StoreAccess.h"
@@ -157,8 +157,8 @@ bool ReplayGainCommand::start(const Request &request)
     if (!store || m_thread)
         return false;
     const QList<TID3ListItem *> tracks = request.wholeLibrary || !m_services.tracks
-                                             ? replaygain::libraryTracks(*store)
-                                             : m_services.tracks->selectedTracks();
+        ? replaygain::libraryTracks(*store)
+        : m_services.tracks->selectedTracks();
     auto inputs = std::make_shared<QList<replaygain::AnalysisInput>>(
         replaygain::inputsForTracks(tracks, store->Preference()));
     replaygain::AnalysisOptions options;

@@ -16,8 +16,8 @@ namespace vireo::gui {
 
 PlaylistCommands::PlaylistCommands(const StoreAccess &store, views::LibraryViews &views, MainMediator &mediator,
                                    const TreeSelection &trees, const TrackSelection &selection,
-                                   const DataModule &images, std::function<QString()> playlistFolder,
-                                   Prompts &prompts, QMainWindow *window)
+                                   const DataModule &images, std::function<QString()> playlistFolder, Prompts &prompts,
+                                   QMainWindow *window)
     : QObject(window), m_views(views), m_folder(std::move(playlistFolder)), m_selection(selection)
 {
     m_tab = new PlaylistTabController(

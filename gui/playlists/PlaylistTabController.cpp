@@ -54,8 +54,7 @@ PlaylistTabController::PlaylistTabController(const StoreAccess &store, views::Li
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { rowChosen(current, false); });
     // A click on the node already selected shows it again after another view was in front.
-    connect(m_tree, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { rowChosen(index, true); });
+    connect(m_tree, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { rowChosen(index, true); });
 }
 
 void PlaylistTabController::reload()

@@ -12,9 +12,8 @@ QString titleOr(const QString &title)
 {
     return title.isEmpty() ? QApplication::applicationDisplayName() : title;
 }
-QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &folder,
-                      const QStringList &filters, const QString &defaultSuffix, const QString &name = QString(),
-                      bool confirmReplace = true)
+QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &folder, const QStringList &filters,
+                      const QString &defaultSuffix, const QString &name = QString(), bool confirmReplace = true)
 {
     QFileDialog dialog(parent, QString(), folder);
     dialog.setAcceptMode(mode);

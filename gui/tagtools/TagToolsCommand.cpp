@@ -1,10 +1,10 @@
 #include "gui/tagtools/TagToolsCommand.h"
 
-#include "core/tagtools/TagToolTexts.h"
 #include "core/app/AppSession.h"
 #include "core/library/EventLog.h"
 #include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
+#include "core/tagtools/TagToolTexts.h"
 #include "core/views/LibraryViews.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/StoreAccess.h"

@@ -17,7 +17,10 @@ TextfixCommand::TextfixCommand(const StoreAccess &store, MainMediator &mediator,
     connect(m_action, &QAction::triggered, this, &TextfixCommand::run);
 }
 
-TextfixWindow *TextfixCommand::openWindow() const { return m_open; }
+TextfixWindow *TextfixCommand::openWindow() const
+{
+    return m_open;
+}
 
 void TextfixCommand::run()
 {

@@ -3,16 +3,15 @@
 #include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
 #include "core/settings/MainWindowSettings.h"
-#include "core/views/TrackTable.h"
 #include "core/views/LibraryViews.h"
-#include "gui/shell/MainMediator.h"
+#include "core/views/TrackTable.h"
 #include "gui/shell/HeaderFit.h"
+#include "gui/shell/MainMediator.h"
 #include "gui/shell/SettingsValues.h"
 #include "gui/shell/StoreAccess.h"
 #include "gui/views/TrackListModel.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -20,6 +19,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
+#include <algorithm>
 
 namespace vireo::gui {
 
@@ -86,12 +86,11 @@ TrackListController::TrackListController(const StoreAccess &store, views::Librar
             }
     });
     // The file information page follows the track last made current.
-    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    if (TID3ListItem *t = m_views.browse().table().track(current.row()))
-                        mediator.showCurrentTrack(t);
-            });
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            if (TID3ListItem *t = m_views.browse().table().track(current.row()))
+                mediator.showCurrentTrack(t);
+    });
     connectPlayCommands();
 }
 

@@ -78,9 +78,8 @@ TreesController::TreesController(views::LibraryViews &v, const AppSession &s, Ma
     connect(&mediator, &MainMediator::artistViewRequested, this, &TreesController::switchToArtistView);
     connect(&mediator, &MainMediator::artistAlbumRequested, this, &TreesController::selectArtistAlbum);
     connect(&mediator, &MainMediator::coverAlbumRequested, this, &TreesController::openCoverAlbum);
-    connect(&mediator, &MainMediator::newNodeRequested, this, [this](bool album, const QString &name) {
-        album ? addAlbumNode(name) : addArtistNode(name);
-    });
+    connect(&mediator, &MainMediator::newNodeRequested, this,
+            [this](bool album, const QString &name) { album ? addAlbumNode(name) : addArtistNode(name); });
 
     // The tree menu's entries follow the page and node as it opens; "曲数表示"
     // is in the View menu too, which keeps it enabled.
@@ -157,7 +156,10 @@ void TreesController::openCoverAlbum(int column)
     showChanges();
 }
 
-int TreesController::leftPage() const { return w.PageControl1->currentIndex(); }
+int TreesController::leftPage() const
+{
+    return w.PageControl1->currentIndex();
+}
 
 void TreesController::installPlaylistTree(QTreeView *tree)
 {

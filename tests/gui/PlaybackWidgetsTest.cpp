@@ -1,13 +1,13 @@
 // The play-list page, the quick-play bar and the volume bar over the real
 // core services (GStreamer with a fake real-time sink, real MP3s).
 #include "backends/audio/GstAudioDevice.h"
+#include "backends/dbus/MprisRemoteBus.h"
+#include "backends/mixer/PulseMixerLine.h"
 #include "core/playback/Mixer.h"
 #include "core/playback/PlayCommands.h"
 #include "core/playback/PlayListPlayer.h"
 #include "gui/playback/PlayListPage.h"
 #include "gui/playback/PlaybackController.h"
-#include "backends/dbus/MprisRemoteBus.h"
-#include "backends/mixer/PulseMixerLine.h"
 #include "gui/playback/PlaybackServices.h"
 #include "gui/playback/QuickPlayBar.h"
 #include "gui/playback/VolumeBar.h"
@@ -95,10 +95,13 @@ private slots:
     {
         PulseMixerLine line;
         MprisRemoteBus remote;
-        PlaybackServices services({[](std::function<ReplayGainPlayback()> rg) { return gstAudioDeviceFactory(rg); },
-                                   &line, &remote, {}},
-                                  m_dir.filePath(QStringLiteral("$$vire$$.m3u")),
-                                  [] { return PlayerChoice{2, {}, {}, {}}; }, [](const QString &) {});
+        PlaybackServices services(
+            {[](std::function<ReplayGainPlayback()> rg) { return gstAudioDeviceFactory(rg); }, &line, &remote, {}},
+            m_dir.filePath(QStringLiteral("$$vire$$.m3u")),
+            [] {
+                return PlayerChoice{2, {}, {}, {}};
+            },
+            [](const QString &) {});
         PlayCommands &commands = services.commands();
         PlayerSlot &quick = services.quickPlay();
         QuickPlayBar bar;
@@ -111,7 +114,10 @@ private slots:
         gui::test::FakePrompts prompts;
         QVector<PlayListEntry> rows{PlayListEntry::fromPath(m_a), PlayListEntry::fromPath(m_b)};
         PlaybackController controller(buildPlayerBar(&window),
-                                      {[&] { return rows; }, [] { return std::vector<bool>{false, true}; }},
+                                      {[&] { return rows; },
+                                       [] {
+                                           return std::vector<bool>{false, true};
+                                       }},
                                       mediator, prompts, &window);
         controller.playersReady(services);
         connect(&bar, &QuickPlayBar::playRequested, &controller, &PlaybackController::quickPlay);
@@ -158,9 +164,12 @@ private slots:
             backends.devices = [](std::function<ReplayGainPlayback()> rg) { return gstAudioDeviceFactory(rg); };
             backends.mixerLine = &line;
             backends.remoteBus = &remote;
-            PlaybackServices services(backends, m_dir.filePath(QStringLiteral("$$vire$$.m3u")),
-                                      [] { return PlayerChoice{2, {}, {}, {}}; },
-                                      [&](const QString &line) { log << line; });
+            PlaybackServices services(
+                backends, m_dir.filePath(QStringLiteral("$$vire$$.m3u")),
+                [] {
+                    return PlayerChoice{2, {}, {}, {}};
+                },
+                [&](const QString &line) { log << line; });
             QVERIFY(services.commands().allPlay({PlayListEntry::fromPath(m_a)}).ok());
             QCOMPARE(services.playList().playingMark(), 0);
             VolumeBar bar;

@@ -48,8 +48,7 @@ public:
     {
         return saveFile;
     }
-    QString chooseSaveTarget(QWidget *, const QString &, const QString &, const QStringList &,
-                             const QString &) override
+    QString chooseSaveTarget(QWidget *, const QString &, const QString &, const QStringList &, const QString &) override
     {
         return saveFile;
     }
