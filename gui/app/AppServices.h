@@ -9,6 +9,7 @@
 // Services still to come get their own slot below, each a private
 // std::unique_ptr with one accessor, made where the start-up sequence makes it.
 #include "core/app/AppSession.h"
+#include "core/platform/Result.h"
 #include "core/views/LibraryViews.h"
 #include "gui/shell/StoreAccess.h"
 
@@ -27,6 +28,11 @@ class StoreTrackSource;
 }
 
 namespace vireo {
+struct MainWindowSettings;
+class MprisRemoteBus;
+class MprisService;
+class PulseMixerLine;
+class TrackArtCache;
 struct PlayerChoice;
 }
 
@@ -50,6 +56,10 @@ public:
 
     TRegManager &settings() { return *m_settings; }
     void setSettings(std::unique_ptr<TRegManager> store);
+    // Start-up: the settings store over the program folder's settings file,
+    // read into `settings` (the library's caches load on the way, where the
+    // order asks). firstStart: there was no settings file at all.
+    Result loadSettings(MainWindowSettings &settings, bool &firstStart);
 
     // The library as the views read it (empty without a store).
     const vireo::views::TrackSource &library() const;
@@ -59,9 +69,14 @@ public:
 
     // The built-in players, the mixer, the remote player and the MPRIS
     // service; made by start-up ("MP3プレイヤーコントローラ初期化"), stopped
-    // and freed by shutdown ("内蔵プレイヤー開放").
+    // by shutdown ("内蔵プレイヤー開放") and freed with this object. The
+    // back-ends are made here: GStreamer's audio devices, the sound server's
+    // volume line, the remote player's session bus, and Vireo's own MPRIS
+    // service over the players.
     PlaybackServices *playback() const { return m_playback.get(); }
-    void makePlayback(std::function<PlayerChoice()> choice);
+    PlaybackServices &makePlayback(std::function<PlayerChoice()> choice);
+    // The players stop and the bus name is given up.
+    void stopPlayback();
     void destroyPlayback();
 
     // The copy planner of the copy tab, for the whole run.
@@ -76,7 +91,11 @@ private:
     std::unique_ptr<vireo::views::StoreTrackSource> m_source;
     std::unique_ptr<vireo::views::LibraryViews> m_views;
     std::unique_ptr<TID3TagUseful> m_store;
+    std::unique_ptr<PulseMixerLine> m_mixerLine;
+    std::unique_ptr<MprisRemoteBus> m_remoteBus;
     std::unique_ptr<PlaybackServices> m_playback;
+    std::unique_ptr<TrackArtCache> m_art; // the sound menu's cover pictures
+    std::unique_ptr<MprisService> m_mpris;
     std::unique_ptr<TAdvancedFileCopy> m_copier;
 };
 

@@ -28,6 +28,10 @@ LayoutController::LayoutController(QMainWindow *win, MainMediator &mediator, QOb
     : QObject(parent), window(win), m_menus(buildMenus(win)), m_cover(buildCoverStrip(win)),
       m_lower(buildLowerPanel(win)), m_status(buildStatusBar(win))
 {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSize(8);
+    win->setFont(f);
+    win->resize(915, 743);
     MenuWidgets &a = m_menus;
     connect(a.treePanel, &QAction::toggled, this, &LayoutController::setTreePanelVisible);
     connect(a.lowerPanel, &QAction::toggled, this, &LayoutController::setLowerPanelOpen);
@@ -66,6 +70,31 @@ LayoutController::LayoutController(QMainWindow *win, MainMediator &mediator, QOb
     connect(&mediator, &MainMediator::trackCountChanged, m_status.SpTBXLabelItem2, &QLabel::setText);
     connect(&mediator, &MainMediator::statusChanged, m_status.SpTBXLabelItem4, &QLabel::setText);
     connect(&mediator, &MainMediator::selectionSizeChanged, m_status.selectionSize, &QLabel::setText);
+    connect(&mediator, &MainMediator::scanBusyChanged, this, &LayoutController::setScanRunning);
+    connect(&mediator, &MainMediator::lowerPageRequested, this, [this](int page) {
+        setLowerPanelOpen(true);
+        m_lower.PageControl_AD->setCurrentIndex(page);
+    });
+}
+
+// While a scan runs on its thread, the commands that would start another
+// scan or change the music folders wait for it.
+void LayoutController::setScanRunning(bool busy)
+{
+    QList<QAction *> conflicting = {m_menus.openDefault, m_menus.checkLatest, m_menus.cacheRebuild, m_menus.openFolder,
+                                    m_menus.checkFolder};
+    conflicting += m_menus.options.toList();
+    for (QAction *c : conflicting) {
+        if (!c)
+            continue;
+        if (busy) {
+            c->setProperty("enabledBeforeScan", c->isEnabled());
+            c->setEnabled(false);
+        } else if (c->property("enabledBeforeScan").isValid()) {
+            c->setEnabled(c->property("enabledBeforeScan").toBool());
+            c->setProperty("enabledBeforeScan", QVariant());
+        }
+    }
 }
 
 void LayoutController::showToolbarTexts()
@@ -205,15 +234,18 @@ void LayoutController::applySettings(const MainWindowSettings &s)
     }
     setTreePanelVisible(s.treePanelVisible);
     setLowerPanelOpen(s.infoAreaVisible);
-    {
-        const QSignalBlocker block(m_menus.showCounts);
-        m_menus.showCounts->setChecked(s.showTitleNums);
-    }
     applySkin(s.skin);
 }
 
 void LayoutController::collectSettings(MainWindowSettings &s) const
 {
+    s.maximized = window->isMaximized();
+    if (const QRect normal = window->normalGeometry(); normal.isValid()) {
+        s.top = normal.top();
+        s.left = normal.left();
+        s.height = normal.height();
+        s.width = normal.width();
+    }
     s.treePanelVisible = treePanelVisible();
     s.infoAreaVisible = lowerPanelOpen();
     // In layout A the splitter's first size is the trees' height: the width

@@ -50,6 +50,8 @@ public:
     // stored text is kept and written back.
     void applySkin(const QString &name);
     QString skin() const { return m_skin; }
+    // A scan started or ended: the scan commands and the options wait meanwhile.
+    void setScanRunning(bool busy);
     void setLayoutA();
     void setLayoutB();
 

@@ -1,26 +1,32 @@
 #pragma once
-// The main window: places the regions, creates one controller per region and
-// connects their commands and signals, and carries out the steps of the
-// start-up and shutdown sequence that AppLifecycle runs in its fixed order.
+// The main window: places the regions, creates one controller per region
+// (each with its widgets and services), connects the menu and toolbar
+// commands to them, and carries out the steps of the start-up and shutdown
+// sequence that AppLifecycle runs in its fixed order. What one controller
+// tells another goes through the mediator, never through the window.
 #include "core/app/AppLifecycle.h"
+#include "core/views/LibraryViews.h"
+#include "gui/app/AppServices.h"
+#include "gui/app/LayoutController.h"
+#include "gui/fileops/FileOpsCommands.h"
+#include "gui/library/ScanController.h"
+#include "gui/playback/PlaybackController.h"
+#include "gui/playlists/PlaylistCommands.h"
 #include "gui/shell/DataModule.h"
 #include "gui/shell/PlayerBarWidgets.h"
+#include "gui/views/SearchController.h"
+#include "gui/views/TrackListController.h"
+#include "gui/views/TreesController.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
-class QMenu;
-
-#include <functional>
 #include <memory>
 
 namespace vireo {
 struct MainWindowSettings;
 }
 
-namespace vireo::coverart {
-struct CoverSearchSubject;
-}
 namespace vireo::covers {
 class CoverStripController;
 }
@@ -31,31 +37,22 @@ class FileInfoPanel;
 
 namespace vireo::gui {
 
-class PlaybackController;
 class ReplayGainCommand;
 class TagToolsCommand;
-class PlayListPage;
-class PlaylistCommands;
-class FileOpsCommands;
 namespace editing {
 class EditingCommands;
 }
 
-class AppServices;
 class CoverSearchCommand;
 class CsvExportCommand;
 class OptionsController;
-class LayoutController;
 class MainMediator;
-class ScanController;
 class LiveLibrary;
-class SearchController;
 class TAboutBox;
-class TrackListController;
-class TreesController;
 struct CoverStripWidgets;
 struct LowerPanelWidgets;
 struct MenuWidgets;
+
 struct SearchPageWidgets;
 struct StatusBarWidgets;
 struct TrackAreaWidgets;
@@ -88,23 +85,19 @@ public:
     PlaybackController *playback() { return m_playback; }
     TagToolsCommand &tagTools() { return *m_tagTools; }
     // The regions' widgets, for tests and for subsystems that install themselves.
-    MenuWidgets &menus();
-    TreePanelWidgets &treePanel();
-    SearchPageWidgets &searchPage();
-    TrackAreaWidgets &trackArea();
-    PlayerBarWidgets &playerBar() { return m_playerBar; }
-    LowerPanelWidgets &lowerPanel();
-    CoverStripWidgets &coverStrip();
-    StatusBarWidgets &statusWidgets();
+    MenuWidgets &menus() { return m_layout->menus(); }
+    TreePanelWidgets &treePanel() { return m_trees->widgets(); }
+    SearchPageWidgets &searchPage() { return m_search->widgets(); }
+    TrackAreaWidgets &trackArea() { return m_trackList->widgets(); }
+    PlayerBarWidgets &playerBar() { return m_playback->playerBar(); }
+    LowerPanelWidgets &lowerPanel() { return m_layout->lowerPanel(); }
+    CoverStripWidgets &coverStrip() { return m_layout->coverStrip(); }
+    StatusBarWidgets &statusWidgets() { return m_layout->statusBar(); }
 
     // The shutdown ran (settings and caches written).
     bool shutDown() const { return m_lifecycle->shutDownDone(); }
     // A close that came from a termination signal shows no message boxes.
     void setQuietClose(bool quiet) { m_quietClose = quiet; }
-    // A settings file or compilation list that is there but could not be
-    // read (binary, damaged) is told once, after the window is shown, in one
-    // warning box. Tests take the message instead.
-    void setStartupNotice(std::function<void(const QString &)> tell) { m_tellStartup = std::move(tell); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -112,39 +105,30 @@ protected:
 private:
     void createControllers();
     void connectCommands();
-    // "画像検索（amazon)": the cover search for an album.
-    void searchCoverArt();
-    void addReplayGainCommands(QMenu *tools);
-    // "タグ変換" in the tools menu and the track list's menu.
-    void addTagTools(QMenu *tools);
-    void runCoverSearch(const coverart::CoverSearchSubject &subject);
-    // The file information page shows its file again from the library's
-    // record now (after a save, an undo or a new cover): the record may have
-    // been replaced, the values and the picture changed.
-    void refreshFileInfo();
     void applySettings(const MainWindowSettings &s);
     void collectSettings(MainWindowSettings &s) const;
 
-    // The steps of the start-up and shutdown sequence.
+    // The steps of the start-up and shutdown sequence, each a call or two
+    // into the composition root or a controller.
     void makeStore() override;
-    void resetBrowsing() override;
+    void resetBrowsing() override { m_trackList->resetBrowsing(); }
     void loadSettings() override;
-    void openDefaultFolder() override;
-    void sortByLastColumn() override;
-    void resetToggles() override;
+    void openDefaultFolder() override { m_scans->openDefaultFolder(); }
+    void sortByLastColumn() override { m_trackList->columnClick(app.browse().table().lastSortColumn()); }
+    void resetToggles() override
+    {
+        m_search->clearV2Box();
+        m_playback->resetQuickPlay();
+    }
     Result saveSettings() override;
-    void releaseTrackList() override;
-    void clearTrees() override;
-    void destroyStore() override;
-    void clearHiddenGenres() override;
-    void createPlayback();
+    void releaseTrackList() override { m_trackList->clearRows(); }
+    void clearTrees() override { m_trees->clearTrees(); }
+    void destroyStore() override { app.destroyStore(); }
+    void clearHiddenGenres() override { app.views().setHiddenGenres({}); }
     void makeRemotePlayer() override;
-    void releasePlayers() override;
-    void releasePlaylists() override;
-    void destroyCopier() override;
-    // Files dropped on the artist tree: a folder is scanned, files on an
-    // artist or album node take its names.
-    void filesDroppedOnArtistTree(const QStringList &paths, Qt::DropAction action, QPoint pos);
+    void releasePlayers() override { app.stopPlayback(); }
+    void releasePlaylists() override { m_playlists->release(); }
+    void destroyCopier() override { m_fileOps->stopCopying(); }
 
     AppServices &app;
     Prompts &m_prompts;
@@ -152,12 +136,10 @@ private:
     std::unique_ptr<MainWindowSettings> m_settings;
     MainMediator *m_mediator = nullptr;
     OptionsController *m_options = nullptr;
-    std::unique_ptr<CoverSearchCommand> m_coverSearch;
+    CoverSearchCommand *m_coverSearch = nullptr;
     LayoutController *m_layout = nullptr;
     TrackListController *m_trackList = nullptr;
-    PlayerBarWidgets m_playerBar; // given behaviour by the playback controller
     PlaybackController *m_playback = nullptr;
-    PlayListPage *m_playListPage = nullptr;
     PlaylistCommands *m_playlists = nullptr;
     TreesController *m_trees = nullptr;
     SearchController *m_search = nullptr;
@@ -174,8 +156,10 @@ private:
     fileinfo::FileInfoController *m_fileInfo = nullptr;
     FileOpsCommands *m_fileOps = nullptr;
     bool m_quietClose = false;
-    QStringList m_startupProblems; // for the start-up notice
-    std::function<void(const QString &)> m_tellStartup;
+    // A settings file or compilation list that is there but could not be
+    // read (binary, damaged) is told once, after the window is shown, in one
+    // warning box.
+    QStringList m_startupProblems;
 };
 
 } // namespace vireo::gui

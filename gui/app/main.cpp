@@ -8,8 +8,6 @@
 #include "gui/app/VireoMainForm.h"
 #include "gui/shell/Prompts.h"
 
-#include <QMessageBox>
-
 #include <cstdio>
 #include <cstring>
 
@@ -46,7 +44,7 @@ int main(int argc, char **argv)
     vireo::InstanceLock lock;
     if (!vireo::gui::takeProgramFolder(vireo::programFolder(), lock, [](const QString &message) {
             std::fprintf(stderr, "vireo: %s\n", qPrintable(message));
-            QMessageBox::warning(nullptr, QStringLiteral("Vireo"), message);
+            vireo::gui::standardPrompts().warn(nullptr, message, QStringLiteral("Vireo"));
         }))
         return 1;
     vireo::gui::AppServices services;

@@ -1,17 +1,44 @@
 #include "gui/coverart/CoverSearchCommand.h"
+#include "gui/shell/MainMediator.h"
+#include "gui/shell/Prompts.h"
+#include "gui/shell/StoreAccess.h"
+#include "gui/shell/TrackSelection.h"
 
 #include "gui/coverart/FindNetJacketForm.h"
 
 #include "backends/net/NetworkHttpClient.h"
 #include "core/coverart/CoverSearchSettings.h"
+#include "core/coverart/CoverSearchSubject.h"
+#include "core/library/LibraryStore.h"
+#include "core/settings/MainWindowSettings.h"
 
-#include <QMessageBox>
+#include <QFileInfo>
 
 namespace vireo::gui {
 
-CoverSearchCommand::CoverSearchCommand(std::function<TRegManager *()> settingsStore, Prompts &prompts)
-    : m_settingsStore(std::move(settingsStore)), m_prompts(prompts), m_client(std::make_unique<net::NetworkHttpClient>())
+CoverSearchCommand::CoverSearchCommand(Services services, MainMediator &mediator, Prompts &prompts, QWidget *window)
+    : QObject(window), m_services(std::move(services)), m_mediator(mediator), m_prompts(prompts), m_parent(window),
+      m_client(std::make_unique<net::NetworkHttpClient>())
 {
+    connect(&mediator, &MainMediator::coverSearchRequested, this, &CoverSearchCommand::search);
+    connect(&mediator, &MainMediator::currentCoverSearchRequested, this, &CoverSearchCommand::searchCurrentTrack);
+}
+
+void CoverSearchCommand::searchCurrentTrack()
+{
+    TID3ListItem *track = m_services.tracks ? m_services.tracks->currentTrack() : nullptr;
+    if (!track)
+        return;
+    TID3TagUseful *store = m_services.store ? m_services.store->store() : nullptr;
+    search(coverart::subjectOfTrack(*track, store ? store->Preference() : 2));
+}
+
+void CoverSearchCommand::search(const coverart::CoverSearchSubject &subject)
+{
+    // A picture saved into the folder shows at once: the strip and the file
+    // information page look for the folder's covers again.
+    run(m_parent, subject.artist, subject.album, subject.folder,
+        [this](const QString &path) { m_mediator.announceCoverSaved(QFileInfo(path).absolutePath()); });
 }
 
 // The window uses the client and the pacer: it goes first.
@@ -19,22 +46,16 @@ CoverSearchCommand::~CoverSearchCommand() { delete m_window.data(); }
 
 TFindNetJacketForm *CoverSearchCommand::window() const { return m_window; }
 
-void CoverSearchCommand::setProxy(int proxyUse, const QString &address, const QString &port)
-{
-    m_proxyUse = proxyUse;
-    m_proxyAddress = address;
-    m_proxyPort = port;
-}
-
 bool CoverSearchCommand::run(QWidget *parent, const QString &artist, const QString &album, const QString &folder,
                              std::function<void(const QString &)> saved)
 {
-    TRegManager *store = m_settingsStore ? m_settingsStore() : nullptr;
-    if (!store)
+    TRegManager *store = m_services.settingsStore ? m_services.settingsStore() : nullptr;
+    if (!store || !m_services.settings)
         return false;
-    const auto proxy = coverart::proxyFromSettings(m_proxyUse, m_proxyAddress, m_proxyPort);
+    const MainWindowSettings &s = *m_services.settings;
+    const auto proxy = coverart::proxyFromSettings(s.proxyUse, s.proxyAddress, s.proxyPort);
     if (!proxy) {
-        QMessageBox::critical(parent, QString(), proxy.message());
+        m_prompts.error(parent, proxy.message());
         return false;
     }
     if (m_window)

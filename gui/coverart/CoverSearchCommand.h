@@ -4,10 +4,16 @@
 // stops here with the conversion message, and no window opens) and opens the
 // search window for the album beside the main window, which stays usable.
 // One window at a time: a second search for another album takes over the
-// open window (its running search stops). Each picture saved is reported,
-// so the caller shows the album's new cover at once.
+// open window (its running search stops). Each picture saved is announced
+// through the mediator, so the strip and the file information page show the
+// album's new cover at once.
+//
+// In the window it searches for the album of the track list's current row
+// (the cover menu's first entry) and for what the mediator asks (a cover
+// strip cell).
 #include "core/coverart/RequestPacer.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -18,6 +24,10 @@ class QWidget;
 
 namespace vireo {
 class TRegManager;
+struct MainWindowSettings;
+} // namespace vireo
+namespace vireo::coverart {
+struct CoverSearchSubject;
 }
 
 namespace vireo::net {
@@ -26,18 +36,28 @@ class NetworkHttpClient;
 
 namespace vireo::gui {
 
+class MainMediator;
 class Prompts;
+class StoreAccess;
 class TFindNetJacketForm;
+class TrackSelection;
 
-class CoverSearchCommand {
+class CoverSearchCommand : public QObject {
+    Q_OBJECT
 public:
-    // The settings store is asked for at each search (it exists from start-up
-    // on); the search window asks through prompts.
-    CoverSearchCommand(std::function<TRegManager *()> settingsStore, Prompts &prompts);
-    ~CoverSearchCommand();
+    struct Services {
+        std::function<TRegManager *()> settingsStore; // asked at each search (it exists from start-up on)
+        const MainWindowSettings *settings = nullptr; // the proxy (ProxyUse, ProxyAddress, ProxyPort)
+        const StoreAccess *store = nullptr;           // the tag preference
+        const TrackSelection *tracks = nullptr;
+    };
+    // The search window asks through prompts and opens over `window`.
+    CoverSearchCommand(Services services, MainMediator &mediator, Prompts &prompts, QWidget *window);
+    ~CoverSearchCommand() override;
 
-    // Proxy settings as the window holds them (ProxyUse, ProxyAddress, ProxyPort).
-    void setProxy(int proxyUse, const QString &address, const QString &port);
+    // "画像検索（amazon)" for the album of the track list's current row.
+    void searchCurrentTrack();
+    void search(const coverart::CoverSearchSubject &subject);
     // Returns false (after the message) when the window could not open.
     // saved gets the path of each picture written.
     bool run(QWidget *parent, const QString &artist, const QString &album, const QString &folder,
@@ -46,13 +66,13 @@ public:
     TFindNetJacketForm *window() const;
 
 private:
-    std::function<TRegManager *()> m_settingsStore;
+    Services m_services;
+    MainMediator &m_mediator;
     Prompts &m_prompts;
+    QWidget *m_parent;
     std::unique_ptr<net::NetworkHttpClient> m_client;
     coverart::RequestPacer m_pacer; // shared by every search of the run
     QPointer<TFindNetJacketForm> m_window;
-    int m_proxyUse = 0;
-    QString m_proxyAddress, m_proxyPort;
 };
 
 } // namespace vireo::gui

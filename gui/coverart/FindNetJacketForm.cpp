@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QImage>
@@ -269,17 +268,11 @@ void TFindNetJacketForm::SpTBXItem1Click()
     const int index = m_popupPicture;
     if (index < 0 || index >= m_pictures.size())
         return;
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("jpg"));
-    dialog.setNameFilter(t::kSaveFilter);
-    dialog.setDirectory(m_folder);
-    dialog.selectFile(t::kDefaultSaveName);
     // The window asks before replacing a file itself.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    savePictureTo(index, dialog.selectedFiles().first());
+    const QString path = m_prompts.chooseSaveTarget(this, m_folder, t::kDefaultSaveName,
+                                                    t::kSaveFilter.split(QStringLiteral(";;")), QStringLiteral("jpg"));
+    if (!path.isEmpty())
+        savePictureTo(index, path);
 }
 
 void TFindNetJacketForm::closeEvent(QCloseEvent *event)

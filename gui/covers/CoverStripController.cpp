@@ -16,10 +16,8 @@
 namespace vireo::covers {
 
 CoverStripController::CoverStripController(views::LibraryViews &views, gui::MainMediator &mediator,
-                                           gui::CoverStripWidgets &region, QTabWidget *leftPages,
-                                           QTreeView *albumTree, QObject *parent)
-    : QObject(parent), m_views(views), m_mediator(mediator), m_region(region),
-      m_leftPages(leftPages), m_albumTree(albumTree), m_cache(std::make_unique<CoverCache>())
+                                           gui::CoverStripWidgets &region, QObject *parent)
+    : QObject(parent), m_views(views), m_mediator(mediator), m_region(region), m_cache(std::make_unique<CoverCache>())
 {
     m_strip = new CoverStrip(*m_cache);
     region.install(m_strip);
@@ -29,6 +27,18 @@ CoverStripController::CoverStripController(views::LibraryViews &views, gui::Main
     connect(m_strip, &CoverStrip::OpenCoverAlbum, this, &CoverStripController::OpenCoverAlbum);
     connect(m_strip, &CoverStrip::closeRequested, this, [this] { setStripVisible(false); });
     region.JacketListWindow->installEventFilter(this);
+    connect(&mediator, &gui::MainMediator::coverSaved, this, &CoverStripController::coverFileSaved);
+    // Moved files: the covers are looked for again at their new paths.
+    connect(&mediator, &gui::MainMediator::filesMoved, this, [this] { m_cache->clear(); });
+    // Until the strip has cells, the menu's search runs for the album of the
+    // track list's current row; on a cover it searches for that cell's album.
+    region.searchCover->setEnabled(true);
+    connect(region.searchCover, &QAction::triggered, &mediator, &gui::MainMediator::requestCurrentCoverSearch);
+    connect(m_strip, &CoverStrip::coverSearchRequested, this, [this](int column) {
+        const views::AlbumList &cells = m_strip->covers();
+        if (column >= 0 && column < int(cells.size()) && cells[size_t(column)].Data)
+            m_mediator.requestCoverSearch(coverart::subjectOfAlbum(cells[size_t(column)]));
+    });
 }
 
 bool CoverStripController::eventFilter(QObject *watched, QEvent *event)
@@ -60,20 +70,8 @@ void CoverStripController::coversChanged(bool scrollToFirst)
 
 void CoverStripController::OpenCoverAlbum(int column)
 {
-    if (column < 0)
-        return;
-    if (m_leftPages && m_leftPages->currentIndex() == 1 && m_albumTree && m_albumTree->model()) {
-        // The album page: the album-tree node at the cell's position.
-        const QModelIndex node = m_albumTree->model()->index(column, 0);
-        if (node.isValid()) {
-            m_albumTree->setCurrentIndex(node);
-            m_albumTree->scrollTo(node);
-        }
-        return;
-    }
-    // The artist page: tab 0 is "全曲", tab k the k-th album, in cell order.
-    m_views.browse().activateTab(column + 1);
-    m_mediator.showBrowseChanges(m_views.browse().takeChanges());
+    if (column >= 0)
+        m_mediator.requestCoverAlbum(column);
 }
 
 void CoverStripController::setStripVisible(bool on)

@@ -32,8 +32,7 @@ class CoverStripController : public QObject {
     Q_OBJECT
 public:
     // leftPages and albumTree are the left panel's page control and album tree.
-    CoverStripController(views::LibraryViews &views, gui::MainMediator &mediator,
-                         gui::CoverStripWidgets &region, QTabWidget *leftPages, QTreeView *albumTree,
+    CoverStripController(views::LibraryViews &views, gui::MainMediator &mediator, gui::CoverStripWidgets &region,
                          QObject *parent = nullptr);
     ~CoverStripController() override;
 
@@ -64,8 +63,6 @@ private:
     views::LibraryViews &m_views;
     gui::MainMediator &m_mediator;
     gui::CoverStripWidgets &m_region;
-    QTabWidget *m_leftPages;
-    QTreeView *m_albumTree;
     std::unique_ptr<CoverCache> m_cache;
     CoverStrip *m_strip = nullptr;
     QAction *m_visibility = nullptr;

@@ -17,17 +17,13 @@
 #include "gui/shell/StoreAccess.h"
 
 #include "core/views/LibraryViews.h"
-#include "gui/shell/TrackAreaWidgets.h"
-#include "gui/shell/TreePanelWidgets.h"
-#include "gui/views/TreeNodeModel.h"
+#include "gui/shell/MainMediator.h"
+#include "gui/shell/TrackSelection.h"
+#include "gui/shell/TreeSelection.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QTabWidget>
-#include <QTreeView>
-#include <QItemSelectionModel>
+#include <QFileInfo>
 #include <QProcess>
-#include <QTableView>
 
 #include <algorithm>
 
@@ -35,9 +31,40 @@ namespace vireo::gui::editing {
 
 using namespace vireo::editing;
 
-EditingCommands::EditingCommands(const StoreAccess &store, QWidget *window, Prompts &prompts)
-    : QObject(window), m_store(store), m_window(window), m_prompts(prompts)
+EditingCommands::EditingCommands(const StoreAccess &store, views::LibraryViews &views, MainMediator &mediator,
+                                 const TrackSelection &tracks, const TreeSelection &trees, QWidget *window,
+                                 Prompts &prompts)
+    : QObject(window), m_store(store), m_views(views), m_mediator(mediator), m_tracks(tracks), m_trees(trees),
+      m_window(window), m_prompts(prompts)
 {
+    connect(this, &EditingCommands::libraryChanged, this,
+            [this](bool, const QString &artist, const QString &album) { showSaved(artist, album); });
+    connect(this, &EditingCommands::filesMovedBack, this, &EditingCommands::filesMoved);
+    connect(&mediator, &MainMediator::artistTreeDropped, this, &EditingCommands::dropOnArtistTree);
+}
+
+// After every save the trees are built again and the artist (the current one
+// when none is named) and album chosen again; the saved track stays the
+// current row where the list still holds it, and the file information page
+// shows its new values.
+void EditingCommands::showSaved(const QString &artist, const QString &album)
+{
+    const QString current = m_views.browse().currentArtist();
+    m_mediator.requestTreesRebuild();
+    m_mediator.requestArtistAlbum(artist.isEmpty() ? current : artist, album);
+    m_mediator.showFileWritten();
+}
+
+// Files moved back: the tag caches are written at once, so a start that
+// trusts them finds the files at their old paths.
+void EditingCommands::filesMoved(bool playlistsRestored)
+{
+    m_mediator.announceFilesMoved();
+    if (TID3TagUseful *store = m_store.store())
+        if (const Result r = store->SaveCaches(); !r)
+            WriteLog(r.message());
+    if (playlistsRestored)
+        m_mediator.requestPlaylistsReload();
 }
 
 EditingCommands::~EditingCommands() = default;
@@ -210,136 +237,85 @@ bool EditingCommands::undoLastSave()
     return !out.restored.isEmpty() || !out.moved.isEmpty();
 }
 
-void EditingCommands::attachTrackArea(TrackAreaWidgets &w, views::LibraryViews &views)
+void EditingCommands::editSelectedTrack()
 {
-    QTableView *list = w.ListView_MAIN;
-    const auto selectedRows = [list] {
-        QList<int> rows;
-        if (QItemSelectionModel *sel = list->selectionModel())
-            for (const QModelIndex &i : sel->selectedRows())
-                rows.append(i.row());
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    };
-    const auto editOne = [this, &views, selectedRows] {
-        const QList<int> rows = selectedRows();
-        const views::TrackTable &table = views.browse().table();
-        if (rows.isEmpty() || table.rowCount() == 0)
-            return;
-        editTrack(table.track(rows.first()));
-    };
-    const auto editMany = [this, &views, selectedRows] {
-        const views::TrackTable &table = views.browse().table();
-        QList<int> rows = selectedRows();
-        if (rows.isEmpty())
-            for (int r = 0; r < table.rowCount(); ++r)
-                rows.append(r);
-        QList<TID3ListItem *> tracks;
-        for (int r : rows)
-            tracks.append(table.track(r));
-        editTracks(tracks);
-    };
-    for (QAction *a : {w.editTag, w.ctxTagEdit}) {
-        a->setEnabled(true);
-        connect(a, &QAction::triggered, this, editOne);
-    }
-    w.ctxTagBulkEdit->setEnabled(true);
-    connect(w.ctxTagBulkEdit, &QAction::triggered, this, editMany);
+    const QList<TID3ListItem *> tracks = m_tracks.selectedTracks();
+    if (!tracks.isEmpty())
+        editTrack(tracks.first());
 }
 
-namespace {
-
-// The node selected in a tree and its parent (null when none).
-struct SelectedNode {
-    const views::TreeNode *node = nullptr;
-    const views::TreeNode *parent = nullptr;
-    int kind() const { return node ? node->kind() : -1; }
-};
-
-SelectedNode selectedNode(QTreeView *view, TreeNodeModel &model)
+void EditingCommands::editSelectedTracks()
 {
-    SelectedNode s;
-    const QModelIndex at = view ? view->currentIndex() : QModelIndex();
-    if (at.isValid() && at.model() == &model) {
-        s.node = model.node(at);
-        s.parent = model.parentNode(at);
-    }
-    return s;
+    editTracks(m_tracks.selectedOrShownTracks());
 }
 
-TreePage treePage(const TreePanelWidgets &w)
+void EditingCommands::editShownTracks()
 {
-    switch (w.PageControl1->currentIndex()) {
-    case TreePanelWidgets::ArtistPage: return TreePage::Artist;
-    case TreePanelWidgets::AlbumPage: return TreePage::Album;
-    default: return TreePage::Other;
-    }
+    editTracks(m_tracks.shownTracks());
 }
 
-} // namespace
-
-void EditingCommands::attachTreeMenu(TreePanelWidgets &w, TreeNodeModel &artistModel, TreeNodeModel &albumModel,
-                                     views::LibraryViews &views)
+void EditingCommands::renameChosenArtist()
 {
-    // The menu's actions belong to the window that made the menu.
-    QWidget *owner = w.treeMenu->parentWidget();
-    auto *artistRename = owner ? owner->findChild<QAction *>(QStringLiteral("treeArtistRename")) : nullptr;
-    auto *albumRename = owner ? owner->findChild<QAction *>(QStringLiteral("treeAlbumRename")) : nullptr;
-    auto *bulk = owner ? owner->findChild<QAction *>(QStringLiteral("treeBulkEdit")) : nullptr;
-    if (!artistRename || !albumRename)
+    const TreeSelection::Chosen sel = m_trees.chosenNode();
+    TID3TagUseful *store = m_store.store();
+    if (!store || sel.page != TreePage::Artist || sel.kind() != T_Vireo_NodeData::ArtistKind || !sel.node->Data)
         return;
-    TreePanelWidgets *panel = &w;
-    connect(w.treeMenu, &QMenu::aboutToShow, this, [=, this, &artistModel, &albumModel] {
-        const TreePage page = treePage(*panel);
-        const SelectedNode sel = page == TreePage::Album ? selectedNode(panel->TreeView_Album, albumModel)
-                                                         : selectedNode(panel->TreeView_Artist, artistModel);
-        const RenameMenuState state = renameMenuState(page, sel.kind());
-        artistRename->setEnabled(state.artistRename);
-        albumRename->setEnabled(state.albumRename);
-    });
-    connect(artistRename, &QAction::triggered, this, [=, this, &artistModel] {
-        const SelectedNode sel = selectedNode(panel->TreeView_Artist, artistModel);
-        TID3TagUseful *store = m_store.store();
-        if (!store || treePage(*panel) != TreePage::Artist || sel.kind() != T_Vireo_NodeData::ArtistKind
-            || !sel.node->Data)
+    const QString artist = sel.node->Data->Artist;
+    renameArtist(artist, artistTracks(*store, artist));
+}
+
+void EditingCommands::renameChosenAlbum()
+{
+    const TreeSelection::Chosen sel = m_trees.chosenNode();
+    QString artist, album;
+    if (sel.page == TreePage::Artist) {
+        if (sel.kind() != T_Vireo_NodeData::AlbumKind || !sel.node->Data)
             return;
-        const QString artist = sel.node->Data->Artist;
-        renameArtist(artist, artistTracks(*store, artist));
-    });
-    connect(albumRename, &QAction::triggered, this, [=, this, &artistModel, &albumModel, &views] {
-        const TreePage page = treePage(*panel);
-        QString artist, album;
-        if (page == TreePage::Artist) {
-            const SelectedNode sel = selectedNode(panel->TreeView_Artist, artistModel);
-            if (sel.kind() != T_Vireo_NodeData::AlbumKind || !sel.node->Data)
-                return;
-            album = sel.node->Data->Album;
-            artist = sel.parent && sel.parent->Data ? sel.parent->Data->Artist : sel.node->Data->Artist;
-        } else if (page == TreePage::Album) {
-            const SelectedNode sel = selectedNode(panel->TreeView_Album, albumModel);
-            if (!sel.node || !sel.node->Data)
-                return;
-            album = sel.node->Data->Album;
-        } else {
+        album = sel.node->Data->Album;
+        artist = sel.parent && sel.parent->Data ? sel.parent->Data->Artist : sel.node->Data->Artist;
+    } else if (sel.page == TreePage::Album) {
+        if (!sel.node || !sel.node->Data)
             return;
-        }
-        // The rows of the track list: the tracks of the selected album.
-        const views::TrackTable &table = views.browse().table();
-        QList<TID3ListItem *> tracks;
-        for (int r = 0; r < table.rowCount(); ++r)
-            tracks.append(table.track(r));
-        renameAlbum(artist, album, tracks);
-    });
-    if (bulk) {
-        bulk->setEnabled(true);
-        connect(bulk, &QAction::triggered, this, [this, &views] {
-            const views::TrackTable &table = views.browse().table();
-            QList<TID3ListItem *> tracks;
-            for (int r = 0; r < table.rowCount(); ++r)
-                tracks.append(table.track(r));
-            editTracks(tracks);
-        });
+        album = sel.node->Data->Album;
+    } else {
+        return;
     }
+    // The rows of the track list: the tracks of the selected album.
+    renameAlbum(artist, album, m_tracks.shownTracks());
+}
+
+void EditingCommands::addArtistNode()
+{
+    if (const std::optional<QString> name = askNewName(NameMode::ArtistAdd))
+        m_mediator.requestNewNode(false, *name);
+}
+
+void EditingCommands::addAlbumNode()
+{
+    if (const std::optional<QString> name = askNewName(NameMode::AlbumAdd))
+        m_mediator.requestNewNode(true, *name);
+}
+
+void EditingCommands::dropOnArtistTree(const QStringList &paths, Qt::DropAction action, QPoint pos)
+{
+    if (paths.isEmpty())
+        return;
+    const TreeSelection::Chosen at = m_trees.artistNodeAt(pos);
+    const QFileInfo first(paths.first());
+    switch (dropAction(first.exists() && first.isFile(), at.kind())) {
+    case DropAction::ScanFolder: m_mediator.requestScan(QStringList{paths.first()}); return;
+    case DropAction::AskArtistAndAlbum:
+        if (at.node->Data && at.parent && at.parent->Data)
+            applyDrop(paths, at.parent->Data->Artist, at.node->Data->Album);
+        break;
+    case DropAction::AskArtist:
+        if (at.node->Data)
+            applyDrop(paths, at.node->Data->Artist, std::nullopt);
+        break;
+    case DropAction::Nothing: return;
+    }
+    const int effect = action == Qt::MoveAction ? 0 : action == Qt::CopyAction ? 1 : 2;
+    m_mediator.showStatus(dropStatusText(effect, pos.x(), pos.y()));
 }
 
 QAction *EditingCommands::makeUndoAction(QWidget *window)

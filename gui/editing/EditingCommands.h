@@ -3,7 +3,9 @@
 // editor (or the external one), the bulk editor, the artist and album renames
 // and adds from the artist tree, the drops of files onto it, and the undo of
 // the last save. It owns the dialogs and the undo journal; the window wires
-// its menus to these calls and refreshes its views on libraryChanged.
+// its menus to these calls. After a save the views follow through the
+// mediator (the trees built again, the artist and album chosen, the file
+// information page shown again).
 #include "core/editing/Rename.h"
 #include "core/editing/UndoJournal.h"
 
@@ -27,11 +29,11 @@ class LibraryViews;
 }
 
 namespace vireo::gui {
+class MainMediator;
 class Prompts;
 class StoreAccess;
-class TreeNodeModel;
-struct TrackAreaWidgets;
-struct TreePanelWidgets;
+class TrackSelection;
+class TreeSelection;
 }
 
 namespace vireo::gui::editing {
@@ -44,7 +46,8 @@ class EditingCommands : public QObject {
     Q_OBJECT
 public:
     // The store is asked for at each command (it exists only between start-up and shutdown).
-    EditingCommands(const StoreAccess &store, QWidget *window, Prompts &prompts);
+    EditingCommands(const StoreAccess &store, views::LibraryViews &views, MainMediator &mediator,
+                    const TrackSelection &tracks, const TreeSelection &trees, QWidget *window, Prompts &prompts);
     ~EditingCommands() override;
 
     // The external tag editor (settings ID3TAGEditorFlg and ID3TAGEditor).
@@ -69,13 +72,20 @@ public:
     vireo::editing::UndoJournal &journal() { return m_journal; }
     TMdlgForm &nameDialog();
 
-    // Wires the track list's "ID3Tag編集" (toolbar and menu) to the selected row
-    // and "ID3Tag一括編集" to the selected rows, or all rows when none is selected.
-    void attachTrackArea(TrackAreaWidgets &w, views::LibraryViews &views);
-    // The tree menu's "Artist名変更", "Album名変更" (enabled for the node and
-    // page as the menu opens) and "ID3TAG一括編集" (every row of the list).
-    void attachTreeMenu(TreePanelWidgets &w, TreeNodeModel &artistModel, TreeNodeModel &albumModel,
-                        views::LibraryViews &views);
+    // The track list's "ID3Tag編集" (toolbar and menu): the first selected row.
+    void editSelectedTrack();
+    // "ID3Tag一括編集": the selected rows, or all rows when none is selected.
+    void editSelectedTracks();
+    // The tree menu's "Artist名変更" and "Album名変更" for the chosen node,
+    // "ID3TAG一括編集" over every row of the list, "Artist名追加" and "Album追加".
+    void renameChosenArtist();
+    void renameChosenAlbum();
+    void editShownTracks();
+    void addArtistNode();
+    void addAlbumNode();
+    // Files dropped on the artist tree: a folder is scanned, files on an
+    // artist or album node take its names.
+    void dropOnArtistTree(const QStringList &paths, Qt::DropAction action, QPoint pos);
     // "直前の保存を取り消す" (Ctrl+Z), owned by the window.
     QAction *makeUndoAction(QWidget *window);
 
@@ -91,7 +101,14 @@ private:
     TID3TagEditDlg &tagEditor(vireo::TID3TagUseful &store);
     TID3AllSetDlg &bulkEditor(vireo::TID3TagUseful &store);
 
+    void showSaved(const QString &artist, const QString &album);
+    void filesMoved(bool playlistsRestored);
+
     const StoreAccess &m_store;
+    views::LibraryViews &m_views;
+    MainMediator &m_mediator;
+    const TrackSelection &m_tracks;
+    const TreeSelection &m_trees;
     QWidget *m_window;
     Prompts &m_prompts;
     vireo::editing::UndoJournal m_journal;

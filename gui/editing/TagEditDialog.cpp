@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -456,8 +455,9 @@ void TID3TagEditDlg::onTrackToggled(bool on)
 
 void TID3TagEditDlg::choosePicture()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(), QStringLiteral("画像 (*.jpg *.jpeg *.png *.bmp *.gif);;すべて (*)"));
+    const QString path = m_prompts.chooseOpenFile(
+        this, QString(), {QStringLiteral("画像 (*.jpg *.jpeg *.png *.bmp *.gif)"), QStringLiteral("すべて (*)")},
+        QString());
     if (path.isEmpty())
         return;
     readV2();

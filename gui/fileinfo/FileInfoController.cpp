@@ -1,10 +1,14 @@
 #include "gui/fileinfo/FileInfoController.h"
 
+#include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
 #include "core/views/FileInfo.h"
 #include "core/views/FileInfoTexts.h"
 #include "core/views/ViewLog.h"
 #include "gui/fileinfo/FileInfoPanel.h"
+#include "gui/shell/MainMediator.h"
+#include "gui/shell/Prompts.h"
+#include "gui/shell/StoreAccess.h"
 
 #include <QToolButton>
 
@@ -15,6 +19,39 @@ FileInfoController::FileInfoController(FileInfoPanel &panel, QObject *parent)
 {
     connect(panel.v1Button(), &QToolButton::clicked, this, &FileInfoController::showV1);
     connect(panel.v2Button(), &QToolButton::clicked, this, &FileInfoController::showV2);
+}
+
+FileInfoController::FileInfoController(FileInfoPanel &panel, const gui::StoreAccess &store, gui::MainMediator &mediator,
+                                       gui::Prompts &prompts, QObject *parent)
+    : FileInfoController(panel, parent)
+{
+    m_store = &store;
+    QWidget *window = qobject_cast<QWidget *>(parent);
+    connect(this, &FileInfoController::cannotRead, this,
+            [&prompts, window](const QString &message) { prompts.warn(window, message); });
+    connect(&mediator, &gui::MainMediator::currentTrackChanged, this, &FileInfoController::showTrack);
+    connect(&mediator, &gui::MainMediator::coverSaved, this, &FileInfoController::refresh);
+    // After a save the saved track stays the current row where the list still holds it.
+    connect(&mediator, &gui::MainMediator::shownFileWritten, this, [this, &mediator] {
+        const QString path = m_path;
+        mediator.requestTrackRow(path);
+        refresh();
+    });
+    // The "ID3v1"/"ID3v2" buttons read the record: it follows every refresh.
+    const auto relinkRecord = [this] {
+        TID3TagUseful *library = m_store->store();
+        relink(library && !m_path.isEmpty() ? library->FindTrack(m_path) : nullptr);
+    };
+    connect(&mediator, &gui::MainMediator::treesRebuildRequested, this, relinkRecord);
+    connect(&mediator, &gui::MainMediator::trackRowsChanged, this, relinkRecord);
+}
+
+void FileInfoController::refresh()
+{
+    TID3TagUseful *library = m_store ? m_store->store() : nullptr;
+    if (m_path.isEmpty() || !library)
+        return;
+    showTrack(library->FindTrack(m_path));
 }
 
 void FileInfoController::showTrack(TID3ListItem *track)

@@ -8,6 +8,12 @@
 #include <QSet>
 #include <QString>
 
+namespace vireo::gui {
+class MainMediator;
+class Prompts;
+class StoreAccess;
+} // namespace vireo::gui
+
 namespace vireo::fileinfo {
 
 class FileInfoPanel;
@@ -16,6 +22,11 @@ class FileInfoController : public QObject {
     Q_OBJECT
 public:
     explicit FileInfoController(FileInfoPanel &panel, QObject *parent = nullptr);
+    // In the window: the page follows the track list's current track, shows
+    // its file again after a save or a new cover, keeps its record through
+    // every refresh, and tells through prompts when the file cannot be read.
+    FileInfoController(FileInfoPanel &panel, const gui::StoreAccess &store, gui::MainMediator &mediator,
+                       gui::Prompts &prompts, QObject *parent = nullptr);
 
     // Shows a track (nullptr shows nothing). The track's Exists follows
     // whether its file is there.
@@ -25,6 +36,9 @@ public:
     void relink(TID3ListItem *track) { m_track = track; }
     void showV1();
     void showV2();
+    // The file shown now, read again from the library's record (after a
+    // save, an undo or a new cover: the record may have been replaced).
+    void refresh();
     const TID3ListItem *currentTrack() const { return m_track; }
     // The file shown (it stays known when its record is replaced or freed).
     const QString &currentPath() const { return m_path; }
@@ -37,6 +51,7 @@ signals:
 
 private:
     FileInfoPanel &m_panel;
+    const gui::StoreAccess *m_store = nullptr;
     TID3ListItem *m_track = nullptr;
     QString m_path;
     QSet<QString> m_loggedPictures; // damaged pictures already logged

@@ -211,6 +211,14 @@ bool FileInfoPanel::setArtwork(const QByteArray &bytes, QString *error)
     return shown;
 }
 
+void FileInfoPanel::attachVisibilityAction(QAction *action)
+{
+    action->setEnabled(true);
+    action->setChecked(m_artworkAction->isChecked());
+    connect(action, &QAction::toggled, this, &FileInfoPanel::setArtworkVisible);
+    connect(m_artworkAction, &QAction::toggled, action, &QAction::setChecked);
+}
+
 void FileInfoPanel::setArtworkVisible(bool on)
 {
     m_artworkWindow->setVisible(on);

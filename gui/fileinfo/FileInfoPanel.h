@@ -31,6 +31,9 @@ public:
     explicit FileInfoPanel(QWidget *parent = nullptr);
 
     QAction *artworkAction() const { return m_artworkAction; }
+    // A second switch of the artwork (the View menu's "アートワーク表示"): it
+    // is enabled and follows the panel's own both ways.
+    void attachVisibilityAction(QAction *action);
     QToolButton *v1Button() const { return m_v1; }
     QToolButton *v2Button() const { return m_v2; }
     gui::ElidedLabel *fileNameLabel() const { return m_fileName; }

@@ -1,5 +1,6 @@
 #include "gui/fileops/FileOpsCommands.h"
 
+#include "core/library/LibraryStore.h"
 #include "core/library/ListRow.h"
 #include "core/library/TrackRecord.h"
 #include "core/views/TrackTable.h"
@@ -7,9 +8,12 @@
 #include "gui/fileops/CopyTabController.h"
 #include "gui/fileops/DragAndDrop.h"
 #include "gui/fileops/FileClipboard.h"
-#include "gui/shell/Prompts.h"
 #include "gui/fileops/SendToMenu.h"
 #include "gui/fileops/TrashCommand.h"
+#include "gui/shell/MainMediator.h"
+#include "gui/shell/Prompts.h"
+#include "gui/shell/StoreAccess.h"
+#include "gui/shell/TrackSelection.h"
 
 #include <QItemSelectionModel>
 #include <algorithm>
@@ -19,106 +23,63 @@
 
 namespace vireo::gui {
 
-namespace {
-
-// Message boxes, unless another set of prompts answers instead.
-class SwitchablePrompts : public Prompts {
-public:
-    Prompts *target = nullptr;
-    bool askOkCancel(QWidget *p, const QString &t) override
-    {
-        return target ? target->askOkCancel(p, t) : Prompts::askOkCancel(p, t);
-    }
-    bool askYesNo(QWidget *p, const QString &t, const QString &title) override
-    {
-        return target ? target->askYesNo(p, t, title) : Prompts::askYesNo(p, t, title);
-    }
-    void warn(QWidget *p, const QString &t) override { target ? target->warn(p, t) : Prompts::warn(p, t); }
-    void inform(QWidget *p, const QString &t) override
-    {
-        target ? target->inform(p, t) : Prompts::inform(p, t);
-    }
-    void notice(QWidget *p, const QString &t, const QString &title) override
-    {
-        target ? target->notice(p, t, title) : Prompts::notice(p, t, title);
-    }
-    bool confirm(QWidget *p, const QString &t, const QString &title) override
-    {
-        return target ? target->confirm(p, t, title) : Prompts::confirm(p, t, title);
-    }
-    void error(QWidget *p, const QString &t, const QString &title) override
-    {
-        target ? target->error(p, t, title) : Prompts::error(p, t, title);
-    }
-    int choose(QWidget *p, const QString &title, const QString &t, const QStringList &buttons) override
-    {
-        return target ? target->choose(p, title, t, buttons) : Prompts::choose(p, title, t, buttons);
-    }
-    bool pickFolder(QWidget *p, const QString &title, QString &path) override
-    {
-        return target ? target->pickFolder(p, title, path) : Prompts::pickFolder(p, title, path);
-    }
-    QString chooseSaveFile(QWidget *p, const QString &folder, const QStringList &filters,
-                           const QString &suffix) override
-    {
-        return target ? target->chooseSaveFile(p, folder, filters, suffix)
-                      : Prompts::chooseSaveFile(p, folder, filters, suffix);
-    }
-    QString chooseOpenFile(QWidget *p, const QString &folder, const QStringList &filters,
-                           const QString &suffix) override
-    {
-        return target ? target->chooseOpenFile(p, folder, filters, suffix)
-                      : Prompts::chooseOpenFile(p, folder, filters, suffix);
-    }
-};
-
-} // namespace
-
-FileOpsCommands::FileOpsCommands(QWidget *window, TAdvancedFileCopy &planner, QTableView *trackList,
-                                 const views::TrackTable &table, QObject *parent)
-    : QObject(parent), m_window(window), m_list(trackList), m_table(table),
-      m_prompts(std::make_unique<SwitchablePrompts>())
+FileOpsCommands::FileOpsCommands(QWidget *window, TAdvancedFileCopy &planner, const StoreAccess &store,
+                                 QTableView *trackList, const views::TrackTable &table, const TrackSelection &selection,
+                                 MainMediator &mediator, Prompts &prompts, QObject *parent)
+    : QObject(parent), m_window(window), m_store(store), m_table(table), m_selection(selection), m_mediator(mediator),
+      m_prompts(prompts)
 {
     m_tab = new CopyTab;
-    m_copy = new CopyTabController(*m_tab, planner, *m_prompts, this);
-    m_sendTo = new SendToMenu(window, *m_prompts, [this] { return selectedPaths(false); }, {}, this);
+    m_copy = new CopyTabController(*m_tab, planner, m_prompts, this);
+    m_sendTo = new SendToMenu(
+        window, m_prompts, [this] { return selectedPaths(false); }, {}, this);
 
     // Rows marked as missing files are dragged too: the target decides.
     m_drag = new TrackDragSource(trackList, [this] { return selectedPaths(false); }, this);
-    connect(m_drag, &TrackDragSource::dragStarting, this, [this] { emit selectionSizeText(QStringLiteral("0")); });
+    connect(m_drag, &TrackDragSource::dragStarting, this,
+            [this] { m_mediator.showSelectionSize(QStringLiteral("0")); });
     connect(m_drag, &TrackDragSource::dragFinished, this,
-            [this](Qt::DropAction, const QString &text) { emit statusText(text); });
+            [this](Qt::DropAction, const QString &text) { m_mediator.showStatus(text); });
 
     // A drop on the copy list appends the track list's selection; the
     // dropped data itself is not read.
     m_copyDrop = new FileDropTarget(m_tab->ListView_Select, FileDropTarget::Effects::CopyOnly, this);
     connect(m_copyDrop, &FileDropTarget::dropped, this, &FileOpsCommands::orderedCopy);
+
+    // A double click in the copy list plays the track list's selection.
+    connect(m_copy, &CopyTabController::playSelectionRequested, &mediator,
+            [this] { m_mediator.requestPlay(PlayRequest::SelectPlay); });
+    connect(&mediator, &MainMediator::tracksForgotten, this, &FileOpsCommands::forgetTracks);
+    // The copy list borrows the library's records: it follows every refresh.
+    const auto relink = [this] {
+        TID3TagUseful *library = m_store.store();
+        m_copy->relink([library](const QString &path) { return library ? library->FindTrack(path) : nullptr; });
+    };
+    connect(&mediator, &MainMediator::treesRebuildRequested, this, relink);
+    connect(&mediator, &MainMediator::trackRowsChanged, this, relink);
 }
 
 FileOpsCommands::~FileOpsCommands() = default;
 
-void FileOpsCommands::setPrompts(Prompts *prompts)
+void FileOpsCommands::stopCopying()
 {
-    static_cast<SwitchablePrompts &>(*m_prompts).target = prompts;
+    m_copy->cancelCopy();
+    m_copy->waitForCopy();
 }
 
 void FileOpsCommands::attachArtistTree(QTreeView *tree)
 {
     m_treeDrop = new FileDropTarget(tree, FileDropTarget::Effects::CopyMoveLink, this);
     m_treeDrop->setSelectsUnderPointer(true);
-    connect(m_treeDrop, &FileDropTarget::dropped, this, &FileOpsCommands::filesDroppedOnTree);
+    connect(m_treeDrop, &FileDropTarget::dropped, &m_mediator, &MainMediator::announceArtistTreeDrop);
 }
 
 std::vector<int> FileOpsCommands::selectedRows() const
 {
     std::vector<int> rows;
-    const QItemSelectionModel *sel = m_list->selectionModel();
-    if (!sel)
-        return rows;
-    for (const QModelIndex &i : sel->selectedRows())
-        if (i.row() < m_table.rowCount())
-            rows.push_back(i.row());
-    std::sort(rows.begin(), rows.end());
+    for (int row : m_selection.selectedRows())
+        if (row < m_table.rowCount())
+            rows.push_back(row);
     return rows;
 }
 
@@ -162,7 +123,7 @@ void FileOpsCommands::deleteFiles()
     if (rows.empty())
         return;
     const auto &first = m_table.row(rows.front()).Cells;
-    const TrashCommand command(*m_prompts, m_trash);
+    const TrashCommand command(m_prompts, m_trash);
     const QStringList gone = command.run(m_window, first[2], first[4], selectedPaths(false));
     if (gone.isEmpty())
         return;
@@ -178,7 +139,7 @@ void FileOpsCommands::deleteFiles()
         }
     }
     m_copy->forgetTracks(constTracks);
-    emit tracksGone(tracks);
+    m_mediator.requestForgetTracks(tracks);
 }
 
 void FileOpsCommands::forgetTracks(const std::vector<const TID3ListItem *> &tracks) { m_copy->forgetTracks(tracks); }

@@ -2,9 +2,9 @@
 // The file commands of the main window, over the track list: the copy tab
 // with its controller, "選択順にコピー", "ファイルコピー ", "ファイル削除",
 // "送る", dragging tracks out of the track list, and the drop targets of the
-// copy list and the artist tree. The window connects its actions here and
-// reacts to tracksGone (the track list and the library forget them) and
-// filesDroppedOnTree (the rename by drop).
+// copy list and the artist tree. The window connects its actions here; the
+// tracks whose files went, the drops on the artist tree and the status texts
+// go out through the mediator.
 #include "core/fileops/ShellHelpers.h"
 
 #include <QObject>
@@ -31,16 +31,22 @@ namespace vireo::gui {
 class CopyTab;
 class CopyTabController;
 class FileDropTarget;
+class MainMediator;
 class Prompts;
+class StoreAccess;
+class TrackSelection;
 class SendToMenu;
 class TrackDragSource;
 
 class FileOpsCommands : public QObject {
     Q_OBJECT
 public:
-    // trackList shows table's rows in display order.
-    FileOpsCommands(QWidget *window, TAdvancedFileCopy &planner, QTableView *trackList,
-                    const views::TrackTable &table, QObject *parent = nullptr);
+    // trackList shows table's rows in display order (tracks are dragged out
+    // of it); selection names its selected rows. Questions and messages go
+    // through prompts.
+    FileOpsCommands(QWidget *window, TAdvancedFileCopy &planner, const StoreAccess &store, QTableView *trackList,
+                    const views::TrackTable &table, const TrackSelection &selection, MainMediator &mediator,
+                    Prompts &prompts, QObject *parent = nullptr);
     ~FileOpsCommands() override;
 
     CopyTab &tab() { return *m_tab; }
@@ -49,43 +55,36 @@ public:
     TrackDragSource &dragSource() { return *m_drag; }
     FileDropTarget &copyListDrop() { return *m_copyDrop; }
     FileDropTarget *artistTreeDrop() { return m_treeDrop; }
-    // Questions and messages go to these prompts instead of message boxes
-    // (tests); nullptr gives the message boxes back.
-    void setPrompts(Prompts *prompts);
     // The Trash ("ファイル削除"); the freedesktop.org Trash unless a test gives another.
     void setTrash(TrashFunction trash) { m_trash = std::move(trash); }
 
-    // Files dropped on the artist tree are announced by filesDroppedOnTree.
+    // Files dropped on the artist tree are announced through the mediator.
     void attachArtistTree(QTreeView *tree);
 
     // "選択順にコピー" and a drop on the copy list.
     void orderedCopy();
     // "ファイルコピー ": the selected rows' files, missing ones left out.
     void filesToClipboard();
-    // "ファイル削除": the question, the Trash, then tracksGone for the files that went.
+    // "ファイル削除": the question, the Trash, then the files that went leave the library.
     void deleteFiles();
+    // Shutdown: a copy still running stops between files (its file in
+    // progress is removed) and is waited for.
+    void stopCopying();
     // The tracks that left the library some other way leave the copy list.
     void forgetTracks(const std::vector<const TID3ListItem *> &tracks);
 
     // Paths of the selected rows in display order.
     QStringList selectedPaths(bool skipMissing) const;
 
-signals:
-    // These tracks' files went to the Trash (or were gone already): the
-    // track list and the library must forget them.
-    void tracksGone(const std::vector<vireo::TID3ListItem *> &tracks);
-    void filesDroppedOnTree(const QStringList &paths, Qt::DropAction action, QPoint pos);
-    // Status bar: the selected size ("0" when a drag starts) and the message field.
-    void selectionSizeText(const QString &text);
-    void statusText(const QString &text);
-
 private:
     std::vector<int> selectedRows() const;
 
     QWidget *m_window;
-    QTableView *m_list;
+    const StoreAccess &m_store;
     const views::TrackTable &m_table;
-    std::unique_ptr<Prompts> m_prompts;
+    const TrackSelection &m_selection;
+    MainMediator &m_mediator;
+    Prompts &m_prompts;
     TrashFunction m_trash;
     CopyTab *m_tab;
     CopyTabController *m_copy;

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace vireo::gui {
 
 SendToMenu::SendToMenu(QWidget *parentWidget, Prompts &prompts, PathsOfSelection paths,
@@ -36,6 +38,11 @@ void SendToMenu::setup(const std::array<QString, 3> &tools, const std::array<int
         a->setStatusTip(e.hint);
         a->setData(e.form);
     }
+}
+
+bool SendToMenu::hasTools() const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [](const ToolMenuEntry &e) { return e.visible; });
 }
 
 void SendToMenu::run(int i)

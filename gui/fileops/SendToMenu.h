@@ -27,6 +27,8 @@ public:
     QAction *action(int i) const { return m_actions[size_t(i)]; }
     // Tool menu set-up from Tool1..Tool3 and Tool1Param..Tool3Param.
     void setup(const std::array<QString, 3> &tools, const std::array<int, 3> &forms);
+    // Whether any tool is set up (the menu opens only onto tools that are there).
+    bool hasTools() const;
     // TOOLMenuClick for tool i (0..2).
     void run(int i);
 

@@ -6,6 +6,7 @@
 #include "core/library/LibraryStore.h"
 #include "core/library/LibraryWatcher.h"
 #include "core/platform/Paths.h"
+#include "core/views/LibraryViews.h"
 #include "gui/library/ScanController.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/StoreAccess.h"
@@ -91,7 +92,7 @@ void LiveLibrary::take(const std::shared_ptr<LibraryChanges> &changes)
     if (!moved.empty())
         ApplyLibraryChanges(*store, moved);
     if (!leaving.empty())
-        emit tracksLeaving(leaving);
+        m_mediator.requestForgetTracks(leaving);
     LibraryChanges rest;
     for (const LibraryChange &c : *changes)
         if (c.kind != LibraryChange::FolderRenamed)
@@ -111,6 +112,19 @@ void LiveLibrary::refreshViews()
     TID3TagUseful *store = m_store.store();
     if (!store)
         return;
+    // The trees follow, and the track list shows what it showed, with the new values.
+    views::BrowseState &browse = m_views.browse();
+    const views::ViewMode mode = browse.viewMode();
+    const QString current = browse.currentArtist();
+    m_mediator.requestTreesRebuild();
+    if (mode == views::ViewMode::Artist && !current.isEmpty()) {
+        m_mediator.requestArtistAlbum(current, QString());
+    } else if (mode == views::ViewMode::WholeLibrary) {
+        m_mediator.requestWholeLibrary();
+    } else {
+        browse.table().refreshCells();
+        m_mediator.showCellChanges();
+    }
     emit libraryChanged();
     m_mediator.showTrackCount(QStringLiteral("MP3ファイル数：") + QString::number(store->TrackCount()));
 }

@@ -41,12 +41,10 @@ public:
     LibraryWatcher &watcher() { return *m_watcher; }
 
 signals:
-    // The library changed under the views: the trees are to be rebuilt and
-    // the current artist shown again.
+    // The library changed under the views (the trees were rebuilt and the
+    // current artist shown again). Tracks that leave go through the track
+    // list first (the mediator's requestForgetTracks).
     void libraryChanged();
-    // These tracks leave the library: the views let them go and the store
-    // removes them (the track list's "キャッシュから削除" path).
-    void tracksLeaving(const std::vector<vireo::TID3ListItem *> &tracks);
 
 private:
     void take(const std::shared_ptr<LibraryChanges> &changes);

@@ -16,14 +16,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QMutex>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMutex>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QThread>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 #include <memory>
@@ -57,8 +55,9 @@ const QString kChooseMusicFolder = QStringLiteral("音楽フォルダを選択�
 // dropped names is scanned as usual with its own search window on top.
 class WindowScanHost : public ScanHost {
 public:
-    WindowScanHost(QWidget *window, views::LibraryViews &views, MainMediator &mediator, bool drop = false)
-        : window(window), m_views(views), mediator(mediator), dropping(drop)
+    WindowScanHost(QWidget *window, views::LibraryViews &views, MainMediator &mediator, Prompts &prompts,
+                   bool drop = false)
+        : window(window), m_views(views), mediator(mediator), m_prompts(prompts), dropping(drop)
     {
     }
 
@@ -162,7 +161,7 @@ public:
             welcomed = true; // the first start asks for the folder instead
             return;
         }
-        QMessageBox::warning(window, text::kAppTitle, text);
+        m_prompts.warn(window, text);
     }
     bool welcome = false;  // a first start: no empty-folder message
     bool welcomed = false; // it was held back
@@ -176,6 +175,7 @@ private:
     QWidget *window;
     views::LibraryViews &m_views;
     MainMediator &mediator;
+    Prompts &m_prompts;
     const bool dropping;
     bool inFolderScan = false;               // a folder scan inside a drop
     std::unique_ptr<TFindFileForm> form;     // the folder search window
@@ -196,7 +196,8 @@ public:
     Job(ScanController &owner, TID3TagUseful &store, QStringList folders, bool wholeLibrary, bool rebuild,
         const QString &scannedFolder)
         : owner(owner), store(store), folders(std::move(folders)), wholeLibrary(wholeLibrary),
-          host(owner.window, owner.m_views, owner.mediator), applier(store, host, outcome), room(kBatchesAhead)
+          host(owner.window, owner.m_views, owner.mediator, owner.m_prompts), applier(store, host, outcome),
+          room(kBatchesAhead)
     {
         host.ownWindow = false;
         host.scannedFolder = scannedFolder;
@@ -339,6 +340,8 @@ ScanController::ScanController(const StoreAccess &store, views::LibraryViews &vi
     : QObject(parent), m_store(store), m_views(views), session(session), mediator(mediator), window(window),
       m_prompts(prompts)
 {
+    connect(this, &ScanController::busyChanged, &mediator, &MainMediator::announceScanBusy);
+    connect(&mediator, &MainMediator::scanRequested, this, &ScanController::filesDropped);
 }
 
 ScanController::~ScanController() { m_job.reset(); }
@@ -357,7 +360,7 @@ void ScanController::openDefaultFolder()
     // The start-up scan runs before the window is shown: its reading is
     // spread over the worker threads all the same.
     settleExistenceCheck(*store);
-    WindowScanHost host(window, m_views, mediator);
+    WindowScanHost host(window, m_views, mediator, m_prompts);
     host.deferExistence = true;
     host.welcome = m_firstStart;
     QStringList missing;
@@ -377,7 +380,7 @@ void ScanController::startScan(bool rebuild)
     const QStringList folders = session.musicFolders();
     if (folders.isEmpty()) {
         WriteLog(QStringLiteral("MP3データ読み込み開始"));
-        QMessageBox::warning(window, text::kAppTitle, NoMusicFolderMessage());
+        m_prompts.warn(window, NoMusicFolderMessage());
         return;
     }
     settleExistenceCheck(*store);
@@ -495,9 +498,8 @@ void ScanController::rebuildCache() { startScan(true); }
 
 void ScanController::openChosenFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(window, kChooseFolder,
-                                                             session.lastFolder());
-    if (!folder.isEmpty()) {
+    QString folder = session.lastFolder();
+    if (m_prompts.pickFolder(window, kChooseFolder, folder) && !folder.isEmpty()) {
         session.setLastFolder(folder);
         startFolderScan(folder);
     }
@@ -531,7 +533,7 @@ int ScanController::scanFolder(const QString &folder, bool wholeLibrary)
     if (!store || m_job)
         return 0;
     settleExistenceCheck(*store);
-    WindowScanHost host(window, m_views, mediator);
+    WindowScanHost host(window, m_views, mediator, m_prompts);
     host.scannedFolder = folder.endsWith(u'/') ? folder : folder + u'/';
     const ScanOutcome out = ScanFolder(*store, folder, wholeLibrary, host);
     mediator.showStatus(QString());
@@ -545,7 +547,7 @@ void ScanController::addDropped(const QStringList &names)
         return;
     settleExistenceCheck(*store);
     {
-        WindowScanHost host(window, m_views, mediator, true);
+        WindowScanHost host(window, m_views, mediator, m_prompts, true);
         DropFiles(*store, names, host);
     }
     mediator.showStatus(QString());

@@ -2,21 +2,19 @@
 
 #include "gui/options/OptionsDialog.h"
 #include "gui/shell/DialogPlacement.h"
+#include "gui/shell/Prompts.h"
 #include "gui/shell/StoreAccess.h"
 
 #include "core/coverart/CoverSearchSettings.h"
 #include "core/library/LibraryStore.h"
 #include "core/settings/RegManager.h"
 
-#include <QMessageBox>
-
 namespace vireo::gui {
 
 OptionsController::OptionsController(const StoreAccess &library, std::function<TRegManager *()> settingsStore,
                                      MainWindowSettings &settings, Prompts &prompts, QWidget *window)
     : QObject(window), m_library(library), m_settingsStore(std::move(settingsStore)), m_settings(settings),
-      m_window(window),
-      m_dialog(new TVireoOpDlg(prompts, window))
+      m_prompts(prompts), m_window(window), m_dialog(new TVireoOpDlg(prompts, window))
 {
     connect(m_dialog, &TVireoOpDlg::uiApplied, this,
             [this](const UiSample &sample, ColorValue row1, ColorValue row2, bool trackList, bool trees) {
@@ -50,7 +48,7 @@ void OptionsController::commit(TRegManager &store, TID3TagUseful &library)
     const OptionsCommit c = commitOptions(m_dialog->state(), m_dialog->genresChanged(), m_settings, store, library);
     emit optionsApplied(c.outcome);
     if (!c.failures.isEmpty())
-        QMessageBox::critical(m_window, QString(), c.failures.join(u'\n'));
+        m_prompts.error(m_window, c.failures.join(u'\n'));
 }
 
 } // namespace vireo::gui

@@ -48,6 +48,7 @@ private:
     const StoreAccess &m_library;
     std::function<TRegManager *()> m_settingsStore;
     MainWindowSettings &m_settings;
+    Prompts &m_prompts;
     QWidget *m_window;
     TVireoOpDlg *m_dialog;
 };

@@ -1,6 +1,7 @@
 #include "gui/options/OptionsDialog.h"
 
 #include "gui/options/OptionsTexts.h"
+#include "gui/shell/Prompts.h"
 #include "gui/shell/SettingsValues.h"
 
 #include <QButtonGroup>
@@ -8,7 +9,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLineEdit>
@@ -200,14 +200,15 @@ void TVireoOpDlg::applyUi()
 
 void TVireoOpDlg::pickFolder(QLineEdit *edit)
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, t::kPickFolder, edit->text());
-    if (!dir.isEmpty())
+    QString dir = edit->text();
+    if (m_prompts.pickFolder(this, t::kPickFolder, dir))
         edit->setText(folderWithSeparator(dir));
 }
 
 void TVireoOpDlg::pickProgram(QLineEdit *edit)
 {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), edit->text(), t::kExeFilter);
+    const QString file =
+        m_prompts.chooseOpenFile(this, edit->text(), t::kExeFilter.split(QStringLiteral(";;")), QString());
     if (!file.isEmpty())
         edit->setText(file);
 }

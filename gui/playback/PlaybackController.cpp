@@ -1,28 +1,87 @@
 #include "gui/playback/PlaybackController.h"
 
 #include "core/playback/PlayCommands.h"
+#include "core/views/LibraryViews.h"
+#include "gui/playback/PlayListPage.h"
+#include "gui/playback/PlaybackServices.h"
 #include "gui/playback/PlaybackTexts.h"
+#include "gui/playback/QuickPlayBar.h"
+#include "gui/playback/TrackListRows.h"
+#include "gui/playback/VolumeBar.h"
+#include "gui/shell/LowerPanelWidgets.h"
+#include "gui/shell/Prompts.h"
+#include "gui/shell/TrackSelection.h"
 
+#include <QAction>
 #include <QFileInfo>
-
-#include <QMessageBox>
+#include <QProgressBar>
 #include <QWidget>
 
 namespace vireo::gui {
 
-PlaybackController::PlaybackController(PlayCommands *commands, PlayListPlayer *playList,
-                                       PlayerSlot *quickPlayer, TrackList trackList,
-                                       QWidget *dialogParent, QObject *parent)
-    : QObject(parent), m_commands(commands), m_playList(playList), m_tracks(std::move(trackList)),
-      m_parent(dialogParent)
+PlaybackController::TrackList PlaybackController::trackListOf(const views::LibraryViews &views,
+                                                              const TrackSelection &selection)
 {
+    return {
+        [&views] { return trackTableRows(views.browse().table()); },
+        [&views, &selection] { return selectedRowFlags(selection.selectedRows(), views.browse().table().rowCount()); }};
+}
+
+PlaybackController::PlaybackController(const PlayerBarWidgets &bar, TrackList tracks, MainMediator &mediator,
+                                       Prompts &prompts, QWidget *window, QObject *parent)
+    : QObject(parent), m_bar(bar), m_tracks(std::move(tracks)), m_mediator(mediator), m_prompts(prompts),
+      m_parent(window)
+{}
+
+void PlaybackController::playersReady(PlaybackServices &players)
+{
+    m_commands = &players.commands();
+    m_playList = &players.playList();
+    m_page = new PlayListPage(m_parent);
+    m_page->bind(m_playList);
+    m_page->volume()->bind(&players.mixer());
+
+    const QuickPlayControls quick{m_bar.quickPlay, m_bar.play,           m_bar.pause,
+                                  m_bar.stop,      m_bar.quickPlayLabel, makeQuickPlayProgressBar(m_parent)};
+    m_progress = quick.bar;
+    bindQuickPlay(quick, m_commands, &players.quickPlay());
+
     // The failing row is the list's current one while it reports.
-    connect(playList, &PlayListPlayer::errorOccurred, this, [this, playList](const QString &message) {
-        const PlayListEntry *row = playList->current();
+    connect(m_playList, &PlayListPlayer::errorOccurred, this, [this](const QString &message) {
+        const PlayListEntry *row = m_playList->current();
         showPlayError(row ? row->path : QString(), message);
     });
-    connect(quickPlayer, &PlayerSlot::failed, this,
+    connect(&players.quickPlay(), &PlayerSlot::failed, this,
             [this](const QString &message) { showPlayError(m_quickPath, message); });
+    connect(&players.launcher(), &PlayerLauncher::failed, this, &PlaybackController::launchFailed);
+    connect(this, &PlaybackController::builtInPlayStarted, &m_mediator,
+            [this] { m_mediator.requestLowerPage(LowerPanelWidgets::PlayListPage); });
+
+    for (QAction *a : {m_bar.shuffle, m_bar.allPlay, m_bar.selectPlay, m_bar.add})
+        a->setEnabled(true);
+    connect(m_bar.shuffle, &QAction::toggled, this, &PlaybackController::setShuffle);
+    connect(m_bar.allPlay, &QAction::triggered, this, &PlaybackController::allPlay);
+    connect(m_bar.selectPlay, &QAction::triggered, this, &PlaybackController::selectPlay);
+    connect(m_bar.add, &QAction::triggered, this, &PlaybackController::add);
+    connect(m_bar.play, &QAction::triggered, this, &PlaybackController::quickPlay);
+    connect(&m_mediator, &MainMediator::playRequested, this, &PlaybackController::play);
+    m_mediator.announcePlaybackReady();
+}
+
+void PlaybackController::resetQuickPlay()
+{
+    m_bar.quickPlay->setChecked(false);
+}
+
+void PlaybackController::play(PlayRequest request)
+{
+    switch (request) {
+    case PlayRequest::AllPlay: allPlay(); break;
+    case PlayRequest::SelectPlay: selectPlay(); break;
+    case PlayRequest::Add: add(); break;
+    case PlayRequest::AllAdd: allAdd(); break;
+    case PlayRequest::QuickPlay: quickPlay(); break;
+    }
 }
 
 void PlaybackController::showPlayError(const QString &path, const QString &message)
@@ -34,13 +93,13 @@ void PlaybackController::showError(const QString &message)
 {
     emit errorShown(message);
     // Not modal to the play list: it goes on with the next row meanwhile.
-    auto *box = new QMessageBox(QMessageBox::Critical, QString(), message, QMessageBox::Ok, m_parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    m_prompts.errorLater(m_parent, message);
 }
 
 void PlaybackController::allPlay()
 {
+    if (!m_commands)
+        return;
     m_lastPlayed = m_tracks.rows();
     Result r = m_commands->allPlay(m_lastPlayed);
     if (!r)
@@ -49,13 +108,15 @@ void PlaybackController::allPlay()
 
 void PlaybackController::selectPlay()
 {
-    const QVector<PlayListEntry> rows = m_tracks.rows();
+    if (!m_commands)
+        return;
+    const QVector<PlayListEntry> all = m_tracks.rows();
     const std::vector<bool> selected = m_tracks.selection();
     m_lastPlayed.clear();
-    for (qsizetype i = 0; i < rows.size() && size_t(i) < selected.size(); ++i)
+    for (qsizetype i = 0; i < all.size() && size_t(i) < selected.size(); ++i)
         if (selected[size_t(i)])
-            m_lastPlayed << rows[i];
-    Result r = m_commands->selectPlay(rows, selected);
+            m_lastPlayed << all[i];
+    Result r = m_commands->selectPlay(all, selected);
     if (!r)
         showError(r.message());
 }
@@ -66,10 +127,11 @@ void PlaybackController::launchFailed(const PlayerCommand &command, const QStrin
                                              reason, notFound);
     emit errorShown(text);
     const bool offer = m_playList && !m_lastPlayed.isEmpty();
-    QMessageBox box(QMessageBox::Warning, QString(), offer ? text + QStringLiteral("\n\n") + texts::kOfferBuiltIn : text,
-                    offer ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, m_parent);
-    box.setObjectName(QStringLiteral("PlayerFailedBox"));
-    if (box.exec() != QMessageBox::Yes || !offer)
+    if (!offer) {
+        m_prompts.warn(m_parent, text);
+        return;
+    }
+    if (!m_prompts.askYesNo(m_parent, text + QStringLiteral("\n\n") + texts::kOfferBuiltIn))
         return;
     m_playList->stop();
     m_playList->setRows(m_lastPlayed);
@@ -78,25 +140,39 @@ void PlaybackController::launchFailed(const PlayerCommand &command, const QStrin
     emit builtInPlayStarted();
 }
 
-void PlaybackController::add() { m_commands->add(m_tracks.rows(), m_tracks.selection()); }
+void PlaybackController::add()
+{
+    if (m_commands)
+        m_commands->add(m_tracks.rows(), m_tracks.selection());
+}
 
-void PlaybackController::allAdd() { m_commands->allAdd(m_tracks.rows()); }
+void PlaybackController::allAdd()
+{
+    if (m_commands)
+        m_commands->allAdd(m_tracks.rows());
+}
 
 void PlaybackController::quickPlay()
 {
-    const QVector<PlayListEntry> rows = m_tracks.rows();
+    if (!m_commands)
+        return;
+    const QVector<PlayListEntry> all = m_tracks.rows();
     const std::vector<bool> selected = m_tracks.selection();
     m_quickPath.clear();
-    for (qsizetype i = 0; i < rows.size() && size_t(i) < selected.size(); ++i)
+    for (qsizetype i = 0; i < all.size() && size_t(i) < selected.size(); ++i)
         if (selected[size_t(i)]) {
-            m_quickPath = rows[i].path;
+            m_quickPath = all[i].path;
             break;
         }
-    Result r = m_commands->quickPlay(rows, selected);
+    Result r = m_commands->quickPlay(all, selected);
     if (!r)
         showPlayError(m_quickPath, r.message());
 }
 
-void PlaybackController::setShuffle(bool on) { m_commands->setShuffle(on); }
+void PlaybackController::setShuffle(bool on)
+{
+    if (m_commands)
+        m_commands->setShuffle(on);
+}
 
 } // namespace vireo::gui

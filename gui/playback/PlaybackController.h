@@ -1,11 +1,15 @@
 #pragma once
-// The track list's play commands in the window: ALL Play, Select Play, Add,
-// ALL ADD, shuffle and quick play. It reads the track list through two
-// providers (its rows and their selection), calls the core's PlayCommands
-// and shows failures: a playlist that cannot be written in a message box,
-// an unplayable file once, without stopping the play list.
+// The playback commands in the window: the player bar (ALL Play, Select Play,
+// Add, shuffle and quick play), the play commands other regions ask for
+// through the mediator (the track list's menu, a double click, the tree menu,
+// the copy list), and the play-list page. It reads the track list's rows and
+// selection, calls the core's PlayCommands and shows failures: a playlist
+// that cannot be written, an unplayable file once, without stopping the play
+// list.
 #include "core/playback/PlayListPlayer.h"
 #include "core/playback/PlayerCommand.h"
+#include "gui/shell/MainMediator.h"
+#include "gui/shell/PlayerBarWidgets.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,19 +21,43 @@ class QWidget;
 
 namespace vireo {
 class PlayCommands;
+namespace views {
+class LibraryViews;
+}
 }
 
 namespace vireo::gui {
 
+class PlayListPage;
+class PlaybackServices;
+class Prompts;
+class TrackSelection;
+
 class PlaybackController : public QObject {
     Q_OBJECT
 public:
+    // The track list as the commands read it: its rows, one selection flag a row.
     struct TrackList {
         std::function<QVector<PlayListEntry>()> rows;
         std::function<std::vector<bool>()> selection;
     };
-    PlaybackController(PlayCommands *commands, PlayListPlayer *playList, PlayerSlot *quickPlayer,
-                       TrackList trackList, QWidget *dialogParent, QObject *parent = nullptr);
+    // The rows of the views' track table and the track list's selection.
+    static TrackList trackListOf(const views::LibraryViews &views, const TrackSelection &selection);
+
+    // The player bar is placed in the track list's toolbar already; its
+    // commands stay disabled until the players exist (playersReady).
+    PlaybackController(const PlayerBarWidgets &bar, TrackList tracks, MainMediator &mediator, Prompts &prompts,
+                       QWidget *window, QObject *parent = nullptr);
+
+    // The start-up step that made the players: the commands get their
+    // behaviour, the play-list page and the quick-play progress bar are made
+    // (the window places them) and the regions are told.
+    void playersReady(PlaybackServices &players);
+    PlayListPage *page() const { return m_page; }
+    QWidget *quickPlayProgress() const { return m_progress; }
+    PlayerBarWidgets &playerBar() { return m_bar; }
+    // Start-up: quick play starts off.
+    void resetQuickPlay();
 
 public slots:
     void allPlay();
@@ -49,16 +77,22 @@ signals:
     void builtInPlayStarted();
 
 private:
+    void play(PlayRequest request);
     void showError(const QString &message);
     // The player's message, or the missing-file message when path is gone.
     void showPlayError(const QString &path, const QString &message);
 
-    PlayCommands *m_commands;
-    PlayListPlayer *m_playList;
+    PlayerBarWidgets m_bar;
     TrackList m_tracks;
-    QVector<PlayListEntry> m_lastPlayed; // the tracks of the last play command
-    QString m_quickPath; // the file quick play was last given
+    MainMediator &m_mediator;
+    Prompts &m_prompts;
     QPointer<QWidget> m_parent;
+    PlayCommands *m_commands = nullptr;
+    PlayListPlayer *m_playList = nullptr;
+    PlayListPage *m_page = nullptr;
+    QWidget *m_progress = nullptr;
+    QVector<PlayListEntry> m_lastPlayed; // the tracks of the last play command
+    QString m_quickPath;                 // the file quick play was last given
 };
 
 } // namespace vireo::gui

@@ -1,26 +1,12 @@
 #include "gui/playback/PlaybackServices.h"
 
-#include "backends/audio/GstAudioDevice.h"
-
 namespace vireo::gui {
 
-namespace {
-// Without a sound server the line stays unavailable and the controls inert.
-MixerLine *connected(PulseMixerLine &line)
-{
-    (void)line.connectToServer();
-    return &line;
-}
-} // namespace
-
-PlaybackServices::PlaybackServices(const QString &tempPlaylistPath, std::function<PlayerChoice()> choice,
-                                   std::function<void(const QString &)> log)
-    : m_replayGain(loadReplayGainPlayback()),
-      m_playList(gstAudioDeviceFactory([this] { return m_replayGain; })),
-      m_quickPlay(gstAudioDeviceFactory([this] { return m_replayGain; })),
-      m_mixer(connected(m_mixerLine)),
-      m_remote(&m_remoteBus, QString::fromLatin1(MprisService::kServiceName)),
-      m_mpris(&m_playList, &m_mixer), m_art(defaultArtCacheFolder())
+PlaybackServices::PlaybackServices(const PlaybackBackends &backends, const QString &tempPlaylistPath,
+                                   std::function<PlayerChoice()> choice, std::function<void(const QString &)> log)
+    : m_replayGain(loadReplayGainPlayback()), m_playList(backends.devices([this] { return m_replayGain; })),
+      m_quickPlay(backends.devices([this] { return m_replayGain; })), m_mixer(backends.mixerLine),
+      m_remote(backends.remoteBus, backends.ownBusName)
 {
     PlayCommands::Services s;
     s.playList = &m_playList;
@@ -30,12 +16,6 @@ PlaybackServices::PlaybackServices(const QString &tempPlaylistPath, std::functio
     s.log = std::move(log);
     s.launch = [this](const PlayerCommand &c) { m_launcher.launch(c); };
     m_commands = std::make_unique<PlayCommands>(std::move(s), tempPlaylistPath);
-    m_mpris.setArtLookup([this](const QString &path) {
-        const PlayListEntry *e = m_playList.current();
-        return m_art.artFor(path, e && e->path == path ? e->album() : QString());
-    });
-    // A second Vireo, or no session bus: the media keys stay with the first.
-    (void)m_mpris.registerOn(QDBusConnection::sessionBus());
 }
 
 PlaybackServices::~PlaybackServices() { stopAll(); }
@@ -49,7 +29,6 @@ void PlaybackServices::setReplayGain(const ReplayGainPlayback &value)
 
 void PlaybackServices::stopAll()
 {
-    m_mpris.unregister();
     m_quickPlay.stop();
     m_playList.stop();
 }

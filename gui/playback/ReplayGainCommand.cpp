@@ -4,8 +4,12 @@
 #include "core/library/LibraryStore.h"
 #include "core/replaygain/ReplayGainTracks.h"
 #include "core/replaygain/ReplayGainWrite.h"
+#include "gui/playback/PlaybackServices.h"
 #include "gui/playback/PlaybackTexts.h"
+#include "gui/shell/MainMediator.h"
+#include "gui/shell/Prompts.h"
 #include "gui/shell/StoreAccess.h"
+#include "gui/shell/TrackSelection.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,7 +18,6 @@
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,9 +26,12 @@
 
 namespace vireo::gui {
 
-ReplayGainCommand::ReplayGainCommand(Services services, QWidget *window, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_window(window)
+ReplayGainCommand::ReplayGainCommand(Services services, MainMediator &mediator, Prompts &prompts, QWidget *window,
+                                     QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_prompts(prompts), m_window(window)
 {
+    connect(this, &ReplayGainCommand::finished, &mediator,
+            [&mediator](const QString &summary) { mediator.showStatus(summary.section(u'\n', 0, 0)); });
     m_analyse = new QAction(texts::kReplayGainAnalyse, this);
     m_analyse->setObjectName(QStringLiteral("ReplayGainAnalyseAction"));
     connect(m_analyse, &QAction::triggered, this, &ReplayGainCommand::run);
@@ -43,10 +49,9 @@ ReplayGainCommand::ReplayGainCommand(Services services, QWidget *window, QObject
         a->setObjectName(QStringLiteral("ReplayGainMode_") + replayGainModeName(mode));
         m_modes->addAction(a);
         connect(a, &QAction::triggered, this, [this, mode] {
-            ReplayGainPlayback v = m_services.playback ? m_services.playback() : ReplayGainPlayback();
+            ReplayGainPlayback v = playbackSetting();
             v.mode = mode;
-            if (m_services.setPlayback)
-                m_services.setPlayback(v);
+            setPlaybackSetting(v);
             showPlayback();
         });
     }
@@ -68,7 +73,7 @@ ReplayGainCommand::~ReplayGainCommand()
 
 void ReplayGainCommand::showPlayback()
 {
-    const ReplayGainPlayback v = m_services.playback ? m_services.playback() : ReplayGainPlayback();
+    const ReplayGainPlayback v = playbackSetting();
     for (QAction *a : m_modes->actions())
         a->setChecked(a->data().toInt() == int(v.mode));
     m_preamp->setText(texts::kReplayGainPreamp + QStringLiteral(" (%1 dB)").arg(v.preampDb, 0, 'f', 1));
@@ -76,15 +81,14 @@ void ReplayGainCommand::showPlayback()
 
 void ReplayGainCommand::askPreamp()
 {
-    ReplayGainPlayback v = m_services.playback ? m_services.playback() : ReplayGainPlayback();
+    ReplayGainPlayback v = playbackSetting();
     bool ok = false;
     const double db = QInputDialog::getDouble(m_window, texts::kReplayGainPlayback, texts::kReplayGainPreampPrompt,
                                               v.preampDb, kMinPreampDb, kMaxPreampDb, 1, &ok);
     if (!ok)
         return;
     v.preampDb = db;
-    if (m_services.setPlayback)
-        m_services.setPlayback(v);
+    setPlaybackSetting(v);
     showPlayback();
 }
 
@@ -93,7 +97,7 @@ void ReplayGainCommand::run()
     TID3TagUseful *store = m_services.store ? m_services.store->store() : nullptr;
     if (!store || m_thread)
         return;
-    const qsizetype selected = m_services.selection ? m_services.selection().size() : 0;
+    const qsizetype selected = m_services.tracks ? m_services.tracks->selectedTracks().size() : 0;
     const qsizetype library = replaygain::libraryTracks(*store).size();
 
     auto *dialog = new QDialog(m_window);
@@ -127,9 +131,24 @@ void ReplayGainCommand::run()
         r.album = album->isChecked();
         r.force = force->isChecked();
         if (!start(r))
-            QMessageBox::information(m_window, texts::kReplayGainTitle, texts::kReplayGainNothing);
+            m_prompts.notice(m_window, texts::kReplayGainNothing, texts::kReplayGainTitle);
     });
     dialog->open();
+}
+
+// The players hold the setting while they exist; before, the settings file does.
+ReplayGainPlayback ReplayGainCommand::playbackSetting() const
+{
+    PlaybackServices *players = m_services.players ? m_services.players() : nullptr;
+    return players ? players->replayGain() : loadReplayGainPlayback();
+}
+
+void ReplayGainCommand::setPlaybackSetting(const ReplayGainPlayback &value)
+{
+    if (PlaybackServices *players = m_services.players ? m_services.players() : nullptr)
+        players->setReplayGain(value);
+    else
+        (void)saveReplayGainPlayback(value);
 }
 
 bool ReplayGainCommand::start(const Request &request)
@@ -137,9 +156,9 @@ bool ReplayGainCommand::start(const Request &request)
     TID3TagUseful *store = m_services.store ? m_services.store->store() : nullptr;
     if (!store || m_thread)
         return false;
-    const QList<TID3ListItem *> tracks = request.wholeLibrary || !m_services.selection
-                                             ? replaygain::libraryTracks(*store)
-                                             : m_services.selection();
+    const QList<TID3ListItem *> tracks = request.wholeLibrary || !m_services.tracks
+        ? replaygain::libraryTracks(*store)
+        : m_services.tracks->selectedTracks();
     auto inputs = std::make_shared<QList<replaygain::AnalysisInput>>(
         replaygain::inputsForTracks(tracks, store->Preference()));
     replaygain::AnalysisOptions options;
@@ -228,10 +247,7 @@ void ReplayGainCommand::done()
     const QString summary = lines.join(u'\n');
     emit finished(summary);
     if (!failed.isEmpty() || summary.contains(texts::kReplayGainNotWritten)) {
-        auto *box = new QMessageBox(QMessageBox::Warning, texts::kReplayGainTitle, summary, QMessageBox::Ok, m_window);
-        box->setObjectName(QStringLiteral("ReplayGainReport"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+        m_prompts.warnLater(m_window, summary, texts::kReplayGainTitle);
     }
 }
 

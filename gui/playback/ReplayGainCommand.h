@@ -31,19 +31,25 @@ class UndoJournal;
 
 namespace vireo::gui {
 
+class MainMediator;
+class PlaybackServices;
+class Prompts;
 class StoreAccess;
+class TrackSelection;
 
 class ReplayGainCommand : public QObject {
     Q_OBJECT
 public:
     struct Services {
         const StoreAccess *store = nullptr;
-        std::function<QList<TID3ListItem *>()> selection; // the track list's selected tracks
-        vireo::editing::UndoJournal *journal = nullptr;   // the window's, so Ctrl+Z takes a save back
-        std::function<ReplayGainPlayback()> playback;     // the players' setting
-        std::function<void(const ReplayGainPlayback &)> setPlayback;
+        const TrackSelection *tracks = nullptr;         // the track list's selected tracks
+        vireo::editing::UndoJournal *journal = nullptr; // the window's, so Ctrl+Z takes a save back
+        // The players hold the setting from their start-up step on (null before).
+        std::function<PlaybackServices *()> players;
     };
-    ReplayGainCommand(Services services, QWidget *window, QObject *parent = nullptr);
+    // The outcome's first line goes to the status bar; the boxes go through prompts.
+    ReplayGainCommand(Services services, MainMediator &mediator, Prompts &prompts, QWidget *window,
+                      QObject *parent = nullptr);
     ~ReplayGainCommand() override;
 
     QAction *analyseAction() const { return m_analyse; }
@@ -74,7 +80,11 @@ private:
     void showPlayback();
     void askPreamp();
 
+    ReplayGainPlayback playbackSetting() const;
+    void setPlaybackSetting(const ReplayGainPlayback &value);
+
     Services m_services;
+    Prompts &m_prompts;
     QWidget *m_window;
     QAction *m_analyse;
     QMenu *m_menu;

@@ -3,8 +3,7 @@
 #include "core/library/TrackRecord.h"
 #include "core/views/TrackTable.h"
 
-#include <QAbstractItemView>
-#include <QItemSelectionModel>
+#include <algorithm>
 
 namespace vireo::gui {
 
@@ -27,14 +26,12 @@ QVector<PlayListEntry> trackTableRows(const views::TrackTable &table)
     return out;
 }
 
-std::vector<bool> selectedRowFlags(const QAbstractItemView *view, int rowCount)
+std::vector<bool> selectedRowFlags(const QList<int> &selected, int rowCount)
 {
     std::vector<bool> flags(size_t(std::max(rowCount, 0)), false);
-    if (!view || !view->selectionModel())
-        return flags;
-    for (const QModelIndex &i : view->selectionModel()->selectedRows())
-        if (i.row() >= 0 && i.row() < rowCount)
-            flags[size_t(i.row())] = true;
+    for (int row : selected)
+        if (row >= 0 && row < rowCount)
+            flags[size_t(row)] = true;
     return flags;
 }
 

@@ -5,8 +5,6 @@
 
 #include <vector>
 
-class QAbstractItemView;
-
 namespace vireo::views {
 class TrackTable;
 }
@@ -14,6 +12,7 @@ class TrackTable;
 namespace vireo::gui {
 
 QVector<PlayListEntry> trackTableRows(const views::TrackTable &table);
-std::vector<bool> selectedRowFlags(const QAbstractItemView *view, int rowCount);
+// One flag per row of a table of rowCount rows: whether the row is among `selected`.
+std::vector<bool> selectedRowFlags(const QList<int> &selected, int rowCount);
 
 } // namespace vireo::gui

@@ -20,19 +20,17 @@ class PlaylistTabController;
 class Prompts;
 class StoreAccess;
 class TFavMakeForm;
-struct TrackAreaWidgets;
-struct TreePanelWidgets;
+class TrackSelection;
+class TreeSelection;
 
 class PlaylistCommands : public QObject {
     Q_OBJECT
 public:
+    // The tab reloads on every whole-library refresh; `trees` tells whether
+    // its page is in front, `selection` gives "お気に入りに追加" its rows.
     PlaylistCommands(const StoreAccess &store, views::LibraryViews &views, MainMediator &mediator,
-                     const DataModule &images, std::function<QString()> playlistFolder, Prompts &prompts,
-                     QMainWindow *window);
-
-    // Installs the tab on the playlist page, reloads it on every whole-library
-    // refresh, and gives the track list's two commands their behaviour.
-    void attach(TreePanelWidgets &tree, TrackAreaWidgets &area);
+                     const TreeSelection &trees, const TrackSelection &selection, const DataModule &images,
+                     std::function<QString()> playlistFolder, Prompts &prompts, QMainWindow *window);
 
     PlaylistTabController &tab() { return *m_tab; }
     TFavMakeForm &editor() { return *m_editor; }
@@ -49,7 +47,7 @@ private:
     std::function<QString()> m_folder;
     PlaylistTabController *m_tab;
     TFavMakeForm *m_editor;
-    TrackAreaWidgets *m_area = nullptr;
+    const TrackSelection &m_selection;
 };
 
 } // namespace vireo::gui

@@ -7,10 +7,11 @@
 #include "gui/shell/DataModule.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/MainTexts.h"
+#include "gui/shell/Prompts.h"
 #include "gui/shell/StoreAccess.h"
+#include "gui/shell/TreePanelWidgets.h"
 
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTreeView>
@@ -36,9 +37,10 @@ private:
 
 PlaylistTabController::PlaylistTabController(const StoreAccess &store, views::LibraryViews &views,
                                              MainMediator &mediator, const DataModule &images,
-                                             FolderGetter playlistFolder, QWidget *window, QObject *parent)
+                                             FolderGetter playlistFolder, std::function<bool()> inFront,
+                                             Prompts &prompts, QWidget *window, QObject *parent)
     : QObject(parent), m_store(store), m_views(views), m_mediator(mediator), m_images(images),
-      m_folder(std::move(playlistFolder)), m_window(window)
+      m_folder(std::move(playlistFolder)), m_inFront(std::move(inFront)), m_prompts(prompts), m_window(window)
 {
     m_tree = new QTreeView;
     m_tree->setObjectName(QStringLiteral("TreeView_Fav"));
@@ -52,15 +54,7 @@ PlaylistTabController::PlaylistTabController(const StoreAccess &store, views::Li
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { rowChosen(current, false); });
     // A click on the node already selected shows it again after another view was in front.
-    connect(m_tree, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) { rowChosen(index, true); });
-    m_message = [this](const QString &text) { QMessageBox::warning(m_window, text::kAppTitle, text); };
-}
-
-void PlaylistTabController::setPageControl(QTabWidget *pages, int playlistPage)
-{
-    m_pages = pages;
-    m_playlistPage = playlistPage;
+    connect(m_tree, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) { rowChosen(index, true); });
 }
 
 void PlaylistTabController::reload()
@@ -82,8 +76,8 @@ void PlaylistTabController::reload()
         m_model->appendRow(item);
     }
     m_reloading = false;
-    if (const QString text = playlists::skippedMessage(outcome); !text.isEmpty() && m_message)
-        m_message(text);
+    if (const QString text = playlists::skippedMessage(outcome); !text.isEmpty())
+        m_prompts.warn(m_window, text);
 }
 
 void PlaylistTabController::rowChosen(const QModelIndex &index, bool onlyIfNotShown)
@@ -105,8 +99,8 @@ void PlaylistTabController::showPlaylist(int row)
         return;
     m_shown = p.get();
     // The page comes to the front first: a page change resets the view mode.
-    if (m_pages && m_playlistPage >= 0 && m_pages->currentIndex() != m_playlistPage)
-        m_mediator.requestLeftPage(m_playlistPage);
+    if (m_inFront && !m_inFront())
+        m_mediator.requestLeftPage(TreePanelWidgets::PlaylistPage);
     m_views.browse().showPlaylist(m_files.Show(*store, *p));
     m_mediator.showBrowseChanges(m_views.browse().takeChanges());
 }
@@ -120,7 +114,7 @@ void PlaylistTabController::release()
 
 const TM3UFile *PlaylistTabController::selectedPlaylist() const
 {
-    if (m_pages && m_pages->currentIndex() != m_playlistPage)
+    if (m_inFront && !m_inFront())
         return nullptr;
     const QModelIndex current = m_tree->currentIndex();
     const playlists::PlaylistPtr p = current.isValid() ? m_files.At(current.row()) : nullptr;

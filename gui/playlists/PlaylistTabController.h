@@ -23,24 +23,24 @@ namespace vireo::gui {
 
 class DataModule;
 class MainMediator;
+class Prompts;
 class StoreAccess;
 
 class PlaylistTabController : public QObject {
     Q_OBJECT
 public:
     using FolderGetter = std::function<QString()>;
-    using MessageSink = std::function<void(const QString &)>;
 
-    // `playlistFolder` gives MP3FavDir at each reload; `window` owns the
-    // progress and message windows.
+    // `playlistFolder` gives MP3FavDir at each reload; `inFront` tells
+    // whether the tab's page is the left panel's page in front (empty: it
+    // always is); `window` owns the progress window and the messages, which
+    // go through prompts.
     PlaylistTabController(const StoreAccess &store, views::LibraryViews &views, MainMediator &mediator,
-                          const DataModule &images, FolderGetter playlistFolder, QWidget *window,
-                          QObject *parent = nullptr);
+                          const DataModule &images, FolderGetter playlistFolder, std::function<bool()> inFront,
+                          Prompts &prompts, QWidget *window, QObject *parent = nullptr);
 
     // The tree to install on the playlist page.
     QTreeView *tree() const { return m_tree; }
-    // The left panel's page control, to tell whether the playlist page is in front.
-    void setPageControl(QTabWidget *pages, int playlistPage);
 
     // Searches the playlist folder again and lists what it found; a playlist
     // that cannot be read is named in one message and left out.
@@ -54,9 +54,6 @@ public:
     // The playlist selected on the tab while the tab is in front, else nullptr.
     const TM3UFile *selectedPlaylist() const;
 
-    // Tests read the skipped-playlist message instead of a message box.
-    void setMessageSink(MessageSink sink) { m_message = std::move(sink); }
-
 private:
     void rowChosen(const QModelIndex &index, bool onlyIfNotShown);
 
@@ -65,15 +62,14 @@ private:
     MainMediator &m_mediator;
     const DataModule &m_images;
     FolderGetter m_folder;
+    std::function<bool()> m_inFront;
+    Prompts &m_prompts;
     QWidget *m_window;
     QTreeView *m_tree;
     QStandardItemModel *m_model;
-    QTabWidget *m_pages = nullptr;
-    int m_playlistPage = -1;
     playlists::PlaylistFiles m_files;
     const TM3UFile *m_shown = nullptr;
     bool m_reloading = false;
-    MessageSink m_message;
 };
 
 } // namespace vireo::gui

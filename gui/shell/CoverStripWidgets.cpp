@@ -36,6 +36,7 @@ CoverStripWidgets buildCoverStrip(QMainWindow *win)
     for (const QString &c : {kCoverSearch, kCoverSmall, kCoverMedium, kCoverLarge, kCoverAlbumName,
                              kCoverClose})
         w.coverMenu->addAction(c)->setEnabled(false);
+    w.searchCover = w.coverMenu->actions().constFirst();
     return w;
 }
 

@@ -3,6 +3,7 @@
 // and its context menu. Made by buildCoverStrip (docked, hidden); the window
 // layout controller owns it. The cover strip controller installs its drawing
 // widget with install() and takes over the menu's entries.
+class QAction;
 class QDockWidget;
 class QMainWindow;
 class QMenu;
@@ -13,6 +14,7 @@ namespace vireo::gui {
 struct CoverStripWidgets {
     QDockWidget *JacketListWindow = nullptr; // the region's root widget
     QMenu *coverMenu = nullptr;
+    QAction *searchCover = nullptr; // the menu's "画像検索（amazon)"
 
     // Shows `strip` in the dock instead of the disabled placeholder.
     void install(QWidget *strip);

@@ -16,6 +16,7 @@ inline const QString kFileOutput = QStringLiteral("ファイル出力");
 inline const QString kCsvOutput = QStringLiteral("CSV出力");
 inline const QString kExit = QStringLiteral("終了(&x)");
 inline const QString kMenuView = QStringLiteral("表示(&V)");
+inline const QString kMenuTools = QStringLiteral("ツール(&T)");
 inline const QString kTreeViewPanel = QStringLiteral("一覧ツリービュー");
 inline const QString kFileInfoWindow = QStringLiteral("ファイル情報ウィンドウ");
 inline const QString kCoverArtList = QStringLiteral("カバーアートリスト");

@@ -27,6 +27,7 @@ void buildMenuBar(MenuWidgets &a, QMainWindow *win)
     bar->setObjectName(QStringLiteral("TSpBXToolbar1"));
 
     QMenu *file = bar->addMenu(kMenuFile);
+    a.fileMenu = file;
     a.openFolder = makeAction(win, kOpenFolder, "OpenFolder");
     a.openDefault = makeAction(win, kOpenDefault, "OpenDefaultFolder");
     a.cacheRebuild = makeAction(win, kCacheRebuild, "CacheRebuild");
@@ -46,7 +47,6 @@ void buildMenuBar(MenuWidgets &a, QMainWindow *win)
     a.artworkShow = makeCheckable(makeAction(win, kArtworkShow, "ArtworkShow", false), false);
     a.showButtonNames = makeCheckable(makeAction(win, kShowButtonNames, "ShowButtonNames"), false);
     a.selectAll = makeAction(win, kSelectAllMenu, "SelectAll1", true, QKeySequence(Qt::CTRL | Qt::Key_A));
-    a.showCounts = makeCheckable(makeAction(win, kShowCounts, "ShowTitleNums"), false);
     view->addAction(a.treePanel);
     view->addAction(a.lowerPanel);
     view->addAction(a.coverArtList);
@@ -54,7 +54,10 @@ void buildMenuBar(MenuWidgets &a, QMainWindow *win)
     view->addMenu(kToolbarMenu)->addAction(a.showButtonNames);
     view->addSeparator();
     view->addAction(a.selectAll);
-    view->addAction(a.showCounts);
+    a.viewMenu = view;
+
+    a.toolsMenu = bar->addMenu(kMenuTools);
+    a.toolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
 
     // Each entry opens the options dialog on its page.
     QMenu *opt = bar->addMenu(kMenuOptions);

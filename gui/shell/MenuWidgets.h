@@ -18,6 +18,7 @@ namespace vireo::gui {
 
 struct MenuWidgets {
     // File
+    QMenu *fileMenu = nullptr;
     QAction *openFolder = nullptr, *openDefault = nullptr, *cacheRebuild = nullptr;
     QAction *csvOutput = nullptr, *exit = nullptr;
     // View
@@ -26,7 +27,8 @@ struct MenuWidgets {
     QAction *coverArtList = nullptr, *artworkShow = nullptr;
     QAction *showButtonNames = nullptr; // shared by "ボタン名を表示" and "名前を表示する。"
     QAction *selectAll = nullptr;
-    QAction *showCounts = nullptr;     // "曲数表示", also in the tree menu
+    QMenu *viewMenu = nullptr;  // ends with the trees' "曲数表示"
+    QMenu *toolsMenu = nullptr; // "ツール(&T)": the tools' commands add themselves
     // Options and help
     QVector<QAction *> options;        // pages 0 to 4 of the options dialog
     QAction *helpContents = nullptr, *helpSearch = nullptr, *about = nullptr;

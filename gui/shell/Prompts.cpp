@@ -12,17 +12,26 @@ QString titleOr(const QString &title)
 {
     return title.isEmpty() ? QApplication::applicationDisplayName() : title;
 }
-QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &folder,
-                      const QStringList &filters, const QString &defaultSuffix)
+QString runFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &folder, const QStringList &filters,
+                      const QString &defaultSuffix, const QString &name = QString(), bool confirmReplace = true)
 {
     QFileDialog dialog(parent, QString(), folder);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.setNameFilters(filters);
+    if (!name.isEmpty())
+        dialog.selectFile(name);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmReplace);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+void openLater(QMessageBox::Icon icon, QWidget *parent, const QString &text, const QString &title)
+{
+    auto *box = new QMessageBox(icon, titleOr(title), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 } // namespace
 
@@ -37,14 +46,24 @@ void Prompts::notice(QWidget *parent, const QString &text, const QString &title)
     QMessageBox::information(parent, titleOr(title), text);
 }
 
-void Prompts::warn(QWidget *parent, const QString &text)
+void Prompts::warn(QWidget *parent, const QString &text, const QString &title)
 {
-    QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
+    QMessageBox::warning(parent, titleOr(title), text);
 }
 
 void Prompts::error(QWidget *parent, const QString &text, const QString &title)
 {
     QMessageBox::critical(parent, titleOr(title), text);
+}
+
+void Prompts::warnLater(QWidget *parent, const QString &text, const QString &title)
+{
+    openLater(QMessageBox::Warning, parent, text, title);
+}
+
+void Prompts::errorLater(QWidget *parent, const QString &text, const QString &title)
+{
+    openLater(QMessageBox::Critical, parent, text, title);
 }
 
 bool Prompts::askOkCancel(QWidget *parent, const QString &text)
@@ -93,6 +112,12 @@ QString Prompts::chooseSaveFile(QWidget *parent, const QString &folder, const QS
                                 const QString &defaultSuffix)
 {
     return runFileDialog(parent, QFileDialog::AcceptSave, folder, filters, defaultSuffix);
+}
+
+QString Prompts::chooseSaveTarget(QWidget *parent, const QString &folder, const QString &name,
+                                  const QStringList &filters, const QString &defaultSuffix)
+{
+    return runFileDialog(parent, QFileDialog::AcceptSave, folder, filters, defaultSuffix, name, false);
 }
 
 QString Prompts::chooseOpenFile(QWidget *parent, const QString &folder, const QStringList &filters,

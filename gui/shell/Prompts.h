@@ -19,9 +19,14 @@ public:
     // Information mark and OK.
     virtual void notice(QWidget *parent, const QString &text, const QString &title = QString());
     // Warning mark and OK.
-    virtual void warn(QWidget *parent, const QString &text);
+    virtual void warn(QWidget *parent, const QString &text, const QString &title = QString());
     // Error mark and OK.
     virtual void error(QWidget *parent, const QString &text, const QString &title = QString());
+    // The same boxes without waiting: the box opens and the call returns at
+    // once (work that goes on meanwhile, like a play list moving to its next
+    // row, is not held up by the user reading it).
+    virtual void warnLater(QWidget *parent, const QString &text, const QString &title = QString());
+    virtual void errorLater(QWidget *parent, const QString &text, const QString &title = QString());
     // Information mark, OK and Cancel; true for OK.
     virtual bool askOkCancel(QWidget *parent, const QString &text);
     // Warning mark, Yes and No; true for Yes.
@@ -39,6 +44,10 @@ public:
     // name typed without an extension gets `defaultSuffix`. Empty on cancel.
     virtual QString chooseSaveFile(QWidget *parent, const QString &folder, const QStringList &filters,
                                    const QString &defaultSuffix);
+    // A file to write, proposing `name` in `folder`, for a caller that asks
+    // itself before it replaces a file. Empty on cancel.
+    virtual QString chooseSaveTarget(QWidget *parent, const QString &folder, const QString &name,
+                                     const QStringList &filters, const QString &defaultSuffix);
     // An existing file to read, starting in `folder`, with the name filters
     // given. Empty on cancel.
     virtual QString chooseOpenFile(QWidget *parent, const QString &folder, const QStringList &filters,

@@ -105,6 +105,13 @@ void buildTrackMenu(TrackAreaWidgets &w, QMainWindow *win)
 
 } // namespace
 
+void TrackAreaWidgets::addToolMenu(QMenu *menu)
+{
+    const QList<QAction *> items = trackMenu->actions();
+    const qsizetype at = items.indexOf(ctxTagBulkEdit);
+    trackMenu->insertMenu(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, menu);
+}
+
 TrackAreaWidgets buildTrackArea(QMainWindow *win)
 {
     TrackAreaWidgets w;

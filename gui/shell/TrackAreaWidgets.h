@@ -37,6 +37,9 @@ struct TrackAreaWidgets {
     QAction *ctxTagBulkEdit = nullptr, *ctxFileCopy = nullptr, *ctxOrderedCopy = nullptr;
     QAction *ctxDeleteFromCache = nullptr, *ctxDeleteFile = nullptr;
     QMenu *sendTo = nullptr;              // "送る": the three external tools
+
+    // A tool's submenu ("タグ変換") in the context menu, after "ID3Tag一括編集".
+    void addToolMenu(QMenu *menu);
 };
 
 TrackAreaWidgets buildTrackArea(QMainWindow *window);

@@ -77,16 +77,22 @@ void buildTreeMenu(TreePanelWidgets &w, QMainWindow *win)
     w.treeMenu->setObjectName(QStringLiteral("TreeMenu"));
     w.allPlay = makeAction(win, kTreeAllPlay, "treeAllPlay", false, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
     w.treeMenu->addAction(w.allPlay);
-    w.treeMenu->addAction(makeAction(win, kTreeAllAdd, "treeAllAdd", false));
+    w.allAdd = makeAction(win, kTreeAllAdd, "treeAllAdd", false);
+    w.treeMenu->addAction(w.allAdd);
     QMenu *tags = w.treeMenu->addMenu(kTreeTagMenu);
-    tags->addAction(makeAction(win, kTreeBulkEdit, "treeBulkEdit", false));
-    tags->addAction(makeAction(win, kTreeArtistRename, "treeArtistRename", false));
-    tags->addAction(makeAction(win, kTreeAlbumRename, "treeAlbumRename", false));
+    w.bulkEdit = makeAction(win, kTreeBulkEdit, "treeBulkEdit", false);
+    w.artistRename = makeAction(win, kTreeArtistRename, "treeArtistRename", false);
+    w.albumRename = makeAction(win, kTreeAlbumRename, "treeAlbumRename", false);
+    tags->addAction(w.bulkEdit);
+    tags->addAction(w.artistRename);
+    tags->addAction(w.albumRename);
     w.artistAdd = makeAction(win, kTreeArtistAdd, "treeArtistAdd", false);
     w.albumAdd = makeAction(win, kTreeAlbumAdd, "treeAlbumAdd", false);
     tags->addAction(w.artistAdd);
     tags->addAction(w.albumAdd);
     w.treeMenu->addSeparator();
+    w.showCounts = makeCheckable(makeAction(win, kShowCounts, "ShowTitleNums"), false);
+    w.treeMenu->addAction(w.showCounts);
     w.showAlbumArtist = makeCheckable(makeAction(win, kTreeShowArtist, "ShowAlbumArtist"), false);
     w.treeMenu->addAction(w.showAlbumArtist);
 }

@@ -37,11 +37,12 @@ struct TreePanelWidgets {
     QLineEdit *Edit1 = nullptr;
     QComboBox *ComboBox1 = nullptr;
     QPushButton *Btn_NumSet = nullptr, *Btn_NumReset = nullptr;
-    // Tree context menu; "曲数表示" is shared with the View menu and is
-    // inserted before `showAlbumArtist` by whoever owns it.
+    // Tree context menu; "曲数表示" (`showCounts`) is shown in the View menu too.
     QMenu *treeMenu = nullptr;
-    QAction *showAlbumArtist = nullptr;
+    QAction *showAlbumArtist = nullptr, *showCounts = nullptr;
     QAction *allPlay = nullptr;             // "ALL PLAY" (Ctrl+Alt+A while a tree has the focus)
+    QAction *allAdd = nullptr;              // "ALL ADD"
+    QAction *bulkEdit = nullptr, *artistRename = nullptr, *albumRename = nullptr;
     QAction *artistAdd = nullptr, *albumAdd = nullptr; // "Artist名追加", "Album追加"
 
     // Shows `content` on a page instead of what the page held (deleted later).

@@ -5,18 +5,17 @@
 #include "core/tagtools/TagToolSettings.h"
 #include "core/tagtools/TagToolTexts.h"
 #include "core/tagtools/TextActions.h"
+#include "gui/shell/Prompts.h"
 #include "gui/tagtools/PreviewModel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,8 +57,8 @@ QLabel *hint(const QString &text)
 
 } // namespace
 
-TagToolDialog::TagToolDialog(Tool tool, Context context, QWidget *parent)
-    : QDialog(parent), m_tool(tool), m_context(std::move(context)), m_model(new PreviewModel(this)),
+TagToolDialog::TagToolDialog(Tool tool, Context context, Prompts &prompts, QWidget *parent)
+    : QDialog(parent), m_tool(tool), m_context(std::move(context)), m_prompts(prompts), m_model(new PreviewModel(this)),
       m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("TagToolDialog_") + toolName(tool));
@@ -168,8 +167,8 @@ void TagToolDialog::buildOptions(QVBoxLayout *layout)
             auto *browse = new QPushButton(QStringLiteral("参照..."), m_options);
             browse->setObjectName(QStringLiteral("RootBrowse"));
             connect(browse, &QPushButton::clicked, this, [this] {
-                const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("フォルダを選択してください。"), m_root->text());
-                if (!dir.isEmpty())
+                QString dir = m_root->text();
+                if (m_prompts.pickFolder(this, QStringLiteral("フォルダを選択してください。"), dir) && !dir.isEmpty())
                     m_root->setText(dir);
             });
             rootRow->addWidget(m_root, 1);
@@ -451,10 +450,7 @@ void TagToolDialog::showOutcome()
         lines.append(texts::playlistFailed().arg(p));
     if (lines.isEmpty())
         return;
-    if (m_tell)
-        m_tell(lines.join(u'\n'));
-    else
-        QMessageBox::warning(this, caption(m_tool), lines.join(u'\n'));
+    m_prompts.warn(this, lines.join(u'\n'), caption(m_tool));
 }
 
 void TagToolDialog::reject()

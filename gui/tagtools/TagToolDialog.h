@@ -35,6 +35,7 @@ class UndoJournal;
 namespace vireo::gui {
 
 class PreviewModel;
+class Prompts;
 
 class TagToolDialog : public QDialog {
     Q_OBJECT
@@ -46,7 +47,8 @@ public:
         QString musicFolder;                      // the default root of the folder tool
         tagtools::ApplyOptions apply;             // playlists and the watcher's hook
     };
-    TagToolDialog(tagtools::Tool tool, Context context, QWidget *parent = nullptr);
+    // What went wrong in a run is told through prompts, as is the folder picker.
+    TagToolDialog(tagtools::Tool tool, Context context, Prompts &prompts, QWidget *parent = nullptr);
     ~TagToolDialog() override;
 
     tagtools::Tool tool() const { return m_tool; }
@@ -54,8 +56,6 @@ public:
     const tagtools::ApplyOutcome &outcome() const { return m_outcome; }
     // Plans again now (the dialog does it shortly after each change).
     void refreshPreview();
-    // What went wrong in a run is told in a warning box; tests take the text.
-    void setTell(std::function<void(const QString &)> tell) { m_tell = std::move(tell); }
 
     QLineEdit *patternEdit() const { return m_pattern; }
     QTableView *previewTable() const { return m_table; }
@@ -85,6 +85,7 @@ private:
 
     tagtools::Tool m_tool;
     Context m_context;
+    Prompts &m_prompts;
     tagtools::Plan m_plan;
     tagtools::ApplyOutcome m_outcome;
     PreviewModel *m_model;
@@ -95,7 +96,6 @@ private:
     QPushButton *m_apply = nullptr;
     QPushButton *m_cancel = nullptr;
     QWidget *m_options = nullptr;
-    std::function<void(const QString &)> m_tell;
     bool m_running = false;
     bool m_stop = false;
 

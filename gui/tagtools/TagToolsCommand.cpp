@@ -1,7 +1,14 @@
 #include "gui/tagtools/TagToolsCommand.h"
 
+#include "core/app/AppSession.h"
+#include "core/library/EventLog.h"
+#include "core/library/LibraryStore.h"
+#include "core/library/TrackRecord.h"
 #include "core/tagtools/TagToolTexts.h"
+#include "core/views/LibraryViews.h"
+#include "gui/shell/MainMediator.h"
 #include "gui/shell/StoreAccess.h"
+#include "gui/shell/TrackSelection.h"
 #include "gui/tagtools/TagToolDialog.h"
 
 #include <QAction>
@@ -11,9 +18,12 @@ namespace vireo::gui {
 
 using namespace tagtools;
 
-TagToolsCommand::TagToolsCommand(Services services, QWidget *window, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_window(window)
+TagToolsCommand::TagToolsCommand(Services services, views::LibraryViews &views, MainMediator &mediator,
+                                 Prompts &prompts, QWidget *window, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_views(views), m_mediator(mediator), m_prompts(prompts),
+      m_window(window)
 {
+    connect(this, &TagToolsCommand::applied, this, &TagToolsCommand::showApplied);
     m_menu = new QMenu(texts::menuTitle(), window);
     m_menu->setObjectName(QStringLiteral("TagToolsMenu"));
     const struct {
@@ -42,6 +52,31 @@ TagToolsCommand::TagToolsCommand(Services services, QWidget *window, QObject *pa
 
 TagToolsCommand::~TagToolsCommand() = default;
 
+// The records already follow; the trees, the covers of moved albums and the
+// playlists that were rewritten are shown again.
+void TagToolsCommand::showApplied(const ApplyOutcome &out)
+{
+    TID3TagUseful *store = m_services.store ? m_services.store->store() : nullptr;
+    if (!out.moved.isEmpty()) {
+        // The tag caches are written at once, so a start that trusts them
+        // finds the files at their new paths.
+        m_mediator.announceFilesMoved();
+        if (store)
+            if (const Result r = store->SaveCaches(); !r)
+                WriteLog(r.message());
+    }
+    if (!out.playlistsRewritten.isEmpty())
+        m_mediator.requestPlaylistsReload();
+    // A tag run may have renamed the artist shown: its tracks' artist is selected then.
+    QString artist = m_views.browse().currentArtist();
+    if (out.moved.isEmpty() && !out.save.tracks.isEmpty() && store)
+        artist = out.save.tracks.first()->PreferredArtist(store->Preference());
+    m_mediator.requestTreesRebuild();
+    m_mediator.requestArtistAlbum(artist, QString());
+    m_mediator.showCellChanges(); // rows kept when no node could be selected again
+    m_mediator.showStatus(texts::applied().arg(out.save.written));
+}
+
 TagToolDialog *TagToolsCommand::openDialog() const { return m_open; }
 
 QAction *TagToolsCommand::action(Tool tool) const
@@ -62,11 +97,11 @@ void TagToolsCommand::run(Tool tool)
     TagToolDialog::Context context;
     context.store = store;
     context.journal = m_services.journal;
-    context.tracks = m_services.tracks ? m_services.tracks() : QList<TID3ListItem *>();
-    context.musicFolder = m_services.musicFolder ? m_services.musicFolder() : QString();
+    context.tracks = m_services.tracks ? m_services.tracks->selectedOrShownTracks() : QList<TID3ListItem *>();
+    context.musicFolder = m_services.session ? m_services.session->musicFolder() : QString();
     context.apply.playlistFolder = m_services.playlistFolder ? m_services.playlistFolder() : QString();
     context.apply.ownMoves = m_services.ownMoves;
-    m_open = new TagToolDialog(tool, std::move(context), m_window);
+    m_open = new TagToolDialog(tool, std::move(context), m_prompts, m_window);
     m_open->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_open, &TagToolDialog::applied, this, &TagToolsCommand::applied);
     m_open->open();

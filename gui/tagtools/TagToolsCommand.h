@@ -18,15 +18,22 @@ class QMenu;
 class QWidget;
 
 namespace vireo {
+class AppSession;
 class TID3ListItem;
 namespace editing {
 class UndoJournal;
+}
+namespace views {
+class LibraryViews;
 }
 }
 
 namespace vireo::gui {
 
+class MainMediator;
+class Prompts;
 class StoreAccess;
+class TrackSelection;
 class TagToolDialog;
 
 class TagToolsCommand : public QObject {
@@ -34,16 +41,21 @@ class TagToolsCommand : public QObject {
 public:
     struct Services {
         const StoreAccess *store = nullptr;
-        std::function<QList<TID3ListItem *>()> tracks;  // the selected rows, or every row
-        vireo::editing::UndoJournal *journal = nullptr;        // the window's, so Ctrl+Z takes a run back
-        std::function<QString()> musicFolder;
+        const TrackSelection *tracks = nullptr;         // the selected rows, or every row
+        vireo::editing::UndoJournal *journal = nullptr; // the window's, so Ctrl+Z takes a run back
+        const AppSession *session = nullptr;            // the music folder
         std::function<QString()> playlistFolder;
         // Told of every rename and move before it runs (a watcher of the
         // music folder leaves the program's own changes alone). Empty while
         // the window has no watcher.
         std::function<void(const QList<FileMove> &)> ownMoves;
     };
-    TagToolsCommand(Services services, QWidget *window, QObject *parent = nullptr);
+    // After a run the views follow through the mediator (moved files: the
+    // caches are written at once and the covers looked for again; rewritten
+    // playlists are read again; the trees are built again with the run's
+    // artist chosen). The dialogs ask through prompts.
+    TagToolsCommand(Services services, views::LibraryViews &views, MainMediator &mediator, Prompts &prompts,
+                    QWidget *window, QObject *parent = nullptr);
     ~TagToolsCommand() override;
 
     QMenu *menu() const { return m_menu; }
@@ -59,7 +71,12 @@ signals:
     void applied(const vireo::tagtools::ApplyOutcome &outcome);
 
 private:
+    void showApplied(const vireo::tagtools::ApplyOutcome &outcome);
+
     Services m_services;
+    views::LibraryViews &m_views;
+    MainMediator &m_mediator;
+    Prompts &m_prompts;
     QWidget *m_window;
     QMenu *m_menu;
     QList<QPair<tagtools::Tool, QAction *>> m_actions;

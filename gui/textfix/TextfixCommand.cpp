@@ -17,6 +17,11 @@ TextfixCommand::TextfixCommand(const StoreAccess &store, MainMediator &mediator,
     connect(m_action, &QAction::triggered, this, &TextfixCommand::run);
 }
 
+TextfixWindow *TextfixCommand::openWindow() const
+{
+    return m_open;
+}
+
 void TextfixCommand::run()
 {
     TID3TagUseful *store = m_store.store();

@@ -22,7 +22,7 @@ public:
 
     QAction *action() const { return m_action; }
     // The open window, or null.
-    TextfixWindow *openWindow() const { return m_open; }
+    TextfixWindow *openWindow() const;
 
 public slots:
     // Opens the window (window-modal, not blocking); nothing without a library.

@@ -1,11 +1,12 @@
 #include "gui/views/TrackListController.h"
 
 #include "core/library/LibraryStore.h"
+#include "core/library/TrackRecord.h"
 #include "core/settings/MainWindowSettings.h"
-#include "core/views/TrackTable.h"
 #include "core/views/LibraryViews.h"
-#include "gui/shell/MainMediator.h"
+#include "core/views/TrackTable.h"
 #include "gui/shell/HeaderFit.h"
+#include "gui/shell/MainMediator.h"
 #include "gui/shell/SettingsValues.h"
 #include "gui/shell/StoreAccess.h"
 #include "gui/views/TrackListModel.h"
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
+#include <algorithm>
 
 namespace vireo::gui {
 
@@ -73,6 +75,78 @@ TrackListController::TrackListController(const StoreAccess &store, views::Librar
     connect(&mediator, &MainMediator::trackCellsChanged, m_model, &TrackListModel::cellsChanged);
     connect(&mediator, &MainMediator::trackListFocusRequested, this,
             [this] { w.ListView_MAIN->setFocus(); });
+    connect(&mediator, &MainMediator::wholeLibraryRequested, this, &TrackListController::showWholeLibrary);
+    connect(&mediator, &MainMediator::forgetTracksRequested, this, &TrackListController::forgetTracks);
+    connect(&mediator, &MainMediator::trackRowRequested, this, [this](const QString &path) {
+        const views::TrackTable &table = m_views.browse().table();
+        for (int row = 0; row < table.rowCount(); ++row)
+            if (const TID3ListItem *t = table.track(row); t && t->FileName == path) {
+                w.ListView_MAIN->selectRow(row);
+                break;
+            }
+    });
+    // The file information page follows the track last made current.
+    connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            if (TID3ListItem *t = m_views.browse().table().track(current.row()))
+                mediator.showCurrentTrack(t);
+    });
+    connectPlayCommands();
+}
+
+// The context menu's play commands, a double click (Select Play) and a click
+// (quick play) go to the players once they exist.
+void TrackListController::connectPlayCommands()
+{
+    const auto ask = [this](QAction *a, PlayRequest r) {
+        connect(a, &QAction::triggered, &mediator, [this, r] { mediator.requestPlay(r); });
+    };
+    ask(w.ctxPlay, PlayRequest::SelectPlay);
+    ask(w.ctxAllPlay, PlayRequest::AllPlay);
+    ask(w.ctxAddToPlayList, PlayRequest::Add);
+    connect(&mediator, &MainMediator::playbackReady, this, [this] {
+        for (QAction *a : {w.ctxPlay, w.ctxAddToPlayList, w.ctxAllPlay})
+            a->setEnabled(true);
+        connect(w.ListView_MAIN, &QAbstractItemView::doubleClicked, &mediator,
+                [this] { mediator.requestPlay(PlayRequest::SelectPlay); });
+        connect(w.ListView_MAIN, &QAbstractItemView::clicked, &mediator,
+                [this] { mediator.requestPlay(PlayRequest::QuickPlay); });
+    });
+}
+
+QList<int> TrackListController::selectedRows() const
+{
+    QList<int> rows;
+    if (QItemSelectionModel *sel = w.ListView_MAIN->selectionModel())
+        for (const QModelIndex &i : sel->selectedRows())
+            rows.append(i.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<TID3ListItem *> TrackListController::selectedTracks() const
+{
+    QList<TID3ListItem *> tracks;
+    for (int r : selectedRows())
+        if (TID3ListItem *t = m_views.browse().table().track(r))
+            tracks.append(t);
+    return tracks;
+}
+
+QList<TID3ListItem *> TrackListController::shownTracks() const
+{
+    const views::TrackTable &table = m_views.browse().table();
+    QList<TID3ListItem *> tracks;
+    for (int r = 0; r < table.rowCount(); ++r)
+        if (TID3ListItem *t = table.track(r))
+            tracks.append(t);
+    return tracks;
+}
+
+TID3ListItem *TrackListController::currentTrack() const
+{
+    const int row = w.ListView_MAIN->currentIndex().row();
+    return row >= 0 ? m_views.browse().table().track(row) : nullptr;
 }
 
 void TrackListController::showChanges() { mediator.showBrowseChanges(m_views.browse().takeChanges()); }
@@ -166,6 +240,13 @@ void TrackListController::setSelectionSize(const QString &text)
 
 void TrackListController::rowsChanged() { setSelectionSize(QStringLiteral("0")); }
 
+void TrackListController::resetBrowsing()
+{
+    m_views.browse().switchViewMode(views::ViewMode::Loading);
+    m_views.browse().table().setSortKey(0);
+    m_views.browse().takeChanges();
+}
+
 void TrackListController::clearRows()
 {
     m_views.browse().libraryRefreshing();
@@ -206,7 +287,7 @@ void TrackListController::forgetTracks(const std::vector<TID3ListItem *> &tracks
     TID3TagUseful *store = m_store.store();
     if (!store || tracks.empty())
         return;
-    emit tracksForgotten(std::vector<const TID3ListItem *>(tracks.begin(), tracks.end()));
+    mediator.announceTracksForgotten(std::vector<const TID3ListItem *>(tracks.begin(), tracks.end()));
     w.ListView_MAIN->clearSelection();
     for (TID3ListItem *t : tracks) {
         m_views.browse().forgetTrack(t);
@@ -273,7 +354,7 @@ bool TrackListController::eventFilter(QObject *watched, QEvent *event)
                 names << u.toLocalFile();
         e->acceptProposedAction();
         if (!names.isEmpty())
-            emit filesDropped(names);
+            mediator.requestScan(names);
         return true;
     }
     default:

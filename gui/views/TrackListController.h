@@ -5,6 +5,7 @@
 // files on the list. Owns the track-list area's widgets.
 #include "core/views/TrackColumns.h"
 #include "gui/shell/TrackAreaWidgets.h"
+#include "gui/shell/TrackSelection.h"
 
 #include <QObject>
 #include <QStringList>
@@ -28,7 +29,7 @@ class MainMediator;
 class StoreAccess;
 class TrackListModel;
 
-class TrackListController : public QObject {
+class TrackListController : public QObject, public TrackSelection {
     Q_OBJECT
 public:
     TrackListController(const StoreAccess &store, views::LibraryViews &views, MainMediator &mediator,
@@ -59,6 +60,8 @@ public:
     void deleteSelectedFromCache();
     // These tracks leave the list, the browse state and the library.
     void forgetTracks(const std::vector<TID3ListItem *> &tracks);
+    // Start-up: the browse state waits for the library, sorted by the first key.
+    void resetBrowsing();
     // Shutdown: the list shows no rows.
     void clearRows();
 
@@ -66,16 +69,17 @@ public:
     void applySettings(const MainWindowSettings &s);
     void collectSettings(MainWindowSettings &s) const;
 
-signals:
-    // Files or folders were dropped on the track list (local paths).
-    void filesDropped(const QStringList &names);
-    // Tracks left the library ("キャッシュから削除", "ファイル削除"): views borrowing them let go.
-    void tracksForgotten(const std::vector<const vireo::TID3ListItem *> &tracks);
+    // TrackSelection
+    QList<int> selectedRows() const override;
+    QList<TID3ListItem *> selectedTracks() const override;
+    QList<TID3ListItem *> shownTracks() const override;
+    TID3ListItem *currentTrack() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void connectPlayCommands();
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
     // The track list was refilled: the selection is gone.
     void rowsChanged();

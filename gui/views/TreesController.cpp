@@ -76,6 +76,24 @@ TreesController::TreesController(views::LibraryViews &v, const AppSession &s, Ma
     connect(&mediator, &MainMediator::treesRebuildRequested, this, &TreesController::rebuildTrees);
     connect(&mediator, &MainMediator::folderViewRequested, this, &TreesController::addFolderView);
     connect(&mediator, &MainMediator::artistViewRequested, this, &TreesController::switchToArtistView);
+    connect(&mediator, &MainMediator::artistAlbumRequested, this, &TreesController::selectArtistAlbum);
+    connect(&mediator, &MainMediator::coverAlbumRequested, this, &TreesController::openCoverAlbum);
+    connect(&mediator, &MainMediator::newNodeRequested, this,
+            [this](bool album, const QString &name) { album ? addAlbumNode(name) : addArtistNode(name); });
+
+    // The tree menu's entries follow the page and node as it opens; "曲数表示"
+    // is in the View menu too, which keeps it enabled.
+    connect(w.showCounts, &QAction::toggled, this, &TreesController::setShowCounts);
+    connect(w.treeMenu, &QMenu::aboutToShow, this, &TreesController::updateTreeMenu);
+    connect(w.treeMenu, &QMenu::aboutToHide, w.showCounts, [this] { w.showCounts->setEnabled(true); });
+    // "ALL PLAY" and "ALL ADD": the right click made the node current, so the
+    // track list holds the tracks under it.
+    connect(w.allPlay, &QAction::triggered, &mediator, [this] { mediator.requestPlay(PlayRequest::AllPlay); });
+    connect(w.allAdd, &QAction::triggered, &mediator, [this] { mediator.requestPlay(PlayRequest::AllAdd); });
+    connect(&mediator, &MainMediator::playbackReady, this, [this] {
+        w.allPlay->setEnabled(true);
+        w.allAdd->setEnabled(true);
+    });
 }
 
 bool TreesController::handlersIdle() const
@@ -93,22 +111,80 @@ void TreesController::setShowCounts(bool on)
     m_album->refreshTexts();
 }
 
-void TreesController::updateTreeMenu(QAction *showCounts)
+TreeSelection::Chosen TreesController::chosenNode() const
 {
     const int page = w.PageControl1->currentIndex();
+    Chosen c;
+    c.page = page == TreePanelWidgets::ArtistPage ? vireo::editing::TreePage::Artist
+        : page == TreePanelWidgets::AlbumPage     ? vireo::editing::TreePage::Album
+                                                  : vireo::editing::TreePage::Other;
     QTreeView *tree = page == TreePanelWidgets::AlbumPage ? w.TreeView_Album : w.TreeView_Artist;
     TreeNodeModel *model = page == TreePanelWidgets::AlbumPage ? m_album : m_artist;
-    const QModelIndex current = tree->currentIndex();
-    const views::TreeNode *node = current.isValid() ? model->node(current) : nullptr;
-    const vireo::editing::TreePage which = page == TreePanelWidgets::ArtistPage ? vireo::editing::TreePage::Artist
-        : page == TreePanelWidgets::AlbumPage ? vireo::editing::TreePage::Album
-                                              : vireo::editing::TreePage::Other;
-    const vireo::editing::RenameMenuState state = vireo::editing::renameMenuState(which, node ? node->kind() : -1);
+    const QModelIndex at = tree->currentIndex();
+    if (at.isValid() && at.model() == model) {
+        c.node = model->node(at);
+        c.parent = model->parentNode(at);
+    }
+    return c;
+}
+
+TreeSelection::Chosen TreesController::artistNodeAt(QPoint pos) const
+{
+    Chosen c;
+    c.page = vireo::editing::TreePage::Artist;
+    const QModelIndex at = w.TreeView_Artist->indexAt(pos);
+    if (at.isValid()) {
+        c.node = m_artist->node(at);
+        c.parent = m_artist->parentNode(at);
+    }
+    return c;
+}
+
+void TreesController::openCoverAlbum(int column)
+{
+    if (w.PageControl1->currentIndex() == TreePanelWidgets::AlbumPage && w.TreeView_Album->model()) {
+        // The album page: the album-tree node at the cell's position.
+        const QModelIndex node = w.TreeView_Album->model()->index(column, 0);
+        if (node.isValid()) {
+            w.TreeView_Album->setCurrentIndex(node);
+            w.TreeView_Album->scrollTo(node);
+        }
+        return;
+    }
+    // The artist page: tab 0 is "全曲", tab k the k-th album, in cell order.
+    m_views.browse().activateTab(column + 1);
+    showChanges();
+}
+
+int TreesController::leftPage() const
+{
+    return w.PageControl1->currentIndex();
+}
+
+void TreesController::installPlaylistTree(QTreeView *tree)
+{
+    w.installPage(TreePanelWidgets::PlaylistPage, tree);
+    w.TreeView_Fav = tree; // so the tree fonts and colours reach it
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree->addAction(w.allPlay);
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &pos) {
+        const QModelIndex under = tree->indexAt(pos);
+        if (under.isValid())
+            tree->setCurrentIndex(under);
+        w.treeMenu->popup(tree->viewport()->mapToGlobal(pos));
+    });
+}
+
+void TreesController::updateTreeMenu()
+{
+    const Chosen chosen = chosenNode();
+    const vireo::editing::RenameMenuState state = vireo::editing::renameMenuState(chosen.page, chosen.kind());
     w.artistAdd->setEnabled(state.artistAdd);
     w.albumAdd->setEnabled(state.albumAdd);
     w.showAlbumArtist->setEnabled(state.artistNameShown);
-    if (showCounts)
-        showCounts->setEnabled(state.songCount);
+    w.showCounts->setEnabled(state.songCount);
+    w.artistRename->setEnabled(state.artistRename);
+    w.albumRename->setEnabled(state.albumRename);
 }
 
 bool TreesController::addArtistNode(const QString &name)
@@ -335,6 +411,10 @@ void TreesController::applySettings(const MainWindowSettings &s)
     }
     m_views.setHiddenGenres(s.hiddenGenres);
     m_views.setShowTitleNums(s.showTitleNums);
+    {
+        const QSignalBlocker block(w.showCounts);
+        w.showCounts->setChecked(s.showTitleNums);
+    }
     m_views.setShowAlbumArtist(s.showAlbumArtist);
     {
         const QSignalBlocker block(w.showAlbumArtist);

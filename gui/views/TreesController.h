@@ -4,6 +4,7 @@
 // menu and the song-count filter below the artist tree. Owns the tree panel's
 // widgets.
 #include "gui/shell/TreePanelWidgets.h"
+#include "gui/shell/TreeSelection.h"
 
 #include <QObject>
 
@@ -29,7 +30,7 @@ class DataModule;
 class MainMediator;
 class TreeNodeModel;
 
-class TreesController : public QObject {
+class TreesController : public QObject, public TreeSelection {
     Q_OBJECT
 public:
     TreesController(views::LibraryViews &views, const AppSession &session, MainMediator &mediator,
@@ -53,9 +54,18 @@ public:
     // False when the artist tree's selection takes no such node.
     bool addArtistNode(const QString &name);
     bool addAlbumNode(const QString &name);
-    // The tree menu's entries for the page and node as it opens; showCounts
-    // is the "曲数表示" entry the menu shares with the View menu.
-    void updateTreeMenu(QAction *showCounts);
+    // A cover strip cell was opened: on the album page its album-tree node is
+    // chosen, else the track list's tab of its album.
+    void openCoverAlbum(int column);
+    // The tree menu's entries for the page and node as it opens.
+    void updateTreeMenu();
+    // TreeSelection
+    Chosen chosenNode() const override;
+    Chosen artistNodeAt(QPoint pos) const override;
+    int leftPage() const override;
+    // The playlist tab's tree goes on the playlist page and opens the tree
+    // menu on a right click (after choosing the playlist under the pointer).
+    void installPlaylistTree(QTreeView *tree);
     // Shutdown: the trees show nothing and their nodes are freed.
     void clearTrees();
 

@@ -94,11 +94,10 @@ private slots:
 
     void orderedCopyFillsTheCopyTabAndCopiesInOrder()
     {
-        GuiFixture fx(songs());
-        TVireoMainForm &form = fx.start();
-        WindowParts w = parts(form);
         FakePrompts prompts;
-        form.fileOps().setPrompts(&prompts);
+        GuiFixture fx(songs());
+        TVireoMainForm &form = fx.start(&prompts);
+        WindowParts w = parts(form);
         QVERIFY(form.lowerPanel().PageControl_AD->isTabEnabled(LowerPanelWidgets::FileCopyPage));
 
         w.menus.showAll->trigger();
@@ -131,7 +130,6 @@ private slots:
         QCOMPARE(prompts.informed.size(), 1); // "ファイルコピー終了"
         // Only the complete files are there: no temporary names left.
         QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
-        form.fileOps().setPrompts(nullptr);
     }
 
     void fileCopyPutsTheFormsFileManagersPaste()
@@ -155,11 +153,10 @@ private slots:
 
     void deleteMovesToTheTrashAndTheTrackLeaves()
     {
-        GuiFixture fx(songs());
-        TVireoMainForm &form = fx.start();
-        WindowParts w = parts(form);
         FakePrompts prompts;
-        form.fileOps().setPrompts(&prompts);
+        GuiFixture fx(songs());
+        TVireoMainForm &form = fx.start(&prompts);
+        WindowParts w = parts(form);
         w.menus.showAll->trigger();
         QTableView *list = w.area.ListView_MAIN;
         const int rows = list->model()->rowCount();
@@ -201,7 +198,6 @@ private slots:
         QCOMPARE(list->model()->rowCount(), rows - 1);
         QVERIFY(form.services().store()->FindTrack(kept));
         QCOMPARE(prompts.warned.size(), 1);
-        form.fileOps().setPrompts(nullptr);
     }
 
     void dragFromTheTrackListOffersTheFilesAsACopy()

@@ -23,11 +23,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTableView>
 #include <QTreeView>
 #include <QtTest>
@@ -85,23 +83,6 @@ QByteArray binaryBytes()
         b += char(i % 256);
     return b;
 }
-
-// Answers every modal message box that opens while it lives (the start-up
-// scan's and the close's boxes over a damaged settings file) and keeps their texts.
-struct BoxAnswerer {
-    QStringList texts;
-    QTimer timer;
-    BoxAnswerer()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer.start(10);
-    }
-};
 
 } // namespace
 
@@ -454,34 +435,36 @@ private slots:
     {
         QFETCH(bool, ini);
         QFETCH(bool, cpi);
+        FakePrompts prompts; // outlives the window
         GuiFixture fx;
         const QString cpiPath = fx.programFolder() + "vireo.cpi";
         const QByteArray bad = binaryBytes();
         for (const QString &path : {ini ? fx.iniPath() : QString(), cpi ? cpiPath : QString()})
             if (!path.isEmpty())
                 vireo::test::writeFile(path, bad);
-        BoxAnswerer boxes;
-        TVireoMainForm &form = fx.start();
-        QStringList told;
-        form.setStartupNotice([&](const QString &message) { told << message; });
-        QVERIFY(told.isEmpty()); // not before the window is up
-        QTRY_COMPARE(told.size(), 1);
-        const QString message = told.first();
+        fx.start(&prompts);
+        // Not before the window is up, and not in the start-up's own boxes.
+        const qsizetype atStart = prompts.shown.size();
+        for (const QString &text : prompts.shown)
+            QVERIFY2(!text.contains(QStringLiteral("読めません")), qPrintable(text));
+        QTRY_COMPARE(prompts.shown.size(), atStart + 1);
+        const QString message = prompts.shown.last();
+        QVERIFY(prompts.warned.contains(message));
         QCOMPARE(message.contains(fx.iniPath() + ": "), ini);
         QCOMPARE(message.contains(cpiPath + ": "), cpi);
         QVERIFY2(message.contains(QStringLiteral("読めません")), qPrintable(message));
         QTest::qWait(50);
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(prompts.shown.size(), atStart + 1);
         fx.close();
         for (const QString &path : {ini ? fx.iniPath() : QString(), cpi ? cpiPath : QString()})
             if (!path.isEmpty())
                 QCOMPARE(vireo::test::readFile(path), bad);
-        // The start-up's own boxes did not carry the notice; over a good
-        // settings file there were none.
-        for (const QString &text : boxes.texts)
+        // The close's boxes did not carry the notice again; over a good
+        // settings file the notice was the only box.
+        for (const QString &text : prompts.shown.mid(atStart + 1))
             QVERIFY2(!text.contains(QStringLiteral("読めません")), qPrintable(text));
         if (!ini)
-            QCOMPARE(boxes.texts, QStringList());
+            QCOMPARE(prompts.shown, QStringList{message});
     }
 };
 

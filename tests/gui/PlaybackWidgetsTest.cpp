@@ -1,6 +1,8 @@
 // The play-list page, the quick-play bar and the volume bar over the real
 // core services (GStreamer with a fake real-time sink, real MP3s).
 #include "backends/audio/GstAudioDevice.h"
+#include "backends/dbus/MprisRemoteBus.h"
+#include "backends/mixer/PulseMixerLine.h"
 #include "core/playback/Mixer.h"
 #include "core/playback/PlayCommands.h"
 #include "core/playback/PlayListPlayer.h"
@@ -9,10 +11,14 @@
 #include "gui/playback/PlaybackServices.h"
 #include "gui/playback/QuickPlayBar.h"
 #include "gui/playback/VolumeBar.h"
+#include "gui/shell/MainMediator.h"
+#include "gui/shell/PlayerBarWidgets.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/support/PlaybackSupport.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -35,8 +41,8 @@ private slots:
             QSKIP(qPrintable(why));
         m_a = m_dir.filePath(QStringLiteral("一.mp3"));
         m_b = m_dir.filePath(QStringLiteral("二.mp3"));
-        QVERIFY(test::makeMp3(m_a, 3.0));
-        QVERIFY(test::makeMp3(m_b, 3.0));
+        QVERIFY(vireo::test::makeMp3(m_a, 3.0));
+        QVERIFY(vireo::test::makeMp3(m_b, 3.0));
     }
 
     void playListPageDrivesThePlayer()
@@ -87,21 +93,33 @@ private slots:
 
     void quickPlayToggleEnablesItsControlsAndStopsWhenOff()
     {
-        PlayerSlot quick(gstAudioDeviceFactory());
-        PlayListPlayer list(gstAudioDeviceFactory());
-        PlayCommands::Services s;
-        s.playList = &list;
-        s.quickPlay = &quick;
-        PlayCommands commands(s, m_dir.filePath(QStringLiteral("$$vire$$.m3u")));
+        PulseMixerLine line;
+        MprisRemoteBus remote;
+        PlaybackServices services(
+            {[](std::function<ReplayGainPlayback()> rg) { return gstAudioDeviceFactory(rg); }, &line, &remote, {}},
+            m_dir.filePath(QStringLiteral("$$vire$$.m3u")),
+            [] {
+                return PlayerChoice{2, {}, {}, {}};
+            },
+            [](const QString &) {});
+        PlayCommands &commands = services.commands();
+        PlayerSlot &quick = services.quickPlay();
         QuickPlayBar bar;
         bar.bind(&commands, &quick);
         QVERIFY(!bar.playButton()->isEnabled());
         QVERIFY(!bar.progress()->isEnabled());
 
+        QMainWindow window;
+        MainMediator mediator;
+        gui::test::FakePrompts prompts;
         QVector<PlayListEntry> rows{PlayListEntry::fromPath(m_a), PlayListEntry::fromPath(m_b)};
-        PlaybackController controller(&commands, &list, &quick,
-                                      {[&] { return rows; }, [] { return std::vector<bool>{false, true}; }},
-                                      nullptr);
+        PlaybackController controller(buildPlayerBar(&window),
+                                      {[&] { return rows; },
+                                       [] {
+                                           return std::vector<bool>{false, true};
+                                       }},
+                                      mediator, prompts, &window);
+        controller.playersReady(services);
         connect(&bar, &QuickPlayBar::playRequested, &controller, &PlaybackController::quickPlay);
 
         bar.playButton()->click(); // disabled: nothing plays
@@ -138,9 +156,20 @@ private slots:
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
         QStringList log;
         {
-            PlaybackServices services(m_dir.filePath(QStringLiteral("$$vire$$.m3u")),
-                                      [] { return PlayerChoice{2, {}, {}, {}}; },
-                                      [&](const QString &line) { log << line; });
+            // The back-ends as the composition root makes them.
+            PulseMixerLine line;
+            (void)line.connectToServer();
+            MprisRemoteBus remote;
+            PlaybackBackends backends;
+            backends.devices = [](std::function<ReplayGainPlayback()> rg) { return gstAudioDeviceFactory(rg); };
+            backends.mixerLine = &line;
+            backends.remoteBus = &remote;
+            PlaybackServices services(
+                backends, m_dir.filePath(QStringLiteral("$$vire$$.m3u")),
+                [] {
+                    return PlayerChoice{2, {}, {}, {}};
+                },
+                [&](const QString &line) { log << line; });
             QVERIFY(services.commands().allPlay({PlayListEntry::fromPath(m_a)}).ok());
             QCOMPARE(services.playList().playingMark(), 0);
             VolumeBar bar;

@@ -117,12 +117,11 @@ private slots:
         PlaylistWindow pw;
         TVireoMainForm &form = pw.start();
         PlaylistTabController &tab = form.playlists().tab();
-        QStringList messages;
-        tab.setMessageSink([&](const QString &m) { messages << m; });
+        pw.prompts.warned.clear();
         QDir().mkpath(pw.lists + QStringLiteral("folder.m3u"));
         tab.reload();
         QCOMPARE(tab.files().Count(), 2);
-        QVERIFY(messages.isEmpty());
+        QVERIFY(pw.prompts.warned.isEmpty());
     }
 
     void editorMakesAndChangesPlaylists()

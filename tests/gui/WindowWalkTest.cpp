@@ -646,11 +646,17 @@ const QList<Command> &commands()
         {"toolbar:TBXToolbar2/最新のファイルを確認",
          [](Walk &w) { QVERIFY(writeSong(w.fx->musicFolder() + "Delta/New/01.mp3", {"", "Delta", "New", "Fresh", 1})); },
          {}, Opens::Nothing,
-         [](Walk &w, QWidget *, const QString &) { QTRY_VERIFY(w.artistNodes().contains("Delta")); }},
+         [](Walk &w, QWidget *, const QString &) {
+             QTRY_VERIFY(w.artistNodes().contains("Delta"));
+             QTRY_VERIFY(!w.form->scans().isBusy()); // the folder watcher may have shown it first
+         }},
         {"menu:ファイル(&F)/デフォルトフォルダを開く(&O)",
          [](Walk &w) { QVERIFY(writeSong(w.fx->musicFolder() + "Eta/One/01.mp3", {"", "Eta", "One", "Solo", 1})); },
          {}, Opens::Nothing,
-         [](Walk &w, QWidget *, const QString &) { QTRY_VERIFY(w.artistNodes().contains("Eta")); }},
+         [](Walk &w, QWidget *, const QString &) {
+             QTRY_VERIFY(w.artistNodes().contains("Eta"));
+             QTRY_VERIFY(!w.form->scans().isBusy()); // the folder watcher may have shown it first
+         }},
         {"menu:ファイル(&F)/キャッシュ再構築",
          [](Walk &w) {
              // A new title under the old file date: only reading every file again sees it.

@@ -23,8 +23,10 @@ public:
 
     void inform(QWidget *, const QString &text) override { record(informed, text); }
     void notice(QWidget *, const QString &text, const QString & = QString()) override { record(informed, text); }
-    void warn(QWidget *, const QString &text) override { record(warned, text); }
+    void warn(QWidget *, const QString &text, const QString & = QString()) override { record(warned, text); }
     void error(QWidget *, const QString &text, const QString & = QString()) override { record(errors, text); }
+    void warnLater(QWidget *, const QString &text, const QString & = QString()) override { record(warned, text); }
+    void errorLater(QWidget *, const QString &text, const QString & = QString()) override { record(errors, text); }
     bool askOkCancel(QWidget *, const QString &text) override { return ask(text); }
     bool askYesNo(QWidget *, const QString &text, const QString & = QString()) override { return ask(text); }
     bool confirm(QWidget *, const QString &text, const QString & = QString()) override { return ask(text); }
@@ -43,6 +45,10 @@ public:
         return true;
     }
     QString chooseSaveFile(QWidget *, const QString &, const QStringList &, const QString &) override
+    {
+        return saveFile;
+    }
+    QString chooseSaveTarget(QWidget *, const QString &, const QString &, const QStringList &, const QString &) override
     {
         return saveFile;
     }
