@@ -42,10 +42,10 @@ void TMPEGaudio::readVbrHeaders(QByteArrayView block, qsizetype framePos)
     const qsizetype xingAt = framePos + mpeg::xingOffset(Frame);
     if (xingAt < block.size()) {
         const XingHeader x = XingHeader::parse(block.sliced(xingAt));
-        if (x.Valid) {
+        if (x.valid) {
             const QByteArrayView after = block.sliced(std::min(block.size(), xingAt + x.FieldsEnd));
             Lame = LAMEHeader::parse(after);
-            const QByteArray vendor = Lame.Valid ? Lame.Version : after.first(std::min<qsizetype>(8, after.size())).toByteArray();
+            const QByteArray vendor = Lame.valid ? Lame.version : after.first(std::min<qsizetype>(8, after.size())).toByteArray();
             if (x.IsInfo) {
                 Info.Found = true;
                 Info.Frames = (x.Flags & XingHeader::HasFrames) ? x.Frames : 0;
@@ -65,7 +65,7 @@ void TMPEGaudio::readVbrHeaders(QByteArrayView block, qsizetype framePos)
     const qsizetype vbriAt = framePos + mpeg::VbriOffset;
     if (vbriAt < block.size()) {
         const VBRIHeader v = VBRIHeader::parse(block.sliced(vbriAt));
-        if (v.Valid) {
+        if (v.valid) {
             VBR.Found = true;
             VBR.Id = "VBRI";
             VBR.Scale = uint8_t(v.Quality & 0xff);

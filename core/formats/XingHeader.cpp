@@ -38,7 +38,7 @@ XingHeader XingHeader::parse(QByteArrayView bytes)
         || !take(HasQuality, &h.Quality, 4))
         return XingHeader();
     h.FieldsEnd = at;
-    h.Valid = true;
+    h.valid = true;
     return h;
 }
 

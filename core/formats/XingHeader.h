@@ -11,7 +11,7 @@ namespace vireo {
 struct XingHeader {
     enum Flag : uint32_t { HasFrames = 1, HasBytes = 2, HasToc = 4, HasQuality = 8 };
 
-    bool Valid = false;
+    bool valid = false;
     bool IsInfo = false;  // "Info": the stream is constant bit rate
     uint32_t Flags = 0;
     uint32_t Frames = 0;  // 0 when the flag is clear
