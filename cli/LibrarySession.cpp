@@ -31,7 +31,10 @@ vireo::LibrarySettings LibrarySession::librarySettingsOfFile()
     return settings;
 }
 
-int newTagVersionSetting() { return LibrarySession::librarySettingsOfFile().newTagVersion; }
+int newTagVersionSetting()
+{
+    return LibrarySession::librarySettingsOfFile().newTagVersion;
+}
 
 LibrarySession::LibrarySession()
 {

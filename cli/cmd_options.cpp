@@ -58,7 +58,8 @@ QString setValue(T &v, const QStringList &values)
             bool ok = false;
             const int n = values.first().toInt(&ok);
             if (!ok || (std::is_same_v<T, bool> && n != 0 && n != 1))
-                return std::is_same_v<T, bool> ? QStringLiteral("0 or 1 expected") : QStringLiteral("a number expected");
+                return std::is_same_v<T, bool> ? QStringLiteral("0 or 1 expected")
+                                               : QStringLiteral("a number expected");
             v = T(n);
         }
         return {};
@@ -72,6 +73,11 @@ OptionField fieldOf(const char *name, T OptionsState::*member)
             [member](OptionsState &s, const QStringList &values) { return setValue(s.*member, values); }};
 }
 
+// The value types a field can have on the command line.
+template <class T>
+constexpr bool kCommandLineType =
+    std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, QString> || std::is_same_v<T, QStringList>;
+
 // The rows of a settings table that carry an option name.
 template <class G>
 void addTableFields(QList<OptionField> &out, std::span<const SettingRow<G>> rows)
@@ -84,11 +90,10 @@ void addTableFields(QList<OptionField> &out, std::span<const SettingRow<G>> rows
                 using R = decltype(ref);
                 if constexpr (!std::is_same_v<R, std::monostate> && !std::is_same_v<R, NestedGroup>) {
                     using T = std::remove_reference_t<decltype(ref(std::declval<G &>()))>;
-                    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, QString>
-                                  || std::is_same_v<T, QStringList>)
-                        out.append({QLatin1String(row.option.name),
-                                    [ref](OptionsState &s) { return jsonOf(ref(s)); },
-                                    [ref](OptionsState &s, const QStringList &values) { return setValue(ref(s), values); }});
+                    if constexpr (kCommandLineType<T>)
+                        out.append(
+                            {QLatin1String(row.option.name), [ref](OptionsState &s) { return jsonOf(ref(s)); },
+                             [ref](OptionsState &s, const QStringList &values) { return setValue(ref(s), values); }});
                 }
             },
             row.member.ref);

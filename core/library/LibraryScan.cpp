@@ -71,8 +71,8 @@ void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOut
     }
     if (!job.MissingFolders.isEmpty())
         host.foldersMissing(job.MissingFolders);
-    store.RefreshFlags(store.TrustsCache(trust) && host.defersExistenceCheck() ? TID3TagUseful::ExistenceCheck::Deferred
-                                                                       : TID3TagUseful::ExistenceCheck::Now);
+    store.RefreshFlags(store.trustsCache(trust) && host.defersExistenceCheck() ? TID3TagUseful::ExistenceCheck::Deferred
+                                                                               : TID3TagUseful::ExistenceCheck::Now);
     host.searchFinished();
     host.rebuildViews(wholeLibrary, out);
     if (wholeLibrary)
@@ -102,7 +102,7 @@ private:
 ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool wholeLibrary, ScanHost &host,
                         PreparedScan *prepared, ScanTrust trust)
 {
-    const bool searching = !store.TrustsCache(trust);
+    const bool searching = !store.trustsCache(trust);
     BeginScan(folders, host, searching);
     ScanOutcome out;
     ScanJobResult job;
@@ -154,7 +154,7 @@ bool OpenDefaultFolder(TID3TagUseful &store, const QStringList &musicFolders, bo
         WriteLog(f);
     // A scan the user asks for always searches the disk; at start-up FirstCacheFlg decides.
     const auto trust = startingUp ? ScanTrust::AsSet : ScanTrust::SearchDisk;
-    ScanOutcome out = ScanFolders(store, folders, true, host, store.TrustsCache(trust) ? nullptr : prepared, trust);
+    ScanOutcome out = ScanFolders(store, folders, true, host, store.trustsCache(trust) ? nullptr : prepared, trust);
     WriteLog(QStringLiteral("MP3データ読み込み終了"));
     if (outcome)
         *outcome = std::move(out);

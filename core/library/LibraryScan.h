@@ -3,9 +3,9 @@
 // built on it (open the default folder, cache rebuild). A window or the
 // command line drives them through a ScanHost that shows the progress and
 // rebuilds its views at the right moment.
-#include "core/settings/LibrarySettings.h"
 #include "core/library/FindFiles.h"
 #include "core/library/ScanJob.h"
+#include "core/settings/LibrarySettings.h"
 
 #include <QList>
 #include <QStringList>
@@ -75,16 +75,14 @@ public:
 // views. prepared: the disk work done beforehand for the same folders, used
 // instead of searching again.
 ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool wholeLibrary, ScanHost &host,
-                        PreparedScan *prepared = nullptr,
-                        ScanTrust trust = ScanTrust::AsSet);
+                        PreparedScan *prepared = nullptr, ScanTrust trust = ScanTrust::AsSet);
 ScanOutcome ScanFolder(TID3TagUseful &store, const QString &folder, bool wholeLibrary, ScanHost &host);
 
 // The steps of a scan after its disk work, for a caller that ran the job
 // itself (on a worker thread): take one batch into the library; then finish.
 class ScanApplier {
 public:
-    ScanApplier(TID3TagUseful &store, ScanHost &host, ScanOutcome &outcome,
-                ScanTrust trust = ScanTrust::AsSet);
+    ScanApplier(TID3TagUseful &store, ScanHost &host, ScanOutcome &outcome, ScanTrust trust = ScanTrust::AsSet);
     // The search is over: logs the count of files found.
     void searchDone(qsizetype found);
     void take(ScanBatch &&batch);
@@ -102,8 +100,8 @@ private:
 void BeginScan(const QStringList &folders, ScanHost &host, bool searching);
 // After the last batch: missing folders marked, RefreshFlags, the views
 // rebuilt, the count shown and logged.
-void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out,
-                const ScanJobResult &job, ScanTrust trust = ScanTrust::AsSet);
+void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out, const ScanJobResult &job,
+                ScanTrust trust = ScanTrust::AsSet);
 
 // Opens the default music folders: a whole-library scan of them (MP3Dir
 // first). Unless startingUp, the scan does not trust the caches

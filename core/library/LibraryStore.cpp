@@ -222,7 +222,7 @@ void TID3TagUseful::readTags(TID3ListItem &track)
 
 TID3ListItem *TID3TagUseful::TakeScanned(ScannedFile &f, bool *readFromFile, ScanTrust trust)
 {
-    const bool trustCache = TrustsCache(trust);
+    const bool trustCache = trustsCache(trust);
     if (readFromFile)
         *readFromFile = false;
     if (f.Status == ScannedFile::State::Skipped) {

@@ -52,12 +52,12 @@ public:
     // SaveGenreCode: GenreText prefixes "(code)".
     bool GenreCodeInText() const { return m_settings->genreCodeInText; }
     // NewTagVersion: the ID3v2 version of a tag a save makes.
-    int NewTagVersion() const { return m_settings->newTagVersion == 4 ? 4 : 3; }
+    int newTagVersion() const { return m_settings->newTagVersion == 4 ? 4 : 3; }
     // The main window's tag preference: 2 when PreferV2, else 1.
     int Preference() const { return PreferV2() ? 2 : 1; }
     // Whether a scan takes the library's records on trust: as CacheOnly
     // says, or never for a scan that must search the disk.
-    bool TrustsCache(ScanTrust trust) const { return trust == ScanTrust::AsSet && CacheOnly(); }
+    bool trustsCache(ScanTrust trust) const { return trust == ScanTrust::AsSet && CacheOnly(); }
 
     void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
     void showMessage(const QString &text) const;

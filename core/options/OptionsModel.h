@@ -21,12 +21,12 @@ class TRegManager;
 // copy of the window's settings, and "OK" takes those rows back. Beside them
 // it holds what the dialog shows that is not one of those rows.
 struct OptionsState : MainWindowSettings {
-    bool cacheLoaded = false;      // page 0, shown only
-    QStringList genres;            // page 3: every genre name, in the list's sorted order
+    bool cacheLoaded = false; // page 0, shown only
+    QStringList genres;       // page 3: every genre name, in the list's sorted order
     // hiddenGenres (the setting ViewGenre) holds the unchecked names only.
-    QStringList compilations;      // page 3
-    int v2DefaultCharCode = 0;     // page 4: 0 ANSI, 1 Unicode(utf-16), 2 UTF-8 (written at once)
-    bool newTagsV24 = false;       // page 4: NewTagVersion 4
+    QStringList compilations;  // page 3
+    int v2DefaultCharCode = 0; // page 4: 0 ANSI, 1 Unicode(utf-16), 2 UTF-8 (written at once)
+    bool newTagsV24 = false;   // page 4: NewTagVersion 4
     coverart::CoverSearchSettings coverSearch;
 };
 

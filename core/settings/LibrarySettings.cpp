@@ -10,6 +10,8 @@ using S = LibrarySettings;
 constexpr QStringView MP3Param = u"MP3Param";
 
 // In the order of the save; the window's table places the group among its own rows.
+// One row a line.
+// clang-format off
 constexpr SettingRow<S> kRows[] = {
     {45, u"ID3v2Main", MP3Param, u"ID3v2Main", u"1", F::Boolean, field<S, &S::preferV2>(), SettingUse::LoadAndSave, option("prefer_v2")},
     {46, u"FirstCacheFlg", MP3Param, u"FirstCacheFlg", u"0", F::Boolean, field<S, &S::cacheOnly>(), SettingUse::LoadAndSave, option("cache_only")},
@@ -17,11 +19,15 @@ constexpr SettingRow<S> kRows[] = {
     // The dialog shows it as the check box "v2.4" (new_tags_v24).
     {56, u"NewTagVersion", MP3Param, u"ID3v2NewTagVersion", u"3", F::Integer, field<S, &S::newTagVersion>()},
 };
+// clang-format on
 static_assert(settingsTableFits(kRows));
 
 } // namespace
 
-LibrarySettings::LibrarySettings() { resetSettings(librarySettingsTable(), *this); }
+LibrarySettings::LibrarySettings()
+{
+    resetSettings(librarySettingsTable(), *this);
+}
 
 LibrarySettings LibrarySettings::off()
 {
@@ -31,9 +37,15 @@ LibrarySettings LibrarySettings::off()
     return s;
 }
 
-std::span<const SettingRow<LibrarySettings>> librarySettingsTable() { return kRows; }
+std::span<const SettingRow<LibrarySettings>> librarySettingsTable()
+{
+    return kRows;
+}
 
-void settleLibrarySettings(LibrarySettings &s) { s.newTagVersion = s.newTagVersion == 4 ? 4 : 3; }
+void settleLibrarySettings(LibrarySettings &s)
+{
+    s.newTagVersion = s.newTagVersion == 4 ? 4 : 3;
+}
 
 void readLibrarySettings(TRegManager &store, LibrarySettings &s)
 {

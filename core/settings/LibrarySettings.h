@@ -14,10 +14,10 @@ struct SettingRow;
 class TRegManager;
 
 struct LibrarySettings {
-    bool preferV2{};      // ID3v2Main: the store's PreferV2 (tag preference 2), and the check of "ID3v2表示"
-    bool cacheOnly{};     // FirstCacheFlg: the store's CacheOnly (trust the library, no date or existence checks)
-    bool genreCodeInText{};// SaveGenreCode: the store's GenreCodeInText
-    int newTagVersion{};  // NewTagVersion: the ID3v2 version of a tag a save makes (3 or 4)
+    bool preferV2{};        // ID3v2Main: the store's PreferV2 (tag preference 2), and the check of "ID3v2表示"
+    bool cacheOnly{};       // FirstCacheFlg: the store's CacheOnly (trust the library, no date or existence checks)
+    bool genreCodeInText{}; // SaveGenreCode: the store's GenreCodeInText
+    int newTagVersion{};    // NewTagVersion: the ID3v2 version of a tag a save makes (3 or 4)
 
     // Every member at its catalogue default.
     LibrarySettings();

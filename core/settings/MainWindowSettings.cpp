@@ -1,9 +1,9 @@
 #include "core/settings/MainWindowSettings.h"
 
-#include "core/settings/ProfileFile.h"
-#include "core/settings/SettingsTexts.h"
 #include "core/library/EventLog.h"
 #include "core/platform/Paths.h"
+#include "core/settings/ProfileFile.h"
+#include "core/settings/SettingsTexts.h"
 
 namespace vireo {
 
@@ -22,6 +22,8 @@ constexpr U LS = U::LoadAndSave;
 
 // The window's settings, in the order of the save (a file made from nothing
 // gets its sections and keys in this order; the load reads in it too).
+// One row a line.
+// clang-format off
 constexpr SettingRow<S> kRows[] = {
     {5, u"MainMaxWindow", MainForm, u"Maximized", u"1", F::Boolean, field<S, &S::maximized>(), U::SaveOnly},
     {1, u"MainForm_Top", MainForm, u"Top", u"93", F::Integer, field<S, &S::top>()},
@@ -95,6 +97,7 @@ constexpr SettingRow<S> kRows[] = {
     {65, u"JKListAlbumname", MP3Param, u"JKListAlbumname", u"False", F::Boolean, field<S, &S::coverListAlbumNames>()},
     {66, u"ShowNoExistMP3Data", MP3Param, u"ShowNoExistMP3Data", u"True", F::Boolean, field<S, &S::hideMissingTracks>(), LS, option("hide_missing_tracks")},
 };
+// clang-format on
 static_assert(settingsTableFits(kRows));
 
 // The rules a load applies after reading the keys.
@@ -111,9 +114,15 @@ void settle(MainWindowSettings &s)
 
 } // namespace
 
-std::span<const SettingRow<MainWindowSettings>> windowSettingsTable() { return kRows; }
+std::span<const SettingRow<MainWindowSettings>> windowSettingsTable()
+{
+    return kRows;
+}
 
-MainWindowSettings::MainWindowSettings() { resetSettings(windowSettingsTable(), *this); }
+MainWindowSettings::MainWindowSettings()
+{
+    resetSettings(windowSettingsTable(), *this);
+}
 
 QStringView columnWidthEntry(int tag)
 {

@@ -43,10 +43,10 @@ struct MainWindowSettings : LibrarySettings {
     // ---- main window geometry ----------------------------------------
     // The normal (restored) rectangle, also while the window is maximised:
     // the save writes it as the window's normal geometry.
-    int top{}; // MainForm_Top     [MainForm] Top
-    int left{}; // MainForm_Left    [MainForm] Left
+    int top{};    // MainForm_Top     [MainForm] Top
+    int left{};   // MainForm_Left    [MainForm] Left
     int height{}; // MainForm_Height  [MainForm] Height
-    int width{}; // MainForm_Width   [MainForm] Width
+    int width{};  // MainForm_Width   [MainForm] Width
     // MainMaxWindow [MainForm] Maximized: written by the save, never read
     // by the load (a start does not maximise the window).
     bool maximized = false;
@@ -71,7 +71,7 @@ struct MainWindowSettings : LibrarySettings {
     // scanned and watched with it. Written only when there are some (or the
     // key is there already), so files of users with one folder stay as they were.
     QStringList moreMusicFolders;
-    QString playerPath; // MP3Player [MP3Param] Palyer: player program
+    QString playerPath;   // MP3Player [MP3Param] Palyer: player program
     QString playerOption; // MP3PlayerOption: its options
     // MP3Playdef [MP3Param] Playdef: 0 the program associated with M3U
     // playlists, 1 the program in playerPath, 2 the built-in player.
@@ -81,7 +81,7 @@ struct MainWindowSettings : LibrarySettings {
     // to the user's music folder with a final "/".
     QString playlistFolder;
     bool externalTagEditorOn{}; // ID3TAGEditorFlg: use the external tag editor
-    QString externalTagEditor; // ID3TAGEditor: its path
+    QString externalTagEditor;  // ID3TAGEditor: its path
     // Tool1..Tool3 [MP3Param]: external tool paths; Tool1Param..Tool3Param:
     // 0 one track at a time, 1 all tracks through a playlist.
     std::array<QString, 3> tools;
@@ -108,7 +108,7 @@ struct MainWindowSettings : LibrarySettings {
     int lastSortColumn{};
 
     // ---- panels and trees -------------------------------------------
-    int treePanelWidth{}; // ArtistListWidth [ArticetList] Width
+    int treePanelWidth{};    // ArtistListWidth [ArticetList] Width
     bool treePanelVisible{}; // ArtistListVisible [MainForm]
     // ID3INFOVisible [MainForm]: the lower tab area (file information, copy
     // list, play list) is open and "ファイル情報ウィンドウ" checked.
@@ -119,8 +119,8 @@ struct MainWindowSettings : LibrarySettings {
     // the trees and the folder view. The load fills it only when
     // keepHiddenGenres is on; the save always writes it.
     QStringList hiddenGenres;
-    bool allAlbumTabs{}; // AllAlbumTabFlg [AlbumList]: every album name on the album tabs
-    bool showTitleNums{}; // ShowTitleNums [ArticetList]: "曲数表示" in the trees
+    bool allAlbumTabs{};    // AllAlbumTabFlg [AlbumList]: every album name on the album tabs
+    bool showTitleNums{};   // ShowTitleNums [ArticetList]: "曲数表示" in the trees
     bool showAlbumArtist{}; // ShowAlbumArtist [AlbumList]: "アーティスト名表示" in the album tree
     // ShowNoExistMP3Data [MP3Param]: leave out tracks whose file is missing.
     bool hideMissingTracks{};
@@ -130,17 +130,17 @@ struct MainWindowSettings : LibrarySettings {
     // object and reads them from it.
 
     // ---- cover art ------------------------------------------------------
-    bool coverListVisible{}; // JKListVisible: cover-art list window shown
-    int coverListSize{}; // JKListSize: cell size step 1..3 (64 × step pixels)
+    bool coverListVisible{};    // JKListVisible: cover-art list window shown
+    int coverListSize{};        // JKListSize: cell size step 1..3 (64 × step pixels)
     bool coverListAlbumNames{}; // JKListAlbumname: "アルバム名表示" checked
-    bool artworkVisible{}; // JacketShow: artwork window shown
+    bool artworkVisible{};      // JacketShow: artwork window shown
 
     // ---- network and look -------------------------------------------
-    int proxyUse{}; // ProxyUse: 0 direct, 1 automatic, 2 the proxy below
+    int proxyUse{};       // ProxyUse: 0 direct, 1 automatic, 2 the proxy below
     QString proxyAddress; // ProxyAddress
-    QString proxyPort; // ProxyPort, as text
-    QString skin; // Skin: theme name, written back as the current theme
-    bool useSkin{}; // UseSkin: held and written back unchanged
+    QString proxyPort;    // ProxyPort, as text
+    QString skin;         // Skin: theme name, written back as the current theme
+    bool useSkin{};       // UseSkin: held and written back unchanged
 
     MainWindowSettings();
     bool operator==(const MainWindowSettings &) const = default;

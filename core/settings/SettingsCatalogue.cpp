@@ -20,6 +20,8 @@ constexpr QStringView MP3Param = u"MP3Param";
 // Keys of the settings file that no settings structure holds: kept in the
 // catalogue (vireo-cli settings reads and writes them) and read where they
 // are used.
+// One row a line.
+// clang-format off
 constexpr CatalogueRow kUnbound[] = {
     {u"MP3DirDefOpen", MP3Param, u"DefOpen", u"1", F::Boolean, 30},
     {u"MP3CacheFlg", MP3Param, u"CacheOn", u"1", F::Boolean, 31},
@@ -30,6 +32,7 @@ constexpr CatalogueRow kUnbound[] = {
     {u"V2DefaultCharCode", MP3Param, u"V2DefaultCharCode", u"0", F::Integer, 57},
     {u"DeleteNoExistMP3Data", MP3Param, u"DeleteNoExistMP3Data", u"False", F::Boolean, 67},
 };
+// clang-format on
 
 template <class G>
 void addRows(std::vector<CatalogueRow> &out, std::span<const SettingRow<G>> rows)
@@ -55,7 +58,10 @@ const std::vector<CatalogueRow> &catalogue()
 
 } // namespace
 
-std::span<const CatalogueRow> settingsCatalogue() { return catalogue(); }
+std::span<const CatalogueRow> settingsCatalogue()
+{
+    return catalogue();
+}
 
 const CatalogueRow *findCatalogueRow(QStringView name)
 {
@@ -80,7 +86,10 @@ QString catalogueDefault(QStringView name, QStringView defaultValue)
     return defaultValue.toString();
 }
 
-QString catalogueDefault(const CatalogueRow &row) { return catalogueDefault(row.name, row.defaultValue); }
+QString catalogueDefault(const CatalogueRow &row)
+{
+    return catalogueDefault(row.name, row.defaultValue);
+}
 
 QStringList musicFoldersOf(const QString &musicFolder, const QStringList &moreFolders)
 {

@@ -42,11 +42,14 @@ enum class SettingUse {
 
 // The row's part in the options dialog "環境設定".
 struct SettingOption {
-    bool edited = false;          // the dialog edits it: its "OK" takes it back
-    const char *name = nullptr;   // its stable English name in vireo-cli options, if any
+    bool edited = false;        // the dialog edits it: its "OK" takes it back
+    const char *name = nullptr; // its stable English name in vireo-cli options, if any
 };
 inline constexpr SettingOption kNotAnOption{};
-constexpr SettingOption option(const char *name) { return {true, name}; }
+constexpr SettingOption option(const char *name)
+{
+    return {true, name};
+}
 // Edited by the dialog, without a name on the command line.
 inline constexpr SettingOption kUnnamedOption{true, nullptr};
 
@@ -64,8 +67,8 @@ struct SettingMember {
 
 template <class G>
 struct SettingRow {
-    int number;               // position in the catalogue, from 1
-    QStringView name;         // catalogue name, looked up without regard to case
+    int number;       // position in the catalogue, from 1
+    QStringView name; // catalogue name, looked up without regard to case
     QStringView section;
     QStringView key;
     QStringView defaultValue; // for a font: fontToText of the design font
@@ -253,8 +256,7 @@ void writeSettings(TRegManager &store, std::span<const SettingRow<G>> rows, cons
             if (row.use == SettingUse::LoadOnly)
                 return;
             if constexpr (std::is_same_v<std::remove_cvref_t<decltype(v)>, QStringList>) {
-                if (row.use == SettingUse::SaveWhenSet && v.isEmpty()
-                    && !settingKeyStored(store, row.section, row.key))
+                if (row.use == SettingUse::SaveWhenSet && v.isEmpty() && !settingKeyStored(store, row.section, row.key))
                     return;
             }
             writes.keep(row.name, writeSettingValue(store, row.name, v));

@@ -196,8 +196,8 @@ public:
     Job(ScanController &owner, TID3TagUseful &store, QStringList folders, bool wholeLibrary, bool rebuild,
         const QString &scannedFolder)
         : owner(owner), store(store), folders(std::move(folders)), wholeLibrary(wholeLibrary),
-          host(owner.window, owner.m_views, owner.mediator),
-          applier(store, host, outcome, ScanTrust::SearchDisk), room(kBatchesAhead)
+          host(owner.window, owner.m_views, owner.mediator), applier(store, host, outcome, ScanTrust::SearchDisk),
+          room(kBatchesAhead)
     {
         host.ownWindow = false;
         host.scannedFolder = scannedFolder;

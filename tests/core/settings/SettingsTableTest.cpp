@@ -2,11 +2,11 @@
 // saves and reloads a changed value without moving any other entry, and a
 // value edited by hand into something unreadable falls back by its form's
 // rule while the rest of the file stays byte for byte.
-#include "tests/core/settings/SettingsFixture.h"
 #include "core/settings/CommaText.h"
 #include "core/settings/LibrarySettings.h"
 #include "core/settings/MainWindowSettings.h"
 #include "core/settings/ProfileFile.h"
+#include "tests/core/settings/SettingsFixture.h"
 
 #include <QSet>
 
@@ -22,23 +22,59 @@ struct Entry {
     QStringView name, section, key, defaultValue;
     SettingForm form;
     SettingUse use;
-    std::function<QString(const MainWindowSettings &)> text;  // the member in its text form
-    std::function<void(MainWindowSettings &)> change;         // a value no default has
+    std::function<QString(const MainWindowSettings &)> text; // the member in its text form
+    std::function<void(MainWindowSettings &)> change;        // a value no default has
 };
 
-QString textOf(bool v) { return boolText(v); }
-QString textOf(int v) { return QString::number(v); }
-QString textOf(ColorValue v) { return colorToText(v); }
-QString textOf(const FontValue &v) { return fontToText(v); }
-QString textOf(const QString &v) { return v; }
-QString textOf(const QStringList &v) { return writeCommaText(v); }
+QString textOf(bool v)
+{
+    return boolText(v);
+}
+QString textOf(int v)
+{
+    return QString::number(v);
+}
+QString textOf(ColorValue v)
+{
+    return colorToText(v);
+}
+QString textOf(const FontValue &v)
+{
+    return fontToText(v);
+}
+QString textOf(const QString &v)
+{
+    return v;
+}
+QString textOf(const QStringList &v)
+{
+    return writeCommaText(v);
+}
 
-void changed(bool &v) { v = !v; }
-void changed(int &v) { v = v == 4 ? 3 : 4; } // 4 is a value every integer entry keeps (NewTagVersion: 3 or 4)
-void changed(ColorValue &v) { v = v == 0x00123456 ? 0x00654321 : 0x00123456; }
-void changed(FontValue &v) { v = {QStringLiteral("Noto Sans CJK JP"), v.size + 3, 0x000080, FontValue::Bold, 128}; }
-void changed(QString &v) { v += QStringLiteral("/音楽 \"x\""); }
-void changed(QStringList &v) { v << QStringLiteral("Hip Hop") << QStringLiteral("J-Pop, \"new\""); }
+void changed(bool &v)
+{
+    v = !v;
+}
+void changed(int &v)
+{
+    v = v == 4 ? 3 : 4;
+} // 4 is a value every integer entry keeps (NewTagVersion: 3 or 4)
+void changed(ColorValue &v)
+{
+    v = v == 0x00123456 ? 0x00654321 : 0x00123456;
+}
+void changed(FontValue &v)
+{
+    v = {QStringLiteral("Noto Sans CJK JP"), v.size + 3, 0x000080, FontValue::Bold, 128};
+}
+void changed(QString &v)
+{
+    v += QStringLiteral("/音楽 \"x\"");
+}
+void changed(QStringList &v)
+{
+    v << QStringLiteral("Hip Hop") << QStringLiteral("J-Pop, \"new\"");
+}
 
 template <class G, class Up>
 void addEntries(QList<Entry> &out, std::span<const SettingRow<G>> rows, Up up)
@@ -73,12 +109,9 @@ QString normalizedDefault(const Entry &e)
 {
     const QString text = catalogueDefault(e.name, e.defaultValue);
     switch (e.form) {
-    case SettingForm::Boolean:
-        return normalizedBoolDefault(text);
-    case SettingForm::Color:
-        return colorToText(*colorFromText(text));
-    default:
-        return text;
+    case SettingForm::Boolean: return normalizedBoolDefault(text);
+    case SettingForm::Color: return colorToText(*colorFromText(text));
+    default: return text;
     }
 }
 
