@@ -15,6 +15,10 @@
 
 namespace vireo {
 
+// The library's own names have not had their naming pass yet; the rule holds
+// again when they do.
+// NOLINTBEGIN(readability-identifier-naming)
+
 class TID3TagUseful;
 
 struct ScanOutcome {
@@ -122,5 +126,7 @@ QString DropFiles(TID3TagUseful &store, const QStringList &names, ScanHost &host
 QString NoMusicFolderMessage();
 // The message of music folders that are not there.
 QString MissingFoldersMessage(const QStringList &folders);
+
+// NOLINTEND(readability-identifier-naming)
 
 } // namespace vireo

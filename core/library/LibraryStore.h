@@ -22,6 +22,10 @@
 
 namespace vireo {
 
+// The library's own names have not had their naming pass yet; the rule holds
+// again when they do.
+// NOLINTBEGIN(readability-identifier-naming)
+
 struct ScannedFile;
 
 class TID3TagUseful {
@@ -207,5 +211,7 @@ private:
     // the library still matches them).
     tagcache::DiskState m_onDisk;
 };
+
+// NOLINTEND(readability-identifier-naming)
 
 } // namespace vireo
