@@ -24,17 +24,16 @@ QString LibrarySession::setting(const QString &section, const QString &key, cons
     return vireo::readProfileString(vireo::programPath(u".ini"), section, key, defaultValue);
 }
 
-bool LibrarySession::settingBool(const QString &section, const QString &key, bool defaultValue)
+vireo::LibrarySettings LibrarySession::librarySettingsOfFile()
 {
-    return vireo::boolFromStored(setting(section, key, vireo::boolText(defaultValue)));
+    vireo::LibrarySettings settings;
+    vireo::readLibrarySettings(*vireo::makeSettingsStore(), settings);
+    return settings;
 }
 
 int newTagVersionSetting()
 {
-    return LibrarySession::setting(QStringLiteral("MP3Param"), QStringLiteral("ID3v2NewTagVersion"), QStringLiteral("3")).trimmed()
-                   == u"4"
-        ? 4
-        : 3;
+    return LibrarySession::librarySettingsOfFile().newTagVersion;
 }
 
 LibrarySession::LibrarySession()
@@ -56,10 +55,8 @@ LibrarySession::LibrarySession()
     if (!m_store->compilationProblem().isEmpty())
         cliError(m_store->compilationProblem());
     m_store->LoadCaches();
-    m_store->CacheOnly = settingBool(QStringLiteral("MP3Param"), QStringLiteral("FirstCacheFlg"), false);
-    m_store->GenreCodeInText = settingBool(QStringLiteral("MP3Param"), QStringLiteral("SaveGenreCode"), true);
-    m_store->NewTagVersion = newTagVersionSetting();
-    m_store->PreferV2 = settingBool(QStringLiteral("MP3Param"), QStringLiteral("ID3v2Main"), true);
+    m_librarySettings = librarySettingsOfFile();
+    m_store->followSettings(m_librarySettings);
     m_store->setSaveCachesOnDestroy(false);
 }
 
@@ -70,13 +67,14 @@ LibrarySession::~LibrarySession()
 
 QString LibrarySession::musicFolder() const
 {
-    return setting(QStringLiteral("MP3Param"), QStringLiteral("MP3Dir"), QString());
+    return vireo::makeSettingsStore()->Filer(u"MP3Dir").ReadText();
 }
 
 QStringList LibrarySession::musicFolders()
 {
-    return vireo::musicFoldersOf(setting(QStringLiteral("MP3Param"), QStringLiteral("MP3Dir"), QString()),
-                                 vireo::readCommaText(setting(QStringLiteral("MP3Param"), QStringLiteral("MoreMP3Dirs"), QString())));
+    const auto store = vireo::makeSettingsStore();
+    const QString first = store->Filer(u"MP3Dir").ReadText();
+    return vireo::musicFoldersOf(first, vireo::readCommaText(store->Filer(u"MoreMP3Dirs").ReadText()));
 }
 
 bool LibrarySession::finish()

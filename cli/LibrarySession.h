@@ -1,8 +1,11 @@
 #pragma once
 // A run of the library from the command line, as the program's start-up and
 // shutdown do it: logging on, the store made from the program folder, the
-// settings it follows read, both caches loaded; at the end both caches written.
+// settings it follows read (the library group of the settings file, which
+// the store reads from this session), both caches loaded; at the end both
+// caches written.
 #include "core/library/LibraryStore.h"
+#include "core/settings/LibrarySettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,12 +25,14 @@ public:
     // Writes both caches; false (and the message on stderr) on failure.
     bool finish();
 
+    // The library group of the settings file (ID3v2Main, FirstCacheFlg, ...),
+    // read now with the settings load's rules.
+    static vireo::LibrarySettings librarySettingsOfFile();
     // The value of a key of the settings file, or defaultValue.
     static QString setting(const QString &section, const QString &key, const QString &defaultValue);
-    // A boolean of the settings file: the low byte of its integer is not zero.
-    static bool settingBool(const QString &section, const QString &key, bool defaultValue);
 
 private:
+    vireo::LibrarySettings m_librarySettings;
     std::unique_ptr<vireo::TID3TagUseful> m_store;
 };
 

@@ -11,6 +11,7 @@
 #include "core/options/OptionsModel.h"
 #include "core/settings/RegManager.h"
 #include "core/settings/SettingsCatalogue.h"
+#include "core/settings/SettingsTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,56 +19,98 @@
 
 #include <cstdio>
 #include <functional>
+#include <type_traits>
 #include <variant>
 
 using namespace vireo;
 
 namespace {
 
-using Field = std::variant<bool OptionsState::*, int OptionsState::*, QString OptionsState::*, QStringList OptionsState::*>;
-
+// One field: a value of the state it reads and sets.
 struct OptionField {
-    const char *name;
-    Field member;
+    QString name;
+    std::function<QJsonValue(OptionsState &)> get;
+    // Sets the field from the command line's values; an error text when they do not fit.
+    std::function<QString(OptionsState &, const QStringList &)> set;
 };
 
-// The dialog's fields a user sets, by stable English names.
-const OptionField kFields[] = {
-    {"cache_only", &OptionsState::cacheOnly},
-    {"prefer_v2", &OptionsState::preferV2},
-    {"hide_missing_tracks", &OptionsState::hideMissingTracks},
-    {"all_album_tabs", &OptionsState::allAlbumTabs},
-    {"keep_hidden_genres", &OptionsState::keepHiddenGenres},
-    {"music_folder", &OptionsState::musicFolder},
-    {"more_music_folders", &OptionsState::moreMusicFolders},
-    {"playlist_folder", &OptionsState::playlistFolder},
-    {"external_tag_editor_on", &OptionsState::externalTagEditorOn},
-    {"external_tag_editor", &OptionsState::externalTagEditor},
-    {"play_default", &OptionsState::playDefault},
-    {"play_default_option", &OptionsState::playDefaultOption},
-    {"player_path", &OptionsState::playerPath},
-    {"player_option", &OptionsState::playerOption},
-    {"hidden_genres", &OptionsState::hiddenGenres},
-    {"compilations", &OptionsState::compilations},
-    {"v2_default_char_code", &OptionsState::v2DefaultCharCode},
-    {"genre_code_in_text", &OptionsState::genreCodeInText},
-    {"new_tags_v24", &OptionsState::newTagsV24},
-    {"proxy_use", &OptionsState::proxyUse},
-    {"proxy_address", &OptionsState::proxyAddress},
-    {"proxy_port", &OptionsState::proxyPort},
-};
-
-QJsonValue jsonOf(const OptionsState &s, const Field &f)
+template <class T>
+QJsonValue jsonOf(const T &v)
 {
-    return std::visit(
-        [&](auto member) -> QJsonValue {
-            const auto &v = s.*member;
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QStringList>)
-                return QJsonArray::fromStringList(v);
-            else
-                return QJsonValue(v);
-        },
-        f);
+    if constexpr (std::is_same_v<T, QStringList>)
+        return QJsonArray::fromStringList(v);
+    else
+        return QJsonValue(v);
+}
+
+template <class T>
+QString setValue(T &v, const QStringList &values)
+{
+    if constexpr (std::is_same_v<T, QStringList>) {
+        v = values;
+        return {};
+    } else {
+        if (values.size() != 1)
+            return QStringLiteral("one value expected");
+        if constexpr (std::is_same_v<T, QString>) {
+            v = values.first();
+        } else {
+            bool ok = false;
+            const int n = values.first().toInt(&ok);
+            if (!ok || (std::is_same_v<T, bool> && n != 0 && n != 1))
+                return std::is_same_v<T, bool> ? QStringLiteral("0 or 1 expected")
+                                               : QStringLiteral("a number expected");
+            v = T(n);
+        }
+        return {};
+    }
+}
+
+template <class T>
+OptionField fieldOf(const char *name, T OptionsState::*member)
+{
+    return {QLatin1String(name), [member](OptionsState &s) { return jsonOf(s.*member); },
+            [member](OptionsState &s, const QStringList &values) { return setValue(s.*member, values); }};
+}
+
+// The value types a field can have on the command line.
+template <class T>
+constexpr bool kCommandLineType =
+    std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, QString> || std::is_same_v<T, QStringList>;
+
+// The rows of a settings table that carry an option name.
+template <class G>
+void addTableFields(QList<OptionField> &out, std::span<const SettingRow<G>> rows)
+{
+    for (const SettingRow<G> &row : rows) {
+        if (!row.option.name)
+            continue;
+        std::visit(
+            [&](auto ref) {
+                using R = decltype(ref);
+                if constexpr (!std::is_same_v<R, std::monostate> && !std::is_same_v<R, NestedGroup>) {
+                    using T = std::remove_reference_t<decltype(ref(std::declval<G &>()))>;
+                    if constexpr (kCommandLineType<T>)
+                        out.append(
+                            {QLatin1String(row.option.name), [ref](OptionsState &s) { return jsonOf(ref(s)); },
+                             [ref](OptionsState &s, const QStringList &values) { return setValue(ref(s), values); }});
+                }
+            },
+            row.member.ref);
+    }
+}
+
+// The dialog's fields a user sets, by stable English names: the settings
+// rows marked as options, then what the dialog shows beside them.
+QList<OptionField> optionFields()
+{
+    QList<OptionField> fields;
+    addTableFields(fields, librarySettingsTable());
+    addTableFields(fields, windowSettingsTable());
+    fields.append(fieldOf("compilations", &OptionsState::compilations));
+    fields.append(fieldOf("v2_default_char_code", &OptionsState::v2DefaultCharCode));
+    fields.append(fieldOf("new_tags_v24", &OptionsState::newTagsV24));
+    return fields;
 }
 
 QString textOf(const QJsonValue &v)
@@ -79,35 +122,6 @@ QString textOf(const QJsonValue &v)
     if (v.isArray())
         return v.toVariant().toStringList().join(QStringLiteral(" | "));
     return v.toString();
-}
-
-// Sets a field from the command line's values; an error text when they do not fit.
-QString setField(OptionsState &s, const Field &f, const QStringList &values)
-{
-    return std::visit(
-        [&](auto member) -> QString {
-            auto &v = s.*member;
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, QStringList>) {
-                v = values;
-                return {};
-            } else {
-                if (values.size() != 1)
-                    return QStringLiteral("one value expected");
-                if constexpr (std::is_same_v<T, QString>) {
-                    v = values.first();
-                } else {
-                    bool ok = false;
-                    const int n = values.first().toInt(&ok);
-                    if (!ok || (std::is_same_v<T, bool> && n != 0 && n != 1))
-                        return std::is_same_v<T, bool> ? QStringLiteral("0 or 1 expected")
-                                                       : QStringLiteral("a number expected");
-                    v = T(n);
-                }
-                return {};
-            }
-        },
-        f);
 }
 
 void print(const QByteArray &bytes) { std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout); }
@@ -135,32 +149,34 @@ int cmdOptions(const QStringList &args)
         cliError(r.message());
         return 1;
     }
+    library.followSettings(settings);
     OptionsState state = optionsFromSettings(settings, library.CacheLoaded(), library.GenreNames(),
                                              library.Compilations(), store->Filer(u"V2DefaultCharCode").ReadInteger(),
                                              coverart::readCoverSearchSettings(*store));
+    const QList<OptionField> fields = optionFields();
     if (!set) {
         QJsonObject o;
-        for (const OptionField &f : kFields)
-            o.insert(QLatin1String(f.name), jsonOf(state, f.member));
+        for (const OptionField &f : fields)
+            o.insert(f.name, f.get(state));
         if (json) {
             print(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
         } else {
-            for (const OptionField &f : kFields)
-                print((QLatin1String(f.name) + u'=' + textOf(o.value(QLatin1String(f.name))) + u'\n').toUtf8());
+            for (const OptionField &f : fields)
+                print((f.name + u'=' + textOf(o.value(f.name)) + u'\n').toUtf8());
         }
         return 0;
     }
 
     const QString name = args[1];
     const OptionField *field = nullptr;
-    for (const OptionField &f : kFields)
-        if (name == QLatin1String(f.name))
+    for (const OptionField &f : fields)
+        if (name == f.name)
             field = &f;
     if (!field) {
         cliError(QStringLiteral("options: no field \"%1\"").arg(name));
         return 2;
     }
-    if (const QString problem = setField(state, field->member, args.mid(2)); !problem.isEmpty()) {
+    if (const QString problem = field->set(state, args.mid(2)); !problem.isEmpty()) {
         cliError(QStringLiteral("options: %1: %2").arg(name, problem));
         return 2;
     }

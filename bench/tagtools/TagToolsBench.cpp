@@ -33,7 +33,9 @@ Library &library()
         l.music = qEnvironmentVariable("VIREO_BENCH_MUSIC");
         l.store = std::make_unique<TID3TagUseful>(l.home.path() + QStringLiteral("/vireo"));
         l.store->setSaveCachesOnDestroy(false);
-        l.store->PreferV2 = true;
+        static LibrarySettings flags = LibrarySettings::off();
+        flags.preferV2 = true;
+        l.store->followSettings(flags);
         for (const FoundFile &f : FindFiles(l.music, u".mp3").Files)
             l.tracks.append(l.store->FindOrRead(f.Path, f.Date, f.Size));
         return l;

@@ -42,6 +42,11 @@ QString albumName(int a, int k)
 
 struct Library {
     QTemporaryDir dir;
+    LibrarySettings trustCaches = [] {
+        LibrarySettings s = LibrarySettings::off();
+        s.cacheOnly = true;
+        return s;
+    }();
     std::unique_ptr<TID3TagUseful> store;
     std::vector<std::unique_ptr<TID3ListItem>> owned;
     VectorTrackSource source;
@@ -50,7 +55,7 @@ struct Library {
     {
         store = std::make_unique<TID3TagUseful>(dir.path() + QStringLiteral("/vireo"));
         store->setSaveCachesOnDestroy(false);
-        store->CacheOnly = true; // the synthetic files are not on disk; rows show their tags
+        store->followSettings(trustCaches); // the synthetic files are not on disk; rows show their tags
         std::mt19937 rng(42);
         std::uniform_int_distribution<int> artistOf(0, kArtists - 1);
         std::uniform_int_distribution<int> pct(0, 99);

@@ -97,8 +97,7 @@ int cmdCover(const QStringList &args)
         return 2;
     }
     if (preference < 0) // the library's own choice: ID3v2Main
-        preference = LibrarySession::settingBool(QStringLiteral("MP3Param"), QStringLiteral("ID3v2Main"), true)
-            ? PreferV2 : PreferV1;
+        preference = LibrarySession::librarySettingsOfFile().preferV2 ? PreferV2 : PreferV1;
     int status = 0;
     for (const QString &file : files) {
         const ResultOf<TrackCover> r = findTrackCover(file, preference);

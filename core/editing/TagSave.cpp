@@ -263,7 +263,7 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
         FileSave f;
         {
             const OwnWriteScope own(e.path); // the change watcher does not read our own write again
-            f = applyTagEdits(store && e.newV2Version == 0 ? withVersion(e, store->NewTagVersion) : e,
+            f = applyTagEdits(store && e.newV2Version == 0 ? withVersion(e, store->newTagVersion()) : e,
                               Durability::Batch);
         }
         if (f.changed)

@@ -30,8 +30,8 @@ void BeginScan(const QStringList &folders, ScanHost &host, bool searching)
     }
 }
 
-ScanApplier::ScanApplier(TID3TagUseful &store, ScanHost &host, ScanOutcome &outcome)
-    : m_store(store), m_host(host), m_out(outcome)
+ScanApplier::ScanApplier(TID3TagUseful &store, ScanHost &host, ScanOutcome &outcome, ScanTrust trust)
+    : m_store(store), m_host(host), m_out(outcome), m_trust(trust)
 {
 }
 
@@ -52,7 +52,7 @@ void ScanApplier::take(ScanBatch &&batch)
         m_host.readingFile(f.File.Path, m_taken, m_total);
         ++m_taken;
         bool read = false;
-        if (m_store.TakeScanned(f, &read))
+        if (m_store.TakeScanned(f, &read, m_trust))
             ++(read ? m_out.ReadFromTags : m_out.FromLibrary);
         m_out.Files.append(std::move(f.File));
     }
@@ -60,7 +60,8 @@ void ScanApplier::take(ScanBatch &&batch)
     WriteLogLines(lines);
 }
 
-void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out, const ScanJobResult &job)
+void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out, const ScanJobResult &job,
+                ScanTrust trust)
 {
     out.Cancelled = out.Cancelled || job.Cancelled;
     out.MissingFolders = job.MissingFolders;
@@ -70,8 +71,8 @@ void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOut
     }
     if (!job.MissingFolders.isEmpty())
         host.foldersMissing(job.MissingFolders);
-    store.RefreshFlags(store.CacheOnly && host.defersExistenceCheck() ? TID3TagUseful::ExistenceCheck::Deferred
-                                                                       : TID3TagUseful::ExistenceCheck::Now);
+    store.RefreshFlags(store.trustsCache(trust) && host.defersExistenceCheck() ? TID3TagUseful::ExistenceCheck::Deferred
+                                                                               : TID3TagUseful::ExistenceCheck::Now);
     host.searchFinished();
     host.rebuildViews(wholeLibrary, out);
     if (wholeLibrary)
@@ -99,14 +100,14 @@ private:
 } // namespace
 
 ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool wholeLibrary, ScanHost &host,
-                        PreparedScan *prepared)
+                        PreparedScan *prepared, ScanTrust trust)
 {
-    const bool searching = !store.CacheOnly;
+    const bool searching = !store.trustsCache(trust);
     BeginScan(folders, host, searching);
     ScanOutcome out;
     ScanJobResult job;
     if (searching) {
-        ScanApplier applier(store, host, out);
+        ScanApplier applier(store, host, out, trust);
         if (prepared) {
             job = prepared->Result;
             applier.searchDone(job.Found);
@@ -128,7 +129,7 @@ ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool w
                 applier.searchDone(0);
         }
     }
-    FinishScan(store, wholeLibrary, host, out, job);
+    FinishScan(store, wholeLibrary, host, out, job, trust);
     return out;
 }
 
@@ -151,11 +152,9 @@ bool OpenDefaultFolder(TID3TagUseful &store, const QStringList &musicFolders, bo
     }
     for (const QString &f : folders)
         WriteLog(f);
-    const bool cacheOnly = store.CacheOnly;
-    if (!startingUp)
-        store.CacheOnly = false;
-    ScanOutcome out = ScanFolders(store, folders, true, host, store.CacheOnly ? nullptr : prepared);
-    store.CacheOnly = cacheOnly;
+    // A scan the user asks for always searches the disk; at start-up FirstCacheFlg decides.
+    const auto trust = startingUp ? ScanTrust::AsSet : ScanTrust::SearchDisk;
+    ScanOutcome out = ScanFolders(store, folders, true, host, store.trustsCache(trust) ? nullptr : prepared, trust);
     WriteLog(QStringLiteral("MP3データ読み込み終了"));
     if (outcome)
         *outcome = std::move(out);

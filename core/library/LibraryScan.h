@@ -5,6 +5,7 @@
 // rebuilds its views at the right moment.
 #include "core/library/FindFiles.h"
 #include "core/library/ScanJob.h"
+#include "core/settings/LibrarySettings.h"
 
 #include <QList>
 #include <QStringList>
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace vireo {
+
+// The library's own names have not had their naming pass yet; the rule holds
+// again when they do.
+// NOLINTBEGIN(readability-identifier-naming)
 
 class TID3TagUseful;
 
@@ -68,20 +73,20 @@ public:
     virtual void foldersMissing(const QStringList &folders) { Q_UNUSED(folders); }
 };
 
-// The scan of folders: searches them for ".MP3" files unless the store's
-// CacheOnly is set, reads the new and changed files on worker threads, looks
+// The scan of folders: searches them for ".MP3" files unless the store
+// trusts its caches (CacheOnly with trust AsSet), reads the new and changed files on worker threads, looks
 // every file up (FindOrRead), runs RefreshFlags and lets the host rebuild its
 // views. prepared: the disk work done beforehand for the same folders, used
 // instead of searching again.
 ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool wholeLibrary, ScanHost &host,
-                        PreparedScan *prepared = nullptr);
+                        PreparedScan *prepared = nullptr, ScanTrust trust = ScanTrust::AsSet);
 ScanOutcome ScanFolder(TID3TagUseful &store, const QString &folder, bool wholeLibrary, ScanHost &host);
 
 // The steps of a scan after its disk work, for a caller that ran the job
 // itself (on a worker thread): take one batch into the library; then finish.
 class ScanApplier {
 public:
-    ScanApplier(TID3TagUseful &store, ScanHost &host, ScanOutcome &outcome);
+    ScanApplier(TID3TagUseful &store, ScanHost &host, ScanOutcome &outcome, ScanTrust trust = ScanTrust::AsSet);
     // The search is over: logs the count of files found.
     void searchDone(qsizetype found);
     void take(ScanBatch &&batch);
@@ -91,6 +96,7 @@ private:
     TID3TagUseful &m_store;
     ScanHost &m_host;
     ScanOutcome &m_out;
+    ScanTrust m_trust;
     qsizetype m_total = 0;
     qsizetype m_taken = 0;
 };
@@ -98,12 +104,12 @@ private:
 void BeginScan(const QStringList &folders, ScanHost &host, bool searching);
 // After the last batch: missing folders marked, RefreshFlags, the views
 // rebuilt, the count shown and logged.
-void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out,
-                const ScanJobResult &job);
+void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out, const ScanJobResult &job,
+                ScanTrust trust = ScanTrust::AsSet);
 
 // Opens the default music folders: a whole-library scan of them (MP3Dir
-// first). Unless startingUp, CacheOnly is off for the scan, so the disk is
-// always searched. False (and the message shown) when no folder is set.
+// first). Unless startingUp, the scan does not trust the caches
+// (ScanTrust::SearchDisk), so the disk is always searched. False (and the message shown) when no folder is set.
 bool OpenDefaultFolder(TID3TagUseful &store, const QStringList &musicFolders, bool startingUp, ScanHost &host,
                        ScanOutcome *outcome = nullptr, PreparedScan *prepared = nullptr);
 
@@ -120,5 +126,7 @@ QString DropFiles(TID3TagUseful &store, const QStringList &names, ScanHost &host
 QString NoMusicFolderMessage();
 // The message of music folders that are not there.
 QString MissingFoldersMessage(const QStringList &folders);
+
+// NOLINTEND(readability-identifier-naming)
 
 } // namespace vireo

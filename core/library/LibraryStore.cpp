@@ -34,7 +34,8 @@ template <int N> void repairCutLeadByte(FixedText<N> &field, int a, int b)
 
 TID3TagUseful::TID3TagUseful(const QString &programPath)
 {
-    PreferV2 = false;
+    static const LibrarySettings bare = LibrarySettings::off();
+    m_settings = &bare; // PreferV2 false at creation
     FillGenreList(m_genreNames);
     m_tracks.V1CacheFile = changeFileExt(programPath, u".3dt");
     m_tracks.V2CacheFile = changeFileExt(programPath, u".2dt");
@@ -113,9 +114,15 @@ void TID3TagUseful::ClearLibrary()
 
 TID3ListItem *TID3TagUseful::FindOrRead(const QString &path, int32_t fileDate, int64_t fileSize, bool *readFromFile)
 {
+    return findOrRead(path, fileDate, fileSize, readFromFile, CacheOnly());
+}
+
+TID3ListItem *TID3TagUseful::findOrRead(const QString &path, int32_t fileDate, int64_t fileSize, bool *readFromFile,
+                                        bool trustCache)
+{
     TID3ListItem *t = m_tracks.Find(path);
     // The usual case, a record still valid, costs one look-up.
-    if (t && !CacheOnly && t->FileDate != fileDate)
+    if (t && !trustCache && t->FileDate != fileDate)
         t = DropIfStale(path, fileDate);
     if (readFromFile)
         *readFromFile = !t;
@@ -213,8 +220,9 @@ void TID3TagUseful::readTags(TID3ListItem &track)
         log(p);
 }
 
-TID3ListItem *TID3TagUseful::TakeScanned(ScannedFile &f, bool *readFromFile)
+TID3ListItem *TID3TagUseful::TakeScanned(ScannedFile &f, bool *readFromFile, ScanTrust trust)
 {
+    const bool trustCache = trustsCache(trust);
     if (readFromFile)
         *readFromFile = false;
     if (f.Status == ScannedFile::State::Skipped) {
@@ -224,7 +232,7 @@ TID3ListItem *TID3TagUseful::TakeScanned(ScannedFile &f, bool *readFromFile)
     }
     const FoundFile &file = f.File;
     // The record the job saw, still the library's and still valid.
-    if (f.Status == ScannedFile::State::Known && f.Hint && (CacheOnly || f.Hint->FileDate == file.Date)
+    if (f.Status == ScannedFile::State::Known && f.Hint && (trustCache || f.Hint->FileDate == file.Date)
         && f.Hint->FileName == file.Path) {
         TID3ListItem *t = f.Hint;
         t->Exists = true;
@@ -233,10 +241,10 @@ TID3ListItem *TID3TagUseful::TakeScanned(ScannedFile &f, bool *readFromFile)
         return t;
     }
     if (f.Status == ScannedFile::State::Known || !f.Track)
-        return FindOrRead(file.Path, file.Date, file.Size, readFromFile);
+        return findOrRead(file.Path, file.Date, file.Size, readFromFile, trustCache);
     // Read on a worker: the same steps as FindOrRead, with the reading done.
     TID3ListItem *t = m_tracks.Find(file.Path);
-    if (t && !CacheOnly && t->FileDate != file.Date)
+    if (t && !trustCache && t->FileDate != file.Date)
         t = DropIfStale(file.Path, file.Date);
     if (!t) {
         log(QStringLiteral("新規読み込み：") + file.Path);
@@ -346,7 +354,7 @@ void TID3TagUseful::ForgetExistence(const QStringList &paths)
 
 QString TID3TagUseful::GenreText(const QString &name) const
 {
-    if (GenreCodeInText) {
+    if (GenreCodeInText()) {
         for (int i = 0; i < m_genreNames.size(); ++i)
             if (m_genreNames[i].compare(name, Qt::CaseInsensitive) == 0)
                 return QLatin1Char('(') + QString::number(i) + QLatin1Char(')') + name;

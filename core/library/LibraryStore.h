@@ -11,6 +11,7 @@
 #include "core/library/TagCache.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/Result.h"
+#include "core/settings/LibrarySettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,10 @@
 #include <utility>
 
 namespace vireo {
+
+// The library's own names have not had their naming pass yet; the rule holds
+// again when they do.
+// NOLINTBEGIN(readability-identifier-naming)
 
 struct ScannedFile;
 
@@ -38,13 +43,25 @@ public:
     TID3TagUseful(const TID3TagUseful &) = delete;
     TID3TagUseful &operator=(const TID3TagUseful &) = delete;
 
-    // Settings the store follows (set by the settings load).
-    bool CacheOnly = false;       // FirstCacheFlg: trust the library, no date or existence checks
-    bool PreferV2 = false;        // ID3v2Main: tag preference 2 for the main window
-    bool GenreCodeInText = false; // SaveGenreCode: GenreText prefixes "(code)"
-    int NewTagVersion = 3;        // NewTagVersion: the ID3v2 version of a tag a save makes
+    // The settings the store follows: the settings object it is given (the
+    // window's, or the command line's), read live and never copied; it must
+    // outlive the store or be replaced first. Until one is given, every flag
+    // is off and new tags are ID3v2.3 (LibrarySettings::off).
+    void followSettings(const LibrarySettings &settings) { m_settings = &settings; }
+    const LibrarySettings &settings() const { return *m_settings; }
+    // FirstCacheFlg: trust the library, no date or existence checks.
+    bool CacheOnly() const { return m_settings->cacheOnly; }
+    // ID3v2Main: tag preference 2 for the main window.
+    bool PreferV2() const { return m_settings->preferV2; }
+    // SaveGenreCode: GenreText prefixes "(code)".
+    bool GenreCodeInText() const { return m_settings->genreCodeInText; }
+    // NewTagVersion: the ID3v2 version of a tag a save makes.
+    int newTagVersion() const { return m_settings->newTagVersion == 4 ? 4 : 3; }
     // The main window's tag preference: 2 when PreferV2, else 1.
-    int Preference() const { return PreferV2 ? 2 : 1; }
+    int Preference() const { return PreferV2() ? 2 : 1; }
+    // Whether a scan takes the library's records on trust: as CacheOnly
+    // says, or never for a scan that must search the disk.
+    bool trustsCache(ScanTrust trust) const { return trust == ScanTrust::AsSet && CacheOnly(); }
 
     void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
     void showMessage(const QString &text) const;
@@ -83,7 +100,8 @@ public:
     // worker thread when the scan found it changed or new (a record the
     // library got meanwhile wins over it). A file the scan skipped changes
     // nothing and gives nullptr.
-    TID3ListItem *TakeScanned(ScannedFile &file, bool *readFromFile = nullptr);
+    // trust: AsSet for a scan that follows CacheOnly, SearchDisk for one the user asked for.
+    TID3ListItem *TakeScanned(ScannedFile &file, bool *readFromFile = nullptr, ScanTrust trust = ScanTrust::AsSet);
     // While set, the log lines of TakeScanned (and the look-ups under it)
     // gather here in order instead of going to the log one by one; the
     // caller writes them (WriteLogLines) and clears it.
@@ -160,6 +178,8 @@ public:
     Result SaveCompilations();
 
 private:
+    TID3ListItem *findOrRead(const QString &path, int32_t fileDate, int64_t fileSize, bool *readFromFile,
+                             bool trustCache);
     void readTags(TID3ListItem &track);
     void setCompilationIndex(TID3ListItem &track) const;
 
@@ -171,6 +191,7 @@ private:
     QStringList m_unchecked;
     bool m_cacheLoaded = false;
     bool m_saveOnDestroy = true;
+    const LibrarySettings *m_settings;
     MessageHandler m_message;
     MessageHandler m_notice;
     QString m_compilationProblem;
@@ -190,5 +211,7 @@ private:
     // the library still matches them).
     tagcache::DiskState m_onDisk;
 };
+
+// NOLINTEND(readability-identifier-naming)
 
 } // namespace vireo

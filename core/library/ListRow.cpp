@@ -57,7 +57,7 @@ void TID3TagUseful::FillListRow(TID3ListItem *track, ListRow &row, bool markMiss
     c[CellFolder] = ListRowFolder(track->FileName);
     c[CellFileName] = ListRowFileName(track->FileName);
 
-    if (!CacheOnly && !fileExists(track->FileName)) {
+    if (!CacheOnly() && !fileExists(track->FileName)) {
         if (markMissing)
             row.ImageIndex = RowImageMissing;
         return;

@@ -2,6 +2,7 @@
 
 #include "core/library/LibraryStore.h"
 #include "core/settings/RegManager.h"
+#include "core/settings/SettingsTable.h"
 
 #include <QCollator>
 
@@ -23,35 +24,20 @@ OptionsState optionsFromSettings(const MainWindowSettings &s, bool cacheLoaded, 
                                  const coverart::CoverSearchSettings &coverSearch)
 {
     OptionsState o;
+    static_cast<MainWindowSettings &>(o) = s;
     o.cacheLoaded = cacheLoaded;
-    o.cacheOnly = s.cacheOnly;
-    o.preferV2 = s.preferV2;
-    o.hideMissingTracks = s.hideMissingTracks;
-    o.allAlbumTabs = s.allAlbumTabs;
-    o.keepHiddenGenres = s.keepHiddenGenres;
-    o.musicFolder = s.musicFolder;
-    o.moreMusicFolders = s.moreMusicFolders;
-    o.playlistFolder = s.playlistFolder;
-    o.tools = s.tools;
-    for (int i = 0; i < 3; ++i)
-        o.toolParams[size_t(i)] = s.toolParams[size_t(i)] != 0 ? 1 : 0;
-    o.externalTagEditorOn = s.externalTagEditorOn;
-    o.externalTagEditor = s.externalTagEditor;
+    for (int &param : o.toolParams)
+        param = param != 0 ? 1 : 0;
     o.playDefault = (s.playDefault == 1 || s.playDefault == 2) ? s.playDefault : 0;
-    o.playDefaultOption = s.playDefaultOption;
-    o.playerPath = s.playerPath;
-    o.playerOption = s.playerOption;
     o.genres = sortedGenreNames(genreNames);
+    o.hiddenGenres.clear();
     for (const QString &g : s.hiddenGenres)
         if (o.genres.contains(g) && !o.hiddenGenres.contains(g))
             o.hiddenGenres << g;
     o.compilations = compilations;
     o.v2DefaultCharCode = (v2DefaultCharCode >= 0 && v2DefaultCharCode <= 2) ? v2DefaultCharCode : -1;
-    o.genreCodeInText = s.genreCodeInText;
     o.newTagsV24 = s.newTagVersion == 4;
     o.proxyUse = (s.proxyUse == 1 || s.proxyUse == 2) ? s.proxyUse : 0;
-    o.proxyAddress = s.proxyAddress;
-    o.proxyPort = s.proxyPort;
     o.coverSearch = coverSearch;
     return o;
 }
@@ -65,6 +51,15 @@ OptionsOutcome applyOptions(const OptionsState &o, bool genresChanged, const QSt
                             MainWindowSettings &s)
 {
     OptionsOutcome out;
+    out.toolsChanged = s.tools != o.tools;
+    for (size_t i = 0; i < 3; ++i)
+        out.toolsChanged = out.toolsChanged || s.toolParams[i] != (o.toolParams[i] == 0 ? 0 : 1);
+    out.preferenceChanged = s.preferV2 != o.preferV2;
+
+    copyOptionSettings(windowSettingsTable(), static_cast<const MainWindowSettings &>(o), s);
+    copyOptionSettings(librarySettingsTable(), static_cast<const LibrarySettings &>(o),
+                       static_cast<LibrarySettings &>(s));
+
     s.musicFolder = folderWithSeparator(o.musicFolder);
     // Each further folder once, never MP3Dir again.
     s.moreMusicFolders.clear();
@@ -76,33 +71,9 @@ OptionsOutcome applyOptions(const OptionsState &o, bool genresChanged, const QSt
             s.moreMusicFolders.append(folder);
     }
     s.playlistFolder = folderWithSeparator(o.playlistFolder);
-
-    s.playerPath = o.playerPath;
-    s.playerOption = o.playerOption;
-    s.playDefaultOption = o.playDefaultOption;
-    s.externalTagEditor = o.externalTagEditor;
-    s.externalTagEditorOn = o.externalTagEditorOn;
-    out.toolsChanged = s.tools != o.tools;
-    s.tools = o.tools;
-    for (size_t i = 0; i < 3; ++i) {
-        const int param = o.toolParams[i] == 0 ? 0 : 1;
-        out.toolsChanged = out.toolsChanged || s.toolParams[i] != param;
-        s.toolParams[i] = param;
-    }
-
-    s.keepHiddenGenres = o.keepHiddenGenres;
-    s.allAlbumTabs = o.allAlbumTabs;
-    s.cacheOnly = o.cacheOnly;
-    out.preferenceChanged = s.preferV2 != o.preferV2;
-    s.preferV2 = o.preferV2;
-    s.playDefault = o.playDefault;
-    s.proxyUse = o.proxyUse;
-    s.proxyAddress = o.proxyAddress;
-    s.proxyPort = o.proxyPort;
-    s.hideMissingTracks = o.hideMissingTracks;
-    s.genreCodeInText = o.genreCodeInText;
+    for (int &param : s.toolParams)
+        param = param == 0 ? 0 : 1;
     s.newTagVersion = o.newTagsV24 ? 4 : 3;
-
     s.hiddenGenres.clear();
     for (const QString &g : o.genres)
         if (o.hiddenGenres.contains(g))
@@ -118,10 +89,7 @@ OptionsCommit commitOptions(const OptionsState &state, bool genresChanged, MainW
     OptionsCommit c;
     const QStringList oldCompilations = library.Compilations();
     c.outcome = applyOptions(state, genresChanged, oldCompilations, settings);
-    library.CacheOnly = settings.cacheOnly;
-    library.PreferV2 = settings.preferV2;
-    library.GenreCodeInText = settings.genreCodeInText;
-    library.NewTagVersion = settings.newTagVersion;
+    library.followSettings(settings);
     if (Result r = writeImmediateOptions(store, state); !r)
         c.failures << r.message();
     if (c.outcome.compilationsChanged) {

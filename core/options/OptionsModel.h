@@ -16,37 +16,17 @@ namespace vireo {
 class TID3TagUseful;
 class TRegManager;
 
-struct OptionsState {
-    // Page 0 "基本設定"
-    bool cacheLoaded = false;      // shown only
-    bool cacheOnly = false;        // FirstCacheFlg
-    bool preferV2 = true;          // ID3v2Main
-    bool hideMissingTracks = true; // ShowNoExistMP3Data
-    bool allAlbumTabs = false;     // AllAlbumTabFlg
-    bool keepHiddenGenres = true;  // ViewGenreFlg
-    QString musicFolder;           // MP3Dir
-    QStringList moreMusicFolders;  // MoreMP3Dirs: the music folders after MP3Dir
-    QString playlistFolder;        // MP3FavDir
-    // Page 1 "MP3再生ツール"
-    std::array<QString, 3> tools;
-    std::array<int, 3> toolParams = {0, 0, 0}; // 0 "1曲毎", 1 "全曲(m3u)"
-    bool externalTagEditorOn = false;
-    QString externalTagEditor;
-    int playDefault = 0;           // 0 associated program, 1 the program below, 2 built-in
-    QString playDefaultOption;
-    QString playerPath;
-    QString playerOption;
-    // Page 3 "表示設定"
-    QStringList genres;            // every genre name, in the list's sorted order
-    QStringList hiddenGenres;      // the unchecked ones
-    QStringList compilations;
-    // Page 4 "その他"
-    int v2DefaultCharCode = 0;     // 0 ANSI, 1 Unicode(utf-16), 2 UTF-8
-    bool genreCodeInText = true;   // SaveGenreCode
-    bool newTagsV24 = false;       // NewTagVersion 4
-    int proxyUse = 0;              // 0 direct, 1 automatic (hidden), 2 manual
-    QString proxyAddress;
-    QString proxyPort;
+// The settings the dialog edits are the rows of the settings tables marked
+// as options (windowSettingsTable, librarySettingsTable): the state holds a
+// copy of the window's settings, and "OK" takes those rows back. Beside them
+// it holds what the dialog shows that is not one of those rows.
+struct OptionsState : MainWindowSettings {
+    bool cacheLoaded = false; // page 0, shown only
+    QStringList genres;       // page 3: every genre name, in the list's sorted order
+    // hiddenGenres (the setting ViewGenre) holds the unchecked names only.
+    QStringList compilations;  // page 3
+    int v2DefaultCharCode = 0; // page 4: 0 ANSI, 1 Unicode(utf-16), 2 UTF-8 (written at once)
+    bool newTagsV24 = false;   // page 4: NewTagVersion 4
     coverart::CoverSearchSettings coverSearch;
 };
 
@@ -85,9 +65,10 @@ OptionsOutcome applyOptions(const OptionsState &state, bool genresChanged, const
 // cover-search keys (the rest waits for the settings save at shutdown).
 Result writeImmediateOptions(TRegManager &store, const OptionsState &state);
 
-// "OK" over a running library: applyOptions, then the library store takes
-// the settings it follows, the keys "OK" writes at once are written and a
-// changed compilation list is saved. failures holds each write that failed.
+// "OK" over a running library: applyOptions (the library store follows
+// `settings`, so it sees the change at once), then the keys "OK" writes at
+// once are written and a changed compilation list is saved. failures holds
+// each write that failed.
 struct OptionsCommit {
     OptionsOutcome outcome;
     QStringList failures;

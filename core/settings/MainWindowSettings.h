@@ -19,11 +19,17 @@
 // an error box); a failed save returns its message for one box.
 //
 // Every member starts at its catalogue default (so a default-constructed
-// structure equals what a load gives with no settings file). The comment
+// structure equals what a load gives with no settings file). Where each
+// member is stored, its default and its form are declared once, in the
+// group's table (windowSettingsTable, MainWindowSettings.cpp); the comment
 // of each member names its catalogue entry.
+#include "core/settings/LibrarySettings.h"
 #include "core/settings/RegManager.h"
 #include "core/settings/SettingValues.h"
+#include "core/settings/SettingsTable.h"
 #include "core/views/ColumnTags.h"
+
+#include <span>
 
 #include <QString>
 #include <QStringList>
@@ -33,57 +39,57 @@
 
 namespace vireo {
 
-struct MainWindowSettings {
+struct MainWindowSettings : LibrarySettings {
     // ---- main window geometry ----------------------------------------
     // The normal (restored) rectangle, also while the window is maximised:
     // the save writes it as the window's normal geometry.
-    int top = 93;     // MainForm_Top     [MainForm] Top
-    int left = 127;   // MainForm_Left    [MainForm] Left
-    int height = 600; // MainForm_Height  [MainForm] Height
-    int width = 800;  // MainForm_Width   [MainForm] Width
+    int top{};    // MainForm_Top     [MainForm] Top
+    int left{};   // MainForm_Left    [MainForm] Left
+    int height{}; // MainForm_Height  [MainForm] Height
+    int width{};  // MainForm_Width   [MainForm] Width
     // MainMaxWindow [MainForm] Maximized: written by the save, never read
     // by the load (a start does not maximise the window).
     bool maximized = false;
 
     // ---- fonts and colours ------------------------------------------
     // ListView_MAIN_FONT [MusicList] FONT_*: the track list's font.
-    FontValue trackListFont{QStringLiteral("Tahoma"), 8, colors::Black, 0, 0};
+    FontValue trackListFont;
     // ListView_MAIN_Color [MusicList] Color: the track list's background.
-    ColorValue trackListColor = colors::Window;
+    ColorValue trackListColor{};
     // ArtistList_FONT [ArticetList] FONT_*: the artist tree's font; the
     // window gives it to the album tree and the playlist tree as well.
-    FontValue treeFont{QStringLiteral("ＭＳ Ｐゴシック"), 9, colors::Black, 0, 128};
+    FontValue treeFont;
     // ArtistList_Color [ArticetList] Color: background of the three trees.
-    ColorValue treeColor = colors::Window;
+    ColorValue treeColor{};
     // LVM_ListColor1 / LVM_ListColor2 [MusicList]: alternating row colours.
-    ColorValue rowColor1 = 0x00FFE8E8;
-    ColorValue rowColor2 = colors::Window;
+    ColorValue rowColor1{};
+    ColorValue rowColor2{};
 
     // ---- folders and players ----------------------------------------
-    QString musicFolder;        // MP3Dir [MP3Param] MP3Dir: the folder scanned at start
+    QString musicFolder; // MP3Dir [MP3Param] MP3Dir: the folder scanned at start
     // MoreMP3Dirs [MP3Param] (comma text): the music folders after MP3Dir,
     // scanned and watched with it. Written only when there are some (or the
     // key is there already), so files of users with one folder stay as they were.
     QStringList moreMusicFolders;
-    QString playerPath;         // MP3Player [MP3Param] Palyer: player program
-    QString playerOption;       // MP3PlayerOption: its options
+    QString playerPath;   // MP3Player [MP3Param] Palyer: player program
+    QString playerOption; // MP3PlayerOption: its options
     // MP3Playdef [MP3Param] Playdef: 0 the program associated with M3U
     // playlists, 1 the program in playerPath, 2 the built-in player.
-    int playDefault = 0;
-    QString playDefaultOption;  // MP3PlaydefOption: options for the associated program
+    int playDefault{};
+    QString playDefaultOption; // MP3PlaydefOption: options for the associated program
     // MP3FavDir [MP3Param] FavDir: where playlist files are kept; defaults
     // to the user's music folder with a final "/".
     QString playlistFolder;
-    bool externalTagEditorOn = false; // ID3TAGEditorFlg: use the external tag editor
-    QString externalTagEditor;        // ID3TAGEditor: its path
+    bool externalTagEditorOn{}; // ID3TAGEditorFlg: use the external tag editor
+    QString externalTagEditor;  // ID3TAGEditor: its path
     // Tool1..Tool3 [MP3Param]: external tool paths; Tool1Param..Tool3Param:
     // 0 one track at a time, 1 all tracks through a playlist.
     std::array<QString, 3> tools;
-    std::array<int, 3> toolParams = {0, 0, 0};
+    std::array<int, 3> toolParams{};
     // ArtistNameChangeDlgFlg / AlbumNameChangeDlgFlg: read at start, used
     // by nothing, not saved.
-    bool artistNameChangeDlg = false;
-    bool albumNameChangeDlg = false;
+    bool artistNameChangeDlg{};
+    bool albumNameChangeDlg{};
 
     // ---- track list ---------------------------------------------------
     // Column widths by tag (index 1..10; index 0 unused), from the keys
@@ -94,55 +100,55 @@ struct MainWindowSettings {
     // hide/show menu command is unchecked. Columns without a tag (position 1,
     // the lyrics column) start at width 0, which their minimum width raises
     // (20 for the lyrics column).
-    std::array<int, 11> columnWidths = {0, 0, 50, 200, 100, 200, 50, 50, 50, 0, 50};
+    std::array<int, 11> columnWidths{};
     // The width given back to a hidden column when it is shown again, by tag.
     std::array<int, 11> restoreWidths = trackcolumn::kRestoreWidth;
     // LastSortColumn [MusicList] LVM_SortColumn: position (from 0) of the
     // column last sorted by; start-up sorts by it again.
-    int lastSortColumn = 1;
+    int lastSortColumn{};
 
     // ---- panels and trees -------------------------------------------
-    int treePanelWidth = 177;      // ArtistListWidth [ArticetList] Width
-    bool treePanelVisible = true;  // ArtistListVisible [MainForm]
+    int treePanelWidth{};    // ArtistListWidth [ArticetList] Width
+    bool treePanelVisible{}; // ArtistListVisible [MainForm]
     // ID3INFOVisible [MainForm]: the lower tab area (file information, copy
     // list, play list) is open and "ファイル情報ウィンドウ" checked.
-    bool infoAreaVisible = false;
+    bool infoAreaVisible{};
     // ViewGenreFlg [ArticetList]: keep the hidden genres for the next run.
-    bool keepHiddenGenres = true;
+    bool keepHiddenGenres{};
     // ViewGenre [ArticetList] OutViewGenre (comma text): genres left out of
     // the trees and the folder view. The load fills it only when
     // keepHiddenGenres is on; the save always writes it.
     QStringList hiddenGenres;
-    bool allAlbumTabs = false;     // AllAlbumTabFlg [AlbumList]: every album name on the album tabs
-    bool showTitleNums = false;    // ShowTitleNums [ArticetList]: "曲数表示" in the trees
-    bool showAlbumArtist = false;  // ShowAlbumArtist [AlbumList]: "アーティスト名表示" in the album tree
+    bool allAlbumTabs{};    // AllAlbumTabFlg [AlbumList]: every album name on the album tabs
+    bool showTitleNums{};   // ShowTitleNums [ArticetList]: "曲数表示" in the trees
+    bool showAlbumArtist{}; // ShowAlbumArtist [AlbumList]: "アーティスト名表示" in the album tree
     // ShowNoExistMP3Data [MP3Param]: leave out tracks whose file is missing.
-    bool hideMissingTracks = true;
+    bool hideMissingTracks{};
 
-    // ---- library store flags ----------------------------------------
-    // The window hands these to the library store after the load and takes
-    // them back from it before the save.
-    bool preferV2 = true;          // ID3v2Main: PreferV2, and the check of "ID3v2表示"
-    bool cacheOnly = false;        // FirstCacheFlg: CacheOnly
-    bool genreCodeInText = true;   // SaveGenreCode: GenreCodeInText
-    int newTagVersion = 3;         // NewTagVersion: NewTagVersion of the store
+    // The library store's flags (preferV2, cacheOnly, genreCodeInText,
+    // newTagVersion) are the LibrarySettings part: the store is given this
+    // object and reads them from it.
 
     // ---- cover art ------------------------------------------------------
-    bool coverListVisible = true;     // JKListVisible: cover-art list window shown
-    int coverListSize = 1;            // JKListSize: cell size step 1..3 (64 × step pixels)
-    bool coverListAlbumNames = false; // JKListAlbumname: "アルバム名表示" checked
-    bool artworkVisible = false;      // JacketShow: artwork window shown
+    bool coverListVisible{};    // JKListVisible: cover-art list window shown
+    int coverListSize{};        // JKListSize: cell size step 1..3 (64 × step pixels)
+    bool coverListAlbumNames{}; // JKListAlbumname: "アルバム名表示" checked
+    bool artworkVisible{};      // JacketShow: artwork window shown
 
     // ---- network and look -------------------------------------------
-    int proxyUse = 0;          // ProxyUse: 0 direct, 1 automatic, 2 the proxy below
-    QString proxyAddress;      // ProxyAddress
-    QString proxyPort;         // ProxyPort, as text
-    QString skin = QStringLiteral("Nexos4"); // Skin: theme name, written back as the current theme
-    bool useSkin = false;      // UseSkin: held and written back unchanged
+    int proxyUse{};       // ProxyUse: 0 direct, 1 automatic, 2 the proxy below
+    QString proxyAddress; // ProxyAddress
+    QString proxyPort;    // ProxyPort, as text
+    QString skin;         // Skin: theme name, written back as the current theme
+    bool useSkin{};       // UseSkin: held and written back unchanged
 
     MainWindowSettings();
     bool operator==(const MainWindowSettings &) const = default;
 };
+
+// The group's table, in the order of the save; the library group's rows
+// stand where its nested row is.
+std::span<const SettingRow<MainWindowSettings>> windowSettingsTable();
 
 // The catalogue name of the width key of a column tag 1..10.
 QStringView columnWidthEntry(int tag);

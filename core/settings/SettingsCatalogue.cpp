@@ -5,98 +5,67 @@
 
 #include <QStandardPaths>
 
-#include <array>
+#include "core/settings/LibrarySettings.h"
+#include "core/settings/MainWindowSettings.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace vireo {
 namespace {
 
 using F = SettingForm;
-constexpr QStringView MainForm = u"MainForm";
-constexpr QStringView MusicList = u"MusicList";
-constexpr QStringView ArticetList = u"ArticetList";
 constexpr QStringView MP3Param = u"MP3Param";
-constexpr QStringView AlbumList = u"AlbumList";
 
-constexpr std::array<CatalogueRow, 68> kCatalogue = {{
-    {u"MainForm_Top", MainForm, u"Top", u"93", F::Integer},
-    {u"MainForm_Left", MainForm, u"Left", u"127", F::Integer},
-    {u"MainForm_Height", MainForm, u"Height", u"600", F::Integer},
-    {u"MainForm_Width", MainForm, u"Width", u"800", F::Integer},
-    {u"MainMaxWindow", MainForm, u"Maximized", u"1", F::Boolean},
-    {u"ListView_MAIN_FONT", MusicList, u"FONT", u"Tahoma,8,clBlack,0,0", F::Font},
-    {u"ListView_MAIN_Color", MusicList, u"Color", u"clWindow", F::Color},
-    {u"LVM_FileNameWidth", MusicList, u"LVM_FileNameWidth", u"0", F::Integer},
-    {u"LVM_TittleWidth", MusicList, u"LVM_TittleWidth", u"200", F::Integer},
-    {u"LVM_ArtistWidth", MusicList, u"LVM_ArtistWidth", u"100", F::Integer},
-    {u"LVM_AlbumWidth", MusicList, u"LVM_AlbumWidth", u"200", F::Integer},
-    {u"LVM_YearWidth", MusicList, u"LVM_YearWidth", u"50", F::Integer},
-    {u"LVM_GenreWidth", MusicList, u"LVM_GenreWidth", u"50", F::Integer},
-    {u"LVM_CommentWidth", MusicList, u"LVM_CommentWidth", u"50", F::Integer},
-    {u"LVM_ID3InfoWidth", MusicList, u"LVM_ID3InfoWidth", u"50", F::Integer},
-    {u"LVM_ListColor1", MusicList, u"LVM_ListColor1", u"$00FFE8E8", F::Color},
-    {u"LVM_ListColor2", MusicList, u"LVM_ListColor2", u"clWindow", F::Color},
-    {u"ArtistListWidth", ArticetList, u"Width", u"177", F::Integer},
-    {u"ArtistList_FONT", ArticetList, u"FONT", u"ＭＳ Ｐゴシック,9,clBlack,0,128", F::Font},
-    {u"ArtistList_Color", ArticetList, u"Color", u"clWindow", F::Color},
-    {u"ArtistListVisible", MainForm, u"ArtistListVisible", u"1", F::Boolean},
-    {u"MP3Dir", MP3Param, u"MP3Dir", u"", F::Text},
-    {u"MP3Player", MP3Param, u"Palyer", u"", F::Text},
-    {u"MP3PlayerOption", MP3Param, u"MP3PlayerOption", u"", F::Text},
-    {u"MP3Playdef", MP3Param, u"Playdef", u"0", F::Integer},
-    {u"MP3PlaydefOption", MP3Param, u"MP3PlaydefOption", u"", F::Text},
-    {u"ArtistNameChangeDlgFlg", MP3Param, u"ArtistNameChangeDlgFlg", u"0", F::Boolean},
-    {u"AlbumNameChangeDlgFlg", MP3Param, u"AlbumNameChangeDlgFlg", u"0", F::Boolean},
-    // The default is the user's music folder (see catalogueDefault).
-    {u"MP3FavDir", MP3Param, u"FavDir", u"", F::Text},
-    {u"MP3DirDefOpen", MP3Param, u"DefOpen", u"1", F::Boolean},
-    {u"MP3CacheFlg", MP3Param, u"CacheOn", u"1", F::Boolean},
-    {u"ID3INFOVisible", MainForm, u"ID3INFOVisible", u"0", F::Boolean},
-    {u"LVM_TrackWidth", MusicList, u"LVM_TrackWidth", u"50", F::Integer},
-    {u"LVM_FolderWidth", MusicList, u"LVM_FolderWidth", u"0", F::Integer},
-    {u"ID3TAGEditor", MP3Param, u"ID3TAGEditor", u"", F::Text},
-    {u"ID3TAGEditorFlg", MP3Param, u"ID3TAGEditorFlg", u"", F::Boolean},
-    {u"Tool1", MP3Param, u"Tool1", u"", F::Text},
-    {u"Tool2", MP3Param, u"Tool2", u"", F::Text},
-    {u"Tool3", MP3Param, u"Tool3", u"", F::Text},
-    {u"LastSortColumn", MusicList, u"LVM_SortColumn", u"1", F::Integer},
-    {u"ViewGenre", ArticetList, u"OutViewGenre", u"", F::CommaText},
-    {u"ViewGenreFlg", ArticetList, u"ViewGenreFlg", u"1", F::Boolean},
-    {u"ShowTitleNums", ArticetList, u"ShowTitleNums", u"False", F::Boolean},
-    {u"AllAlbumTabFlg", AlbumList, u"AllAlbumTabFlg", u"0", F::Boolean},
-    {u"ID3v2Main", MP3Param, u"ID3v2Main", u"1", F::Boolean},
-    {u"FirstCacheFlg", MP3Param, u"FirstCacheFlg", u"0", F::Boolean},
-    {u"UseSkin", MP3Param, u"UseSkin", u"False", F::Boolean},
-    {u"BGSkinFile", MP3Param, u"BGSkinFile", u"", F::Text},
-    {u"LastUpdate", MP3Param, u"LastUpdate", u"", F::Text},
-    {u"ProxyUse", MP3Param, u"ProxyUse", u"0", F::Integer},
-    {u"ProxyAddress", MP3Param, u"ProxyAddress", u"", F::Text},
-    {u"ProxyPort", MP3Param, u"ProxyPort", u"", F::Text},
-    {u"Skin", MP3Param, u"Skin", u"Nexos4", F::Text},
-    {u"LastActiveDate", MP3Param, u"LastActiveDate", u"", F::Text},
-    {u"SaveGenreCode", MP3Param, u"SaveGenreCode", u"True", F::Boolean},
-    {u"NewTagVersion", MP3Param, u"ID3v2NewTagVersion", u"3", F::Integer},
-    {u"V2DefaultCharCode", MP3Param, u"V2DefaultCharCode", u"0", F::Integer},
-    {u"Tool1Param", MP3Param, u"Tool1Param", u"0", F::Integer},
-    {u"Tool2Param", MP3Param, u"Tool2Param", u"0", F::Integer},
-    {u"Tool3Param", MP3Param, u"Tool3Param", u"0", F::Integer},
-    {u"JacketShow", MP3Param, u"JacketShow", u"False", F::Boolean},
-    {u"JKListVisible", MP3Param, u"JKListVisible", u"True", F::Boolean},
-    {u"JKListSize", MP3Param, u"JKListSize", u"1", F::Integer},
-    {u"ShowAlbumArtist", AlbumList, u"ShowAlbumArtist", u"False", F::Boolean},
-    {u"JKListAlbumname", MP3Param, u"JKListAlbumname", u"False", F::Boolean},
-    {u"ShowNoExistMP3Data", MP3Param, u"ShowNoExistMP3Data", u"True", F::Boolean},
-    {u"DeleteNoExistMP3Data", MP3Param, u"DeleteNoExistMP3Data", u"False", F::Boolean},
-    // The music folders after MP3Dir; older versions do not read the key.
-    {u"MoreMP3Dirs", MP3Param, u"MoreMP3Dirs", u"", F::CommaText},
-}};
+// Keys of the settings file that no settings structure holds: kept in the
+// catalogue (vireo-cli settings reads and writes them) and read where they
+// are used.
+// One row a line.
+// clang-format off
+constexpr CatalogueRow kUnbound[] = {
+    {u"MP3DirDefOpen", MP3Param, u"DefOpen", u"1", F::Boolean, 30},
+    {u"MP3CacheFlg", MP3Param, u"CacheOn", u"1", F::Boolean, 31},
+    {u"BGSkinFile", MP3Param, u"BGSkinFile", u"", F::Text, 48},
+    {u"LastUpdate", MP3Param, u"LastUpdate", u"", F::Text, 49},
+    {u"LastActiveDate", MP3Param, u"LastActiveDate", u"", F::Text, 54},
+    // Read when the options dialog opens and written by its "OK" at once.
+    {u"V2DefaultCharCode", MP3Param, u"V2DefaultCharCode", u"0", F::Integer, 57},
+    {u"DeleteNoExistMP3Data", MP3Param, u"DeleteNoExistMP3Data", u"False", F::Boolean, 67},
+};
+// clang-format on
+
+template <class G>
+void addRows(std::vector<CatalogueRow> &out, std::span<const SettingRow<G>> rows)
+{
+    for (const SettingRow<G> &r : rows)
+        if (r.number > 0)
+            out.push_back({r.name, r.section, r.key, r.defaultValue, r.form, r.number});
+}
+
+// Every group's rows, by catalogue number.
+const std::vector<CatalogueRow> &catalogue()
+{
+    static const std::vector<CatalogueRow> rows = [] {
+        std::vector<CatalogueRow> out(std::begin(kUnbound), std::end(kUnbound));
+        addRows(out, windowSettingsTable());
+        addRows(out, librarySettingsTable());
+        std::sort(out.begin(), out.end(),
+                  [](const CatalogueRow &a, const CatalogueRow &b) { return a.number < b.number; });
+        return out;
+    }();
+    return rows;
+}
 
 } // namespace
 
-std::span<const CatalogueRow> settingsCatalogue() { return kCatalogue; }
+std::span<const CatalogueRow> settingsCatalogue()
+{
+    return catalogue();
+}
 
 const CatalogueRow *findCatalogueRow(QStringView name)
 {
-    for (const CatalogueRow &row : kCatalogue)
+    for (const CatalogueRow &row : catalogue())
         if (name.compare(row.name, Qt::CaseInsensitive) == 0)
             return &row;
     return nullptr;
@@ -110,11 +79,16 @@ QString defaultPlaylistFolder()
     return includeTrailingSlash(music);
 }
 
+QString catalogueDefault(QStringView name, QStringView defaultValue)
+{
+    if (name == u"MP3FavDir")
+        return defaultPlaylistFolder();
+    return defaultValue.toString();
+}
+
 QString catalogueDefault(const CatalogueRow &row)
 {
-    if (row.name == u"MP3FavDir")
-        return defaultPlaylistFolder();
-    return row.defaultValue.toString();
+    return catalogueDefault(row.name, row.defaultValue);
 }
 
 QStringList musicFoldersOf(const QString &musicFolder, const QStringList &moreFolders)
@@ -132,7 +106,7 @@ QStringList musicFoldersOf(const QString &musicFolder, const QStringList &moreFo
 
 void fillSettingsCatalogue(TRegItems &items)
 {
-    for (const CatalogueRow &row : kCatalogue)
+    for (const CatalogueRow &row : catalogue())
         items.Add({row.name.toString(), row.section.toString(), row.key.toString(), catalogueDefault(row)});
 }
 

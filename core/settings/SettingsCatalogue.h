@@ -1,8 +1,11 @@
 #pragma once
 // The catalogue of the settings file: every entry's catalogue name, section,
 // key, default text and value form, in the catalogue's fixed order, and the
-// store of the program's own settings file built from it.
+// store of the program's own settings file built from it. The entries are
+// declared in the groups' tables (windowSettingsTable, librarySettingsTable)
+// and, for the keys no structure holds, in SettingsCatalogue.cpp.
 #include "core/settings/RegManager.h"
+#include "core/settings/SettingsTable.h"
 
 #include <QStringList>
 #include <QStringView>
@@ -12,15 +15,6 @@
 
 namespace vireo {
 
-enum class SettingForm {
-    Text,
-    Integer,
-    Boolean,
-    Color,     // a colour name or "$" and eight hexadecimal digits
-    Font,      // five keys: Key + "_FontName", "_FontSize", "_FontColor", "_FontStyle", "_FontCharset"
-    CommaText, // a list of texts on one line
-};
-
 struct CatalogueRow {
     QStringView name;
     QStringView section;
@@ -28,6 +22,7 @@ struct CatalogueRow {
     // For a font: its design font as fontToText gives it.
     QStringView defaultValue;
     SettingForm form;
+    int number = 0; // position in the catalogue, from 1
 };
 
 // The 68 rows in catalogue order.
@@ -38,6 +33,7 @@ const CatalogueRow *findCatalogueRow(QStringView name);
 // catalogue text, except that the playlist folder (MP3FavDir) defaults to the
 // user's music folder with a final "/".
 QString catalogueDefault(const CatalogueRow &row);
+QString catalogueDefault(QStringView name, QStringView defaultValue);
 
 // The music folders of a settings file: MP3Dir first, then MoreMP3Dirs,
 // empty entries and repeats left out.

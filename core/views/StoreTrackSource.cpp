@@ -11,9 +11,15 @@ TID3ListItem *StoreTrackSource::trackAt(qsizetype index) const
     return index >= 0 && index < trackCount() ? m_store->TrackAt(index) : nullptr;
 }
 
-bool StoreTrackSource::cacheOnly() const { return m_store && m_store->CacheOnly; }
+bool StoreTrackSource::cacheOnly() const
+{
+    return m_store && m_store->CacheOnly();
+}
 
-bool StoreTrackSource::preferV2() const { return m_store && m_store->PreferV2; }
+bool StoreTrackSource::preferV2() const
+{
+    return m_store && m_store->PreferV2();
+}
 
 TrackRow StoreTrackSource::fillRow(const TID3ListItem *track, bool markMissing, bool showV2) const
 {

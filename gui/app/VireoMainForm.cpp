@@ -185,12 +185,8 @@ void TVireoMainForm::applySettings(const MainWindowSettings &s)
     m_editing->setExternalEditor(s.externalTagEditorOn, s.externalTagEditor);
     m_fileOps->sendTo().setup(s.tools, s.toolParams);
     trackArea().sendTo->menuAction()->setEnabled(m_fileOps->sendTo().hasTools()); // only onto tools that are there
-    if (TID3TagUseful *store = app.store()) {
-        store->CacheOnly = s.cacheOnly;
-        store->GenreCodeInText = s.genreCodeInText;
-        store->NewTagVersion = s.newTagVersion;
-        store->PreferV2 = s.preferV2;
-    }
+    if (TID3TagUseful *store = app.store())
+        store->followSettings(*m_settings); // read live: the options dialog's "OK" reaches it at once
     app.session().setMusicFolder(s.musicFolder);
     app.session().setMoreMusicFolders(s.moreMusicFolders);
     app.session().setLastFolder(s.musicFolder);
@@ -203,12 +199,6 @@ void TVireoMainForm::collectSettings(MainWindowSettings &s) const
     m_layout->collectSettings(s);
     m_covers->collectSettings(s);
     m_fileInfoPanel->collectSettings(s);
-    if (TID3TagUseful *store = app.store()) {
-        s.preferV2 = store->PreferV2;
-        s.cacheOnly = store->CacheOnly;
-        s.genreCodeInText = store->GenreCodeInText;
-        s.newTagVersion = store->NewTagVersion;
-    }
     s.musicFolder = app.session().musicFolder();
     s.moreMusicFolders = app.session().moreMusicFolders();
 }

@@ -196,13 +196,13 @@ public:
     Job(ScanController &owner, TID3TagUseful &store, QStringList folders, bool wholeLibrary, bool rebuild,
         const QString &scannedFolder)
         : owner(owner), store(store), folders(std::move(folders)), wholeLibrary(wholeLibrary),
-          host(owner.window, owner.m_views, owner.mediator, owner.m_prompts), applier(store, host, outcome),
+          host(owner.window, owner.m_views, owner.mediator, owner.m_prompts),
+          applier(store, host, outcome, ScanTrust::SearchDisk),
           room(kBatchesAhead)
     {
         host.ownWindow = false;
         host.scannedFolder = scannedFolder;
         host.onMissing = [this](const QStringList &missing) { reported = this->owner.newlyMissing(missing); };
-        cacheOnly = store.CacheOnly;
         if (wholeLibrary)
             WriteLog(QStringLiteral("MP3データ読み込み開始"));
         if (rebuild) {
@@ -214,7 +214,7 @@ public:
         if (wholeLibrary)
             for (const QString &f : this->folders)
                 WriteLog(f);
-        store.CacheOnly = false; // a scan the user asks for always searches the disk
+        // A scan the user asks for always searches the disk (ScanTrust::SearchDisk).
         BeginScan(this->folders, host, true);
 
         // The library's dates as they are now: the thread never sees the store.
@@ -290,8 +290,7 @@ public:
         thread->wait();
         if (!announced)
             applier.searchDone(0);
-        FinishScan(store, wholeLibrary, host, outcome, result);
-        store.CacheOnly = cacheOnly;
+        FinishScan(store, wholeLibrary, host, outcome, result, ScanTrust::SearchDisk);
         if (wholeLibrary)
             WriteLog(QStringLiteral("MP3データ読み込み終了"));
     }
@@ -319,7 +318,6 @@ public:
     TID3TagUseful &store;
     const QStringList folders;
     const bool wholeLibrary;
-    bool cacheOnly = false;
     WindowScanHost host;
     ScanOutcome outcome;
     ScanApplier applier;
@@ -416,9 +414,7 @@ void ScanController::stopForShutdown()
 {
     if (!m_job)
         return;
-    // What the thread found is dropped: the store keeps what it had, and
-    // the setting the scan turned off for itself is back for the save.
-    m_job->store.CacheOnly = m_job->cacheOnly;
+    // What the thread found is dropped: the store keeps what it had.
     m_job.reset();
     emit busyChanged(false);
 }
@@ -512,7 +508,7 @@ void ScanController::startFolderScan(const QString &folder)
     if (!store || m_job)
         return;
     // With trusted caches nothing is searched: done at once.
-    if (store->CacheOnly) {
+    if (store->CacheOnly()) {
         scanFolder(folder, false);
         return;
     }

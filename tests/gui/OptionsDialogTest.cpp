@@ -106,9 +106,9 @@ private slots:
         }, true);
         QVERIFY(accepted);
         QCOMPARE(s.settings.musicFolder, QStringLiteral("/home/u/Music/"));
-        QVERIFY(s.settings.cacheOnly && s.library->CacheOnly);
-        QVERIFY(!s.settings.preferV2 && !s.library->PreferV2);
-        QVERIFY(!s.settings.genreCodeInText && !s.library->GenreCodeInText);
+        QVERIFY(s.settings.cacheOnly && s.library->CacheOnly());
+        QVERIFY(!s.settings.preferV2 && !s.library->PreferV2());
+        QVERIFY(!s.settings.genreCodeInText && !s.library->GenreCodeInText());
         QCOMPARE(s.settings.proxyUse, 2);
         QCOMPARE(s.settings.proxyPort, QStringLiteral("3128"));
         QCOMPARE(s.outcomes.size(), 1);

@@ -121,7 +121,7 @@ TEST_F(BulkEdit, TitleKeepsItsThirtiethByteZero)
 
 TEST_F(BulkEdit, GenreWithCodeInText)
 {
-    store->GenreCodeInText = true;
+    flags.genreCodeInText = true;
     BulkEditModel m = load();
     m.genreChoices.select(int(m.genreChoices.items.indexOf(QStringLiteral("Rock"))));
     m.copyChosenGenre();

@@ -77,6 +77,7 @@ protected:
     {
         store = std::make_unique<TID3TagUseful>(home.file(QStringLiteral("vireo")));
         store->setSaveCachesOnDestroy(false);
+        store->followSettings(flags);
         journal = std::make_unique<editing::UndoJournal>(home.file(QStringLiteral("undo")));
     }
     // Writes an MP3 file under the music folder and returns its path.
@@ -92,6 +93,8 @@ protected:
         return store->FindOrRead(path, st.dosDate, st.size);
     }
     TempProgramFolder home;
+    // The settings the store follows; a test sets the flags it needs.
+    LibrarySettings flags = LibrarySettings::off();
     std::unique_ptr<TID3TagUseful> store;
     std::unique_ptr<editing::UndoJournal> journal;
 };

@@ -25,7 +25,7 @@ protected:
                                                 {"TALB", QStringLiteral("Red")}})};
         for (const QString &p : paths)
             track(p);
-        store->PreferV2 = true;
+        flags.preferV2 = true;
     }
 };
 

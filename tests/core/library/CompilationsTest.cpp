@@ -76,7 +76,7 @@ TEST_F(StoreCompilations, AddAndRemoveSaveRefreshAndLog)
     one.Album = QByteArray("Hits");
     both->SetV1(one);
     auto *none = store.Tracks().Add(std::make_unique<TID3ListItem>(QStringLiteral("/m/3.mp3"), 0));
-    store.PreferV2 = false; // the compilation album is always ID3v2 first
+    ASSERT_FALSE(store.PreferV2()); // the compilation album is always ID3v2 first
 
     ASSERT_TRUE(store.AddCompilation(QStringLiteral("Best")));
     ASSERT_TRUE(store.AddCompilation(QStringLiteral("hits")));

@@ -54,7 +54,9 @@ protected:
     {
         TID3TagUseful store(programPath(u""));
         store.LoadCaches();
-        store.CacheOnly = cacheOnly;
+        LibrarySettings flags = LibrarySettings::off();
+        flags.cacheOnly = cacheOnly;
+        store.followSettings(flags);
         ScanOutcome out;
         EXPECT_TRUE(OpenDefaultFolder(store, {music()}, startingUp, host, &out));
         trackTitles.clear();
@@ -198,10 +200,12 @@ TEST_F(Scan, DeferredExistenceCheckMarksVanishedFilesAfterwards)
     struct DeferringHost : RecordingHost {
         bool defersExistenceCheck() const override { return true; }
     };
+    LibrarySettings trusting = LibrarySettings::off();
+    trusting.cacheOnly = true;
     auto startLog = [&](ScanHost &host, TID3TagUseful &store) {
         clearLog();
         store.LoadCaches();
-        store.CacheOnly = true;
+        store.followSettings(trusting);
         EXPECT_TRUE(OpenDefaultFolder(store, {music()}, true, host));
         return logMessages();
     };

@@ -13,7 +13,11 @@ namespace {
 
 class Store : public ::testing::Test {
 protected:
-    Store() : store(programPath(u"")) { store.setSaveCachesOnDestroy(false); }
+    Store() : store(programPath(u""))
+    {
+        store.setSaveCachesOnDestroy(false);
+        store.followSettings(flags);
+    }
     QString song(const QString &name, const QByteArray &bytes)
     {
         const QString path = home.file(QStringLiteral("music/") + name);
@@ -22,6 +26,7 @@ protected:
     }
     TempProgramFolder home;
     LogOn log;
+    LibrarySettings flags = LibrarySettings::off(); // the settings the store follows
     TID3TagUseful store;
 };
 
@@ -86,10 +91,10 @@ TEST_F(Store, StaleDateRereadsAndMovesToTheEnd)
                                           QStringLiteral("新規読み込み：") + a}));
 
     // Trusting the caches: the date is not looked at.
-    store.CacheOnly = true;
+    flags.cacheOnly = true;
     EXPECT_EQ(store.FindOrRead(a, 300, 0), t);
     EXPECT_EQ(t->FileDate, 200);
-    store.CacheOnly = false;
+    flags.cacheOnly = false;
 
     EXPECT_EQ(store.DropIfStale(home.file(QStringLiteral("x.mp3")), 1), nullptr);
     EXPECT_EQ(logMessages().last(), QStringLiteral("ファイル名がキャッシュ中に存在しない：") + home.file(QStringLiteral("x.mp3")));
@@ -171,7 +176,7 @@ TEST_F(Store, Id3v1TextIsReadByItsBytesAndAWesternLetterAtTheEndStays)
 TEST_F(Store, GenreText)
 {
     EXPECT_EQ(store.GenreText(QStringLiteral("rock")), QStringLiteral("rock"));
-    store.GenreCodeInText = true;
+    flags.genreCodeInText = true;
     EXPECT_EQ(store.GenreText(QStringLiteral("rock")), QStringLiteral("(17)rock"));
     EXPECT_EQ(store.GenreText(QStringLiteral("Blues")), QStringLiteral("(0)Blues"));
     EXPECT_EQ(store.GenreText(QStringLiteral("Rock ")), QStringLiteral("Rock "));
@@ -231,7 +236,7 @@ TEST_P(ListRows, Fill)
         r.TextEncoding = c.v2Encoding;
         t->SetV2(r);
     }
-    store.CacheOnly = c.cacheOnly;
+    flags.cacheOnly = c.cacheOnly;
     const ListRow row = store.FillListRow(t, c.markMissing, c.showV2);
     EXPECT_EQ(row.Data, t);
     EXPECT_TRUE(row.Caption.isEmpty());

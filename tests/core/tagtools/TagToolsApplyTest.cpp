@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         EditingFixture::SetUp();
-        store->PreferV2 = true;
+        flags.preferV2 = true;
     }
     QString add(const QString &name, const QList<QPair<QByteArray, QString>> &frames, const V1Fields *v1 = nullptr)
     {

@@ -25,7 +25,8 @@ protected:
             GTEST_SKIP() << "mutagen is not installed";
         store = std::make_unique<TID3TagUseful>(folder.path() + QStringLiteral("vireo"));
         store->setSaveCachesOnDestroy(false);
-        store->PreferV2 = true;
+        flags.preferV2 = true;
+        store->followSettings(flags);
         music = folder.path() + QStringLiteral("music/");
         tagged(QStringLiteral("a.mp3"), {QStringLiteral("-a"), QStringLiteral("山田"), QStringLiteral("-A"),
                                          QStringLiteral("夏"), QStringLiteral("-t"), QStringLiteral("one"),
@@ -63,6 +64,7 @@ protected:
         return nullptr;
     }
     test::TempProgramFolder folder;
+    LibrarySettings flags = LibrarySettings::off();
     std::unique_ptr<TID3TagUseful> store;
     QString music;
 };
