@@ -17,11 +17,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <optional>
 #include <type_traits>
+#include <unistd.h>
 
 namespace vireo::tagcache {
 namespace {

@@ -227,14 +227,14 @@ int SparseTexts::position(int slot) const
 const QString &SparseTexts::get(int slot) const
 {
     static const QString none;
-    if (slot < 0 || slot >= Slots || !(m_present & (1u << slot)))
+    if (slot < 0 || slot >= kSlots || !(m_present & (1u << slot)))
         return none;
     return m_texts[position(slot)];
 }
 
 void SparseTexts::set(int slot, QString text)
 {
-    if (slot < 0 || slot >= Slots)
+    if (slot < 0 || slot >= kSlots)
         return;
     const unsigned bit = 1u << slot;
     const int at = position(slot);

@@ -85,7 +85,7 @@ struct TID3v1Record {
     uint8_t Track = 0;   // 0 = none (shown as ID3v1.0)
 
     // The values of a loaded tag object.
-    static TID3v1Record FromTag(const TID3v1 &tag);
+    static TID3v1Record FromTag(const TID3v1 &tag); // NOLINT(readability-identifier-naming)
     bool operator==(const TID3v1Record &) const = default;
 };
 
@@ -102,7 +102,7 @@ constexpr int V2TextCount = int(V2Text::Count);
 // QStrings do; an empty text is the same as no text.
 class SparseTexts {
 public:
-    static constexpr int Slots = 6;
+    static constexpr int kSlots = 6;
     SparseTexts() = default;
     SparseTexts(const SparseTexts &o);
     SparseTexts(SparseTexts &&o) noexcept : m_texts(o.m_texts), m_present(o.m_present)
@@ -114,7 +114,7 @@ public:
     SparseTexts &operator=(SparseTexts &&o) noexcept;
     ~SparseTexts() { delete[] m_texts; }
 
-    // The text of a slot (0 to Slots - 1); empty when none.
+    // The text of a slot (0 to kSlots - 1); empty when none.
     const QString &get(int slot) const;
     // Sets the text of a slot; an empty text frees its place.
     void set(int slot, QString text);
@@ -137,12 +137,12 @@ struct TID3v2Record {
     QString Album;
     QString Year;
     QString Genre; // as text, not a code
-    uint16_t TrackNumber = 0; // 0 = none
+    uint16_t TrackNumber = 0;   // 0 = none
     uint16_t MajorVersion = 0;  // 2, 3 or 4
     uint16_t TextEncoding = 0;  // 0 tag code page, 1 UTF-16 with BOM, 2 UTF-16 without, 3 UTF-8
     // Per V2Text: how the text was read (a frame declared ISO-8859-1 by what
     // its bytes are, else its Unicode encoding); Unknown for no frame.
-    std::array<TextReading, V2TextCount> Readings{};
+    std::array<TextReading, V2TextCount> Readings{}; // NOLINT(readability-identifier-naming)
 
     const QString &Comment() const { return m_rare.get(0); }
     const QString &EncodedBy() const { return m_rare.get(1); }
@@ -162,7 +162,7 @@ struct TID3v2Record {
     void setText(V2Text f, QString v);
 
     // The values of a loaded tag object.
-    static TID3v2Record FromTag(const TID3v2 &tag);
+    static TID3v2Record FromTag(const TID3v2 &tag); // NOLINT(readability-identifier-naming)
     bool operator==(const TID3v2Record &) const = default;
 
 private:
