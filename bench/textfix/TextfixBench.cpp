@@ -67,7 +67,7 @@ void fill(TID3TagUseful &store, int count)
             v2.TextEncoding = 0;
             for (V2Text f : {V2Text::Title, V2Text::Artist, V2Text::Album}) {
                 const EvidenceReading e = readByEvidence(encodeWith("CP932", v2.text(f)));
-                v2.text(f) = e.text;
+                v2.setText(f, e.text);
                 v2.Readings[size_t(f)] = e.reading;
             }
         } else if (kind == 1) {  // Shift-JIS read as CP1252 by another program

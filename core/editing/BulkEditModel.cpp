@@ -112,8 +112,8 @@ void BulkEditModel::addTrack(TID3ListItem *t)
     collect(year, r2.Year);
     if (!r2.Genre.isEmpty())
         selGenre.addUnique(r2.Genre);
-    v2Grid.append({t->FileName, r2.TrackNumber ? QString::number(r2.TrackNumber) : QString(), r2.Title, r2.Comment,
-                   r2.EncodedBy, r2.Copyright, r2.OriginalArtist, r2.Url, r2.Composer});
+    v2Grid.append({t->FileName, r2.TrackNumber ? QString::number(r2.TrackNumber) : QString(), r2.Title, r2.Comment(),
+                   r2.EncodedBy(), r2.Copyright(), r2.OriginalArtist(), r2.Url(), r2.Composer()});
     v2Tracks.append(t);
     m_v2Shown.append(v2Grid.last());
     if (!selGenre.items.isEmpty())

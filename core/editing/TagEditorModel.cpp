@@ -354,9 +354,9 @@ bool TagEditorModel::hasChanges()
         if (artist || album)
             m_rebuild = true;
         if (v2.title != r.Title || artist || album || editNumber(v2.track) != r.TrackNumber || v2.year != r.Year
-            || v2.genre != r.Genre || v2.comment != r.Comment || v2.encodedBy != r.EncodedBy
-            || v2.copyright != r.Copyright || v2.originalArtist != r.OriginalArtist || v2.url != r.Url
-            || v2.composer != r.Composer || v2.encodingIndex != m_shownEncoding || !v2.pictureFile.isEmpty()
+            || v2.genre != r.Genre || v2.comment != r.Comment() || v2.encodedBy != r.EncodedBy()
+            || v2.copyright != r.Copyright() || v2.originalArtist != r.OriginalArtist() || v2.url != r.Url()
+            || v2.composer != r.Composer() || v2.encodingIndex != m_shownEncoding || !v2.pictureFile.isEmpty()
             || v2.compilation != (t.CompilationIndex >= 0))
             changed = true;
     } else if (t.HasV2) {

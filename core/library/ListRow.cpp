@@ -72,7 +72,7 @@ void TID3TagUseful::FillListRow(TID3ListItem *track, ListRow &row, bool markMiss
         c[CellAlbum] = trimRight(v.Album);
         c[CellYear] = trimRight(v.Year);
         c[CellGenre] = v.Genre;
-        c[CellComment] = trimRight(v.Comment);
+        c[CellComment] = trimRight(v.Comment());
         c[CellTagInfo] = track->TagVersionLabel() + TID3ListItem::EncodingName(v.TextEncoding);
     } else if (track->HasV1) {
         const TID3v1Record &v = track->V1;

@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 #include <optional>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <type_traits>
+#include <unistd.h>
 
 namespace vireo::tagcache {
 namespace {
@@ -70,7 +72,7 @@ constexpr qsizetype kV2Readings = V2TextCount;
 bool decideOldReadings(TID3v2Record &r)
 {
     for (int i = 0; i < V2TextCount; ++i) {
-        QString &text = r.text(V2Text(i));
+        QString text = r.text(V2Text(i));
         TextReading &reading = r.Readings[size_t(i)];
         if (text.isEmpty()) {
             reading = TextReading::Unknown;
@@ -89,8 +91,8 @@ bool decideOldReadings(TID3v2Record &r)
         const QByteArray bytes = toTagCodePage(text);
         if (text.contains(QChar(0x30FB)) || text.contains(QChar::ReplacementCharacter) || fromTagCodePage(bytes) != text)
             return false;
-        const EvidenceReading e = readByEvidence(bytes);
-        text = e.text;
+        EvidenceReading e = readByEvidence(bytes);
+        r.setText(V2Text(i), std::move(e.text));
         reading = e.reading;
     }
     return true;
@@ -294,14 +296,20 @@ private:
 };
 } // namespace
 
-void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &message)
+namespace {
+// done is told, now and then, that the bytes before a point are read and
+// will not be looked at again.
+void loadV2Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &message,
+                const std::function<void(const char *)> &done)
 {
     // UTF-16LE with its mark is read in place on a little-endian machine.
     QString decoded;
     QStringView text;
+    bool inPlace = false;
     if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && bytes.size() >= 2 && uchar(bytes[0]) == 0xFF
         && uchar(bytes[1]) == 0xFE && (reinterpret_cast<quintptr>(bytes.data()) & 1) == 0) {
         text = QStringView(reinterpret_cast<const char16_t *>(bytes.data() + 2), (bytes.size() - 2) / 2);
+        inPlace = true;
     } else {
         decoded = decodeTextFile(bytes);
         text = decoded;
@@ -333,7 +341,13 @@ void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
         }
         return tracks.Find(path.toString());
     };
+    const char *doneUpTo = bytes.data();
+    constexpr qsizetype kDoneStep = 1 << 20;
     while (rows.next(f, line)) {
+        if (done && inPlace && reinterpret_cast<const char *>(line.data()) - doneUpTo > kDoneStep) {
+            doneUpTo = reinterpret_cast<const char *>(line.data());
+            done(doneUpTo);
+        }
         if (f.size() < 15) {
             WriteLog(QStringLiteral("ID3v2キャッシュ読み込みでエラー発生"));
             WriteLog(QStringLiteral("エラー行：") + quoteRow(line));
@@ -364,15 +378,15 @@ void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
         r.Artist = shared(f[2]);
         r.Title = f[3].toString();
         r.Album = shared(f[4]);
-        r.Comment = f[5].toString();
+        r.setComment(f[5].toString());
         r.Year = shared(f[6]);
         r.Genre = shared(f[7]);
         r.TrackNumber = uint16_t(*trackNo);
-        r.EncodedBy = shared(f[9]);
-        r.Copyright = shared(f[10]);
-        r.OriginalArtist = shared(f[11]);
-        r.Url = f[12].toString();
-        r.Composer = shared(f[13]);
+        r.setEncodedBy(shared(f[9]));
+        r.setCopyright(shared(f[10]));
+        r.setOriginalArtist(shared(f[11]));
+        r.setUrl(f[12].toString());
+        r.setComposer(shared(f[13]));
         r.MajorVersion = uint16_t(*major);
         r.TextEncoding = uint16_t(*enc);
         bool readingsKnown = f.size() > 16 && f[16].size() == kV2Readings;
@@ -397,6 +411,83 @@ void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
             tracks.Add(std::move(n));
         }
     }
+}
+
+// The bytes of a cache file in pages of their own: the part already read
+// into records goes back to the system while the rest is read, so that a
+// large library's start does not hold the whole file beside its records.
+class ReleasableBytes {
+public:
+    ReleasableBytes() = default;
+    ReleasableBytes(const ReleasableBytes &) = delete;
+    ReleasableBytes &operator=(const ReleasableBytes &) = delete;
+    ~ReleasableBytes()
+    {
+        if (m_data)
+            munmap(m_data, m_mapped);
+    }
+
+    Result read(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return Result::failure(path + QStringLiteral(": ") + f.errorString());
+        const qint64 size = f.size();
+        if (size <= 0) {
+            // Nothing, or a file that does not tell its size: read it whole.
+            m_fallback = f.readAll();
+        } else {
+            const size_t page = size_t(sysconf(_SC_PAGESIZE));
+            m_mapped = (size_t(size) + page - 1) / page * page;
+            void *p = mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) {
+                m_mapped = 0;
+                m_fallback = f.readAll();
+            } else {
+                m_data = static_cast<char *>(p);
+                m_released = m_data;
+                // A file that changed size since: what is there now, up to the size it had.
+                while (m_size < size_t(size)) {
+                    const qint64 got = f.read(m_data + m_size, qint64(size_t(size) - m_size));
+                    if (got <= 0)
+                        break;
+                    m_size += size_t(got);
+                }
+            }
+        }
+        if (f.error() != QFileDevice::NoError)
+            return Result::failure(path + QStringLiteral(": ") + f.errorString());
+        return Result::success();
+    }
+
+    QByteArrayView bytes() const
+    {
+        return m_data ? QByteArrayView(m_data, qsizetype(m_size)) : QByteArrayView(m_fallback);
+    }
+
+    // Gives back the whole pages before p (a point in bytes()).
+    void releaseBefore(const char *p)
+    {
+        if (!m_data || p <= m_released || p > m_data + m_size)
+            return;
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        char *end = m_data + size_t(p - m_data) / page * page;
+        if (end > m_released && madvise(m_released, size_t(end - m_released), MADV_DONTNEED) == 0)
+            m_released = end;
+    }
+
+private:
+    char *m_data = nullptr;
+    size_t m_size = 0, m_mapped = 0;
+    char *m_released = nullptr;
+    QByteArray m_fallback;
+};
+
+} // namespace
+
+void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &message)
+{
+    loadV2Rows(tracks, bytes, message, {});
 }
 
 void ReadV1Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &notice)
@@ -429,11 +520,11 @@ void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void
     if (!QFileInfo::exists(file))
         return;
     WriteLog(QStringLiteral("キャッシュファイル(ID3v2)の読み込み処理開始"));
-    QByteArray bytes;
-    if (Result r = readSmallFile(file, bytes); !r)
+    ReleasableBytes bytes;
+    if (Result r = bytes.read(file); !r)
         WriteLog(r.message());
     else
-        LoadV2Cache(tracks, bytes, message);
+        loadV2Rows(tracks, bytes.bytes(), message, [&](const char *p) { bytes.releaseBefore(p); });
     WriteLog(QStringLiteral("キャッシュファイル(ID3v2)の読み込み処理終了"));
 }
 
@@ -582,13 +673,13 @@ QByteArray RenderV2Cache(const TID3List &tracks, bool unicodeRowsKept)
         appendLatin1LE(out, ",\"", 2);
         appendLatin1LE(out, date, 19);
         appendLatin1LE(out, "\"", 1);
-        for (const QString *f : {&v.Artist, &v.Title, &v.Album, &v.Comment, &v.Year, &v.Genre}) {
+        for (const QString *f : {&v.Artist, &v.Title, &v.Album, &v.Comment(), &v.Year, &v.Genre}) {
             appendLatin1LE(out, ",", 1);
             appendFieldUtf16LE(out, *f);
         }
         appendLatin1LE(out, ",", 1);
         appendNumberLE(out, v.TrackNumber);
-        for (const QString *f : {&v.EncodedBy, &v.Copyright, &v.OriginalArtist, &v.Url, &v.Composer}) {
+        for (const QString *f : {&v.EncodedBy(), &v.Copyright(), &v.OriginalArtist(), &v.Url(), &v.Composer()}) {
             appendLatin1LE(out, ",", 1);
             appendFieldUtf16LE(out, *f);
         }
@@ -698,8 +789,8 @@ quint64 Fingerprint(const TID3List &tracks)
         if (t->HasV2) {
             const TID3v2Record &v = t->V2;
             int k = 0;
-            for (const QString *f : {&v.Artist, &v.Title, &v.Album, &v.Comment, &v.Year, &v.Genre, &v.EncodedBy,
-                                     &v.Copyright, &v.OriginalArtist, &v.Url, &v.Composer})
+            for (const QString *f : {&v.Artist, &v.Title, &v.Album, &v.Comment(), &v.Year, &v.Genre, &v.EncodedBy(),
+                                     &v.Copyright(), &v.OriginalArtist(), &v.Url(), &v.Composer()})
                 shared(*f, seen[k++]);
             const quint64 numbers = quint64(v.TrackNumber) | (quint64(v.MajorVersion) << 16)
                 | (quint64(v.TextEncoding) << 32);

@@ -4,6 +4,8 @@
 #include "core/formats/ID3v2.h"
 #include "core/platform/CodePage.h"
 
+#include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace vireo {
@@ -124,15 +126,15 @@ TID3v2Record TID3v2Record::FromTag(const TID3v2 &tag)
     r.Artist = tag.Artist();
     r.Title = tag.Title();
     r.Album = tag.Album();
-    r.Comment = tag.Comment();
+    r.setComment(tag.Comment());
     r.Year = tag.Year();
     r.Genre = tag.Genre();
     r.TrackNumber = tag.TrackNumber();
-    r.EncodedBy = tag.EncodedBy();
-    r.Copyright = tag.Copyright();
-    r.OriginalArtist = tag.OriginalArtist();
-    r.Url = tag.Url();
-    r.Composer = tag.Composer();
+    r.setEncodedBy(tag.EncodedBy());
+    r.setCopyright(tag.Copyright());
+    r.setOriginalArtist(tag.OriginalArtist());
+    r.setUrl(tag.Url());
+    r.setComposer(tag.Composer());
     r.MajorVersion = tag.MajorVersion();
     r.TextEncoding = tag.TextEncoding();
     constexpr Id3v2Slot fieldSlots[V2TextCount] = {SlotArtist, SlotTitle, SlotAlbum, SlotComment, SlotYear, SlotGenre,
@@ -142,10 +144,21 @@ TID3v2Record TID3v2Record::FromTag(const TID3v2 &tag)
     return r;
 }
 
-QString &TID3v2Record::text(V2Text f)
+namespace {
+// The slot of a text kept in the sparse part, or -1 for a member.
+int sparseSlot(V2Text f)
 {
-    return const_cast<QString &>(std::as_const(*this).text(f));
+    switch (f) {
+    case V2Text::Comment: return 0;
+    case V2Text::EncodedBy: return 1;
+    case V2Text::Copyright: return 2;
+    case V2Text::OriginalArtist: return 3;
+    case V2Text::Url: return 4;
+    case V2Text::Composer: return 5;
+    default: return -1;
+    }
 }
+} // namespace
 
 const QString &TID3v2Record::text(V2Text f) const
 {
@@ -153,17 +166,110 @@ const QString &TID3v2Record::text(V2Text f) const
     case V2Text::Artist: return Artist;
     case V2Text::Title: return Title;
     case V2Text::Album: return Album;
-    case V2Text::Comment: return Comment;
     case V2Text::Year: return Year;
     case V2Text::Genre: return Genre;
-    case V2Text::EncodedBy: return EncodedBy;
-    case V2Text::Copyright: return Copyright;
-    case V2Text::OriginalArtist: return OriginalArtist;
-    case V2Text::Url: return Url;
-    case V2Text::Composer:
-    case V2Text::Count: break;
+    default: break;
     }
-    return Composer;
+    return m_rare.get(sparseSlot(f));
+}
+
+void TID3v2Record::setText(V2Text f, QString v)
+{
+    switch (f) {
+    case V2Text::Artist: Artist = std::move(v); return;
+    case V2Text::Title: Title = std::move(v); return;
+    case V2Text::Album: Album = std::move(v); return;
+    case V2Text::Year: Year = std::move(v); return;
+    case V2Text::Genre: Genre = std::move(v); return;
+    default: break;
+    }
+    if (const int slot = sparseSlot(f); slot >= 0)
+        m_rare.set(slot, std::move(v));
+}
+
+SparseTexts::SparseTexts(const SparseTexts &o) : m_present(o.m_present)
+{
+    if (const int n = o.count()) {
+        m_texts = new QString[size_t(n)];
+        std::copy(o.m_texts, o.m_texts + n, m_texts);
+    }
+}
+
+SparseTexts &SparseTexts::operator=(const SparseTexts &o)
+{
+    if (this != &o) {
+        SparseTexts copy(o);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+SparseTexts &SparseTexts::operator=(SparseTexts &&o) noexcept
+{
+    if (this != &o) {
+        delete[] m_texts;
+        m_texts = std::exchange(o.m_texts, nullptr);
+        m_present = std::exchange(o.m_present, uint8_t(0));
+    }
+    return *this;
+}
+
+int SparseTexts::count() const
+{
+    return std::popcount(unsigned(m_present));
+}
+
+int SparseTexts::position(int slot) const
+{
+    return std::popcount(unsigned(m_present) & ((1u << slot) - 1));
+}
+
+const QString &SparseTexts::get(int slot) const
+{
+    static const QString none;
+    if (slot < 0 || slot >= kSlots || !(m_present & (1u << slot)))
+        return none;
+    return m_texts[position(slot)];
+}
+
+void SparseTexts::set(int slot, QString text)
+{
+    if (slot < 0 || slot >= kSlots)
+        return;
+    const unsigned bit = 1u << slot;
+    const int at = position(slot);
+    if (m_present & bit) {
+        if (!text.isEmpty()) {
+            m_texts[at] = std::move(text);
+            return;
+        }
+        // The text goes: the block closes up, or goes when it was the last.
+        const int n = count() - 1;
+        QString *rest = n ? new QString[size_t(n)] : nullptr;
+        for (int i = 0, k = 0; i <= n; ++i)
+            if (i != at)
+                rest[k++] = std::move(m_texts[i]);
+        delete[] m_texts;
+        m_texts = rest;
+        m_present = uint8_t(m_present & ~bit);
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    const int n = count() + 1;
+    QString *grown = new QString[size_t(n)];
+    for (int i = 0, k = 0; i < n; ++i)
+        grown[i] = i == at ? std::move(text) : std::move(m_texts[k++]);
+    delete[] m_texts;
+    m_texts = grown;
+    m_present = uint8_t(m_present | bit);
+}
+
+bool SparseTexts::operator==(const SparseTexts &o) const
+{
+    if (m_present != o.m_present)
+        return false;
+    return std::equal(m_texts, m_texts + count(), o.m_texts);
 }
 
 } // namespace vireo

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace vireo {
 
@@ -84,7 +85,7 @@ struct TID3v1Record {
     uint8_t Track = 0;   // 0 = none (shown as ID3v1.0)
 
     // The values of a loaded tag object.
-    static TID3v1Record FromTag(const TID3v1 &tag);
+    static TID3v1Record FromTag(const TID3v1 &tag); // NOLINT(readability-identifier-naming)
     bool operator==(const TID3v1Record &) const = default;
 };
 
@@ -94,33 +95,78 @@ enum class V2Text : uint8_t {
 };
 constexpr int V2TextCount = int(V2Text::Count);
 
+// The texts most ID3v2 tags leave empty (comment, encoded by, copyright,
+// original artist, URL, composer), kept apart from the record's fixed part:
+// one small block holds the present ones in field order, and a record whose
+// texts are all empty holds none. Copies share the texts' characters, as
+// QStrings do; an empty text is the same as no text.
+class SparseTexts {
+public:
+    static constexpr int kSlots = 6;
+    SparseTexts() = default;
+    SparseTexts(const SparseTexts &o);
+    SparseTexts(SparseTexts &&o) noexcept : m_texts(o.m_texts), m_present(o.m_present)
+    {
+        o.m_texts = nullptr;
+        o.m_present = 0;
+    }
+    SparseTexts &operator=(const SparseTexts &o);
+    SparseTexts &operator=(SparseTexts &&o) noexcept;
+    ~SparseTexts() { delete[] m_texts; }
+
+    // The text of a slot (0 to kSlots - 1); empty when none.
+    const QString &get(int slot) const;
+    // Sets the text of a slot; an empty text frees its place.
+    void set(int slot, QString text);
+    // How many slots hold a text.
+    int count() const;
+    bool operator==(const SparseTexts &o) const;
+
+private:
+    int position(int slot) const;
+    QString *m_texts = nullptr; // count() texts, in slot order
+    uint8_t m_present = 0;      // bit per slot
+};
+
 // The ID3v2 values of a track as Unicode texts and numbers, and how each
-// text was read from its frame.
+// text was read from its frame. The texts every view shows are members;
+// the rarely filled ones are read and set through their accessors.
 struct TID3v2Record {
     QString Artist;
     QString Title;
     QString Album;
-    QString Comment;
     QString Year;
     QString Genre; // as text, not a code
-    uint16_t TrackNumber = 0; // 0 = none
-    QString EncodedBy;
-    QString Copyright;
-    QString OriginalArtist;
-    QString Url;
-    QString Composer;
+    uint16_t TrackNumber = 0;   // 0 = none
     uint16_t MajorVersion = 0;  // 2, 3 or 4
     uint16_t TextEncoding = 0;  // 0 tag code page, 1 UTF-16 with BOM, 2 UTF-16 without, 3 UTF-8
     // Per V2Text: how the text was read (a frame declared ISO-8859-1 by what
     // its bytes are, else its Unicode encoding); Unknown for no frame.
-    std::array<TextReading, V2TextCount> Readings{};
+    std::array<TextReading, V2TextCount> Readings{}; // NOLINT(readability-identifier-naming)
+
+    const QString &Comment() const { return m_rare.get(0); }
+    const QString &EncodedBy() const { return m_rare.get(1); }
+    const QString &Copyright() const { return m_rare.get(2); }
+    const QString &OriginalArtist() const { return m_rare.get(3); }
+    const QString &Url() const { return m_rare.get(4); }
+    const QString &Composer() const { return m_rare.get(5); }
+    void setComment(QString v) { m_rare.set(0, std::move(v)); }
+    void setEncodedBy(QString v) { m_rare.set(1, std::move(v)); }
+    void setCopyright(QString v) { m_rare.set(2, std::move(v)); }
+    void setOriginalArtist(QString v) { m_rare.set(3, std::move(v)); }
+    void setUrl(QString v) { m_rare.set(4, std::move(v)); }
+    void setComposer(QString v) { m_rare.set(5, std::move(v)); }
+
     TextReading reading(V2Text f) const { return Readings[size_t(f)]; }
-    QString &text(V2Text f);
     const QString &text(V2Text f) const;
+    void setText(V2Text f, QString v);
 
     // The values of a loaded tag object.
-    static TID3v2Record FromTag(const TID3v2 &tag);
+    static TID3v2Record FromTag(const TID3v2 &tag); // NOLINT(readability-identifier-naming)
     bool operator==(const TID3v2Record &) const = default;
+
+private:
+    SparseTexts m_rare;
 };
 
 // Tag preference of the derived values: which tag supplies artist and album.

@@ -191,8 +191,8 @@ FieldValues fieldValuesOf(const TID3ListItem &t, int preference)
         v.title = r.Title.trimmed();
         v.year = r.Year.trimmed();
         v.genre = r.Genre.trimmed();
-        v.comment = r.Comment.trimmed();
-        v.composer = r.Composer.trimmed();
+        v.comment = r.Comment().trimmed();
+        v.composer = r.Composer().trimmed();
         v.track = r.TrackNumber;
     } else if (t.HasV1) {
         const TID3v1Record &r = t.V1;

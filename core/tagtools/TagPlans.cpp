@@ -35,12 +35,12 @@ QString v2Text(const TID3v2Record &r, TagField f)
     case TagField::Track: return r.TrackNumber ? QString::number(r.TrackNumber) : QString();
     case TagField::Year: return r.Year;
     case TagField::Genre: return r.Genre;
-    case TagField::Comment: return r.Comment;
-    case TagField::Composer: return r.Composer;
-    case TagField::EncodedBy: return r.EncodedBy;
-    case TagField::Copyright: return r.Copyright;
-    case TagField::OriginalArtist: return r.OriginalArtist;
-    case TagField::Url: return r.Url;
+    case TagField::Comment: return r.Comment();
+    case TagField::Composer: return r.Composer();
+    case TagField::EncodedBy: return r.EncodedBy();
+    case TagField::Copyright: return r.Copyright();
+    case TagField::OriginalArtist: return r.OriginalArtist();
+    case TagField::Url: return r.Url();
     }
     return {};
 }

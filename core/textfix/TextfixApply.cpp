@@ -39,11 +39,12 @@ const QString *v2Value(const TID3v2Record &r, TagField f)
     case TagField::V2Title: case TagField::V1Title: return &r.Title;
     case TagField::V2Artist: case TagField::V1Artist: return &r.Artist;
     case TagField::V2Album: case TagField::V1Album: return &r.Album;
-    case TagField::V2Comment: case TagField::V1Comment: return &r.Comment;
-    case TagField::V2Composer: return &r.Composer;
-    case TagField::V2OriginalArtist: return &r.OriginalArtist;
-    case TagField::V2EncodedBy: return &r.EncodedBy;
-    case TagField::V2Copyright: return &r.Copyright;
+    case TagField::V2Comment:
+    case TagField::V1Comment: return &r.Comment();
+    case TagField::V2Composer: return &r.Composer();
+    case TagField::V2OriginalArtist: return &r.OriginalArtist();
+    case TagField::V2EncodedBy: return &r.EncodedBy();
+    case TagField::V2Copyright: return &r.Copyright();
     }
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace vireo::views {
@@ -17,10 +18,10 @@ class ArtistIndex {
 public:
     ArtistIndex(const TrackSource &library, int preference);
 
-    const QString &album(qsizetype i) const { return m_album[size_t(i)]; }
-    const QString &albumKey(qsizetype i) const { return m_albumKey[size_t(i)]; }
+    const QString &album(qsizetype i) const { return m_texts[m_album[size_t(i)]]; }
+    const QString &albumKey(qsizetype i) const { return m_texts[m_albumKey[size_t(i)]]; }
     // The fold key of the track's preferred artist.
-    const QString &artistKey(qsizetype i) const { return m_artistKey[size_t(i)]; }
+    const QString &artistKey(qsizetype i) const { return m_texts[m_artistKey[size_t(i)]]; }
 
     // Positions after `after`, in library order and each once, of the tracks
     // whose present ID3v1 or ID3v2 artist equals the artist (given as its fold
@@ -29,9 +30,12 @@ public:
                       std::vector<qsizetype> &out) const;
 
 private:
-    std::vector<QString> m_album;
-    std::vector<QString> m_albumKey;
-    std::vector<QString> m_artistKey;
+    // Each distinct text once (albums and keys repeat over thousands of
+    // tracks); the tracks hold positions in it.
+    std::vector<QString> m_texts;
+    std::vector<uint32_t> m_album;
+    std::vector<uint32_t> m_albumKey;
+    std::vector<uint32_t> m_artistKey;
     QHash<QString, std::vector<qsizetype>> m_byArtist;
     QHash<int, std::vector<qsizetype>> m_byCompilation;
 };

@@ -49,21 +49,21 @@ QString searchTextV2(const TID3ListItem &t, unsigned fields)
     if (fields & SearchAlbum)
         appendField(text, false, v.Album);
     if (fields & SearchComment)
-        appendField(text, false, v.Comment);
+        appendField(text, false, v.Comment());
     if (fields & SearchFileName)
         appendField(text, false, t.FileName);
     if (fields & SearchYear)
         appendField(text, false, v.Year);
     if (fields & SearchEncodedBy)
-        appendField(text, false, v.EncodedBy);
+        appendField(text, false, v.EncodedBy());
     if (fields & SearchCopyright)
-        appendField(text, false, v.Copyright);
+        appendField(text, false, v.Copyright());
     if (fields & SearchOriginalArtist)
-        appendField(text, false, v.OriginalArtist);
+        appendField(text, false, v.OriginalArtist());
     if (fields & SearchUrl)
-        appendField(text, false, v.Url);
+        appendField(text, false, v.Url());
     if (fields & SearchComposer)
-        appendField(text, false, v.Composer);
+        appendField(text, false, v.Composer());
     return text;
 }
 

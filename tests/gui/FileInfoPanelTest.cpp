@@ -74,7 +74,7 @@ class FileInfoPanelTest : public QObject {
             TID3v2Record r;
             r.Title = QStringLiteral("題名");
             r.Readings[size_t(V2Text::Title)] = TextReading::Utf16;
-            r.Composer = QStringLiteral("作曲");
+            r.setComposer(QStringLiteral("作曲"));
             r.Readings[size_t(V2Text::Composer)] = TextReading::TagCodePage;
             t.SetV2(r);
         }

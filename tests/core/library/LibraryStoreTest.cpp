@@ -230,7 +230,7 @@ TEST_P(ListRows, Fill)
         r.Album = QStringLiteral("al2 ");
         r.Year = QStringLiteral("2001");
         r.Genre = QStringLiteral("Pop ");
-        r.Comment = QStringLiteral("c2\n");
+        r.setComment(QStringLiteral("c2\n"));
         r.TrackNumber = 9;
         r.MajorVersion = 3;
         r.TextEncoding = c.v2Encoding;

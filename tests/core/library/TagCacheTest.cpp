@@ -33,15 +33,15 @@ TID3v2Record v2(const QString &title, const QString &artist = QStringLiteral("Ar
     r.Title = title;
     r.Artist = artist;
     r.Album = QStringLiteral("Album");
-    r.Comment = QStringLiteral("c");
+    r.setComment(QStringLiteral("c"));
     r.Year = QStringLiteral("1999");
     r.Genre = QStringLiteral("Rock");
     r.TrackNumber = 7;
-    r.EncodedBy = QStringLiteral("enc");
-    r.Copyright = QStringLiteral("(c)");
-    r.OriginalArtist = QStringLiteral("orig");
-    r.Url = QStringLiteral("http://x/");
-    r.Composer = QStringLiteral("comp");
+    r.setEncodedBy(QStringLiteral("enc"));
+    r.setCopyright(QStringLiteral("(c)"));
+    r.setOriginalArtist(QStringLiteral("orig"));
+    r.setUrl(QStringLiteral("http://x/"));
+    r.setComposer(QStringLiteral("comp"));
     r.MajorVersion = 4;
     r.TextEncoding = 3;
     return r;
@@ -410,6 +410,34 @@ TEST_F(TagCache, FilesAreReplacedWholeAndMissingFilesDoNothing)
     // A folder where the file should be: the write fails and says so.
     TID3List none;
     EXPECT_FALSE(tagcache::WriteV1Cache(none, home.path()).ok());
+}
+
+// A cache file of several megabytes: the part already read is given back
+// while the rest is read, and every row still comes back whole, rows that
+// cross the points where that happens among them.
+TEST_F(TagCache, LargeV2CacheFileReadsBackEveryRow)
+{
+    TID3List list;
+    const QString longText(700, QChar(u'長'));
+    constexpr int kTracks = 4000;
+    for (int i = 0; i < kTracks; ++i) {
+        TID3ListItem *t = addTrack(list, QStringLiteral("/m/%1/track %2.mp3").arg(i / 10).arg(i), kDate);
+        TID3v2Record r = v2(QStringLiteral("title %1").arg(i));
+        r.setComment(longText + QString::number(i));
+        r.setUrl(i % 3 ? QString() : QStringLiteral("http://127.0.0.1/%1").arg(i));
+        t->SetV2(r);
+    }
+    const QString file = home.file(QStringLiteral("vireo.2dt"));
+    ASSERT_TRUE(tagcache::WriteV2Cache(list, file));
+    ASSERT_GT(QFileInfo(file).size(), 4 << 20);
+    TID3List back;
+    tagcache::ReadV2Cache(back, file, {});
+    ASSERT_EQ(back.Count(), kTracks);
+    for (int i = 0; i < kTracks; ++i) {
+        const TID3ListItem *t = back.At(i);
+        ASSERT_EQ(t->FileName, list.At(i)->FileName);
+        ASSERT_EQ(t->V2, list.At(i)->V2) << i;
+    }
 }
 
 } // namespace

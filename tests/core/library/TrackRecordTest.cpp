@@ -140,3 +140,89 @@ TEST(FixedTextBuffer, CutsAtWidthAndReadsToFirstZero)
 }
 
 } // namespace
+
+// Every text of an ID3v2 record reads back what was set, whatever else is
+// set or cleared around it; the rarely filled ones share one block.
+TEST(V2RecordTexts, EachFieldSetsClearsAndReadsAlone)
+{
+    for (int f = 0; f < V2TextCount; ++f) {
+        TID3v2Record r;
+        for (int g = 0; g < V2TextCount; ++g)
+            r.setText(V2Text(g), QStringLiteral("v%1").arg(g));
+        r.setText(V2Text(f), QStringLiteral("changed"));
+        for (int g = 0; g < V2TextCount; ++g)
+            EXPECT_EQ(r.text(V2Text(g)), g == f ? QStringLiteral("changed") : QStringLiteral("v%1").arg(g)) << f << g;
+        r.setText(V2Text(f), QString());
+        for (int g = 0; g < V2TextCount; ++g)
+            EXPECT_EQ(r.text(V2Text(g)), g == f ? QString() : QStringLiteral("v%1").arg(g)) << f << g;
+
+        TID3v2Record only;
+        only.setText(V2Text(f), QStringLiteral("alone"));
+        for (int g = 0; g < V2TextCount; ++g)
+            EXPECT_EQ(only.text(V2Text(g)), g == f ? QStringLiteral("alone") : QString()) << f << g;
+        only.setText(V2Text(f), QString());
+        EXPECT_EQ(only, TID3v2Record()) << f;
+    }
+}
+
+TEST(V2RecordTexts, NamedAccessorsAreTheFieldsOfTheCacheOrder)
+{
+    TID3v2Record r;
+    r.setComment(QStringLiteral("c"));
+    r.setEncodedBy(QStringLiteral("e"));
+    r.setCopyright(QStringLiteral("(c)"));
+    r.setOriginalArtist(QStringLiteral("o"));
+    r.setUrl(QStringLiteral("u"));
+    r.setComposer(QStringLiteral("作曲"));
+    r.Year = QStringLiteral("1999");
+    EXPECT_EQ(r.text(V2Text::Comment), QStringLiteral("c"));
+    EXPECT_EQ(r.text(V2Text::EncodedBy), QStringLiteral("e"));
+    EXPECT_EQ(r.text(V2Text::Copyright), QStringLiteral("(c)"));
+    EXPECT_EQ(r.text(V2Text::OriginalArtist), QStringLiteral("o"));
+    EXPECT_EQ(r.text(V2Text::Url), QStringLiteral("u"));
+    EXPECT_EQ(r.text(V2Text::Composer), QStringLiteral("作曲"));
+    EXPECT_EQ(r.text(V2Text::Year), QStringLiteral("1999"));
+    // Set out of order, cleared from the middle: the neighbours stay.
+    r.setCopyright(QString());
+    r.setOriginalArtist(QStringLiteral("o2"));
+    EXPECT_EQ(r.EncodedBy(), QStringLiteral("e"));
+    EXPECT_TRUE(r.Copyright().isEmpty());
+    EXPECT_EQ(r.OriginalArtist(), QStringLiteral("o2"));
+    EXPECT_EQ(r.Url(), QStringLiteral("u"));
+}
+
+TEST(V2RecordTexts, CopiesAreIndependentAndCompareByValue)
+{
+    TID3v2Record a;
+    a.Title = QStringLiteral("t");
+    a.setComment(QStringLiteral("c"));
+    a.setComposer(QStringLiteral("x"));
+    TID3v2Record b = a;
+    EXPECT_EQ(a, b);
+    b.setComment(QStringLiteral("other"));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.Comment(), QStringLiteral("c"));
+    b.setComment(QStringLiteral("c"));
+    EXPECT_EQ(a, b);
+    // An empty text is no text: set and cleared again equals never set.
+    b.setUrl(QStringLiteral("u"));
+    b.setUrl(QString());
+    EXPECT_EQ(a, b);
+
+    TID3v2Record c;
+    c = a;
+    a.setComposer(QString());
+    EXPECT_EQ(c.Composer(), QStringLiteral("x"));
+    const TID3v2Record &same = c;
+    c = same; // assigning a record to itself keeps its texts
+    EXPECT_EQ(c.Composer(), QStringLiteral("x"));
+    TID3v2Record moved = std::move(c);
+    EXPECT_EQ(moved.Comment(), QStringLiteral("c"));
+    EXPECT_EQ(moved.Composer(), QStringLiteral("x"));
+
+    // A track record holds its own copy.
+    TID3ListItem t(QStringLiteral("/music/a.mp3"), 0);
+    t.SetV2(moved);
+    moved.setComment(QStringLiteral("later"));
+    EXPECT_EQ(t.V2.Comment(), QStringLiteral("c"));
+}

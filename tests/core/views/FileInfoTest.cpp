@@ -101,14 +101,14 @@ TEST(FileInfoRows, Id3v2ViewHasTwelveRowsInOrder)
     TID3v2Record v2;
     v2.Title = QStringLiteral("題");
     v2.TrackNumber = 12;
-    v2.Url = QStringLiteral("http://127.0.0.1/");
-    v2.Composer = QStringLiteral("作者");
+    v2.setUrl(QStringLiteral("http://127.0.0.1/"));
+    v2.setComposer(QStringLiteral("作者"));
     const std::vector<GridRow> rows = id3v2Rows(v2);
     ASSERT_EQ(rows.size(), 12u);
     EXPECT_EQ(rows[0].Value, QStringLiteral("題"));
     EXPECT_EQ(rows[3].Value, QStringLiteral("12"));
     EXPECT_EQ(rows[10].Name, QStringLiteral("URL"));
-    EXPECT_EQ(rows[10].Value, v2.Url);
+    EXPECT_EQ(rows[10].Value, v2.Url());
     EXPECT_EQ(rows[11].Name, QStringLiteral("作曲者"));
     EXPECT_EQ(rows[11].Value, QStringLiteral("作者"));
 }

@@ -40,7 +40,7 @@ TEST_P(SearchRules, FindsTheTracks)
         if (v2Title) {
             t->V2.Title = QString::fromUtf8(v2Title);
             t->V2.Year = QStringLiteral("1999");
-            t->V2.Composer = QStringLiteral("バッハ");
+            t->V2.setComposer(QStringLiteral("バッハ"));
         }
     };
     add("t1", nullptr, "xABCx", "Art One");
@@ -86,7 +86,7 @@ TEST(SearchText, JoinsTickedFieldsInTheirOrder)
     s.V2Album = QStringLiteral("B");
     s.Title = QStringLiteral("T");
     TID3ListItem *t = lib.add(s);
-    t->V2.Url = QStringLiteral("u");
+    t->V2.setUrl(QStringLiteral("u"));
     EXPECT_EQ(searchTextV2(*t, SearchArtist | SearchTitle | SearchAlbum), QStringLiteral("A,,T,,B"));
     EXPECT_EQ(searchTextV2(*t, SearchUrl | SearchFileName), QStringLiteral(",,/p.mp3,,u"));
     EXPECT_EQ(searchTextV1(*t, SearchArtist), QString()); // no ID3v1 tag
