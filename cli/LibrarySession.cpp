@@ -37,7 +37,7 @@ int newTagVersionSetting()
         : 3;
 }
 
-LibrarySession::LibrarySession()
+LibrarySession::LibrarySession(const std::function<void(vireo::TID3TagUseful &)> &cachesRead)
 {
     // Without TZ the C library looks at /etc/localtime again for every local
     // time it makes (a file system call per log line); naming the same zone
@@ -55,7 +55,10 @@ LibrarySession::LibrarySession()
     m_store->setNoticeHandler([](const QString &text) { cliError(text); });
     if (!m_store->compilationProblem().isEmpty())
         cliError(m_store->compilationProblem());
-    m_store->LoadCaches();
+    m_store->LoadCaches([&] {
+        if (cachesRead)
+            cachesRead(*m_store);
+    });
     m_store->CacheOnly = settingBool(QStringLiteral("MP3Param"), QStringLiteral("FirstCacheFlg"), false);
     m_store->GenreCodeInText = settingBool(QStringLiteral("MP3Param"), QStringLiteral("SaveGenreCode"), true);
     m_store->NewTagVersion = newTagVersionSetting();
