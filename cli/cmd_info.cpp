@@ -175,7 +175,7 @@ void writeJson(std::string &out, const FileReport &r)
                 {"encoded_by", SlotEncodedBy}, {"copyright", SlotCopyright}, {"original_artist", SlotOriginalArtist},
                 {"url", SlotUrl}};
             for (const auto &[name, slot] : fields)
-                k.str(name, readingKey(v2.FieldReading(slot)));
+                k.str(name, readingKey(v2.fieldReading(slot)));
             k.close();
         }
         j.key("picture");
@@ -244,7 +244,7 @@ void writeText(std::string &out, const FileReport &r)
     if (v2.Present()) {
         line(out, "ID3v2", QStringLiteral("2.") + QString::number(v2.MajorVersion()));
         const auto field = [&](const char *label, const QString &text, Id3v2Slot slot) {
-            line(out, label, withReading(text, v2.FieldReading(slot)));
+            line(out, label, withReading(text, v2.fieldReading(slot)));
         };
         field("  title", v2.Title(), SlotTitle);
         field("  artist", v2.Artist(), SlotArtist);

@@ -55,10 +55,10 @@ int id3v1(QByteArrayView input)
     if (!tag.Present())
         return 0;
     // What is rendered parses back to the same fields.
-    const QByteArray block = tag.RenderBlock();
+    const QByteArray block = tag.renderBlock();
     VIREO_FUZZ_CHECK(block.size() == TID3v1::BlockSize);
     TID3v1 back;
-    VIREO_FUZZ_CHECK(back.ParseBlock(block));
+    VIREO_FUZZ_CHECK(back.parseBlock(block));
     VIREO_FUZZ_CHECK(back.Title() == tag.Title() && back.Artist() == tag.Artist() && back.Album() == tag.Album());
     VIREO_FUZZ_CHECK(back.Year() == tag.Year() && back.Genre() == tag.Genre());
     (void)GenreName(tag.Genre());

@@ -17,6 +17,8 @@ const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayerIface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 } // namespace
 
+// The adaptors' methods and properties are the MPRIS interface's own names.
+// NOLINTBEGIN(readability-identifier-naming)
 class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
@@ -81,6 +83,7 @@ public slots:
 private:
     MprisService *m_s;
 };
+// NOLINTEND(readability-identifier-naming)
 
 MprisService::MprisService(PlayListPlayer *player, TMixer *mixer, QObject *parent)
     : QObject(parent), m_player(player), m_mixer(mixer), m_bus(QString())

@@ -242,7 +242,7 @@ void TagEditorModel::fillV2()
         v2.composer = tag.Composer();
         v2.track = tag.TrackNumber() > 0 ? QString::number(tag.TrackNumber()) : QString();
         for (int slot = 1; slot <= SlotCount; ++slot)
-            v2.readings[size_t(slot - 1)] = tag.FieldReading(Id3v2Slot(slot));
+            v2.readings[size_t(slot - 1)] = tag.fieldReading(Id3v2Slot(slot));
         v2.encodingIndex = encodingIndexOf(tag.TextEncoding());
         if (!tag.Picture().MimeType.isEmpty()) {
             v2.pictureMime = tag.Picture().MimeType;

@@ -82,11 +82,11 @@ void setV2Field(TID3v2 &tag, TagField field, const QString &text)
 void setV1Field(TID3v1 &tag, TagField field, const QByteArray &bytes)
 {
     switch (field) {
-    case TagField::Title: tag.SetTitle(bytes); break;
-    case TagField::Artist: tag.SetArtist(bytes); break;
-    case TagField::Album: tag.SetAlbum(bytes); break;
-    case TagField::Year: tag.SetYear(bytes); break;
-    case TagField::Comment: tag.SetComment(bytes); break;
+    case TagField::Title: tag.setTitle(bytes); break;
+    case TagField::Artist: tag.setArtist(bytes); break;
+    case TagField::Album: tag.setAlbum(bytes); break;
+    case TagField::Year: tag.setYear(bytes); break;
+    case TagField::Comment: tag.setComment(bytes); break;
     default: break;
     }
 }
@@ -123,13 +123,13 @@ void fillFromV1(TID3v2 &v2, const TID3v1 &v1)
 // tag code page can hold it.
 void fillFromV2(TID3v1 &v1, const TID3v2 &v2, QStringList &notes)
 {
-    v1.SetTitle(toV1(v2.Title(), "Title", notes));
-    v1.SetArtist(toV1(v2.Artist(), "Artist", notes));
-    v1.SetAlbum(toV1(v2.Album(), "Album", notes));
-    v1.SetYear(toV1(v2.Year().left(4), "Year", notes));
-    v1.SetTrack(v2.TrackNumber() <= 255 ? uint8_t(v2.TrackNumber()) : 0);
-    v1.SetComment(toV1(v2.Comment(), "Comment", notes).left(v1.Track() ? 28 : 30));
-    v1.SetGenre(GenreCode(v2.Genre()));
+    v1.setTitle(toV1(v2.Title(), "Title", notes));
+    v1.setArtist(toV1(v2.Artist(), "Artist", notes));
+    v1.setAlbum(toV1(v2.Album(), "Album", notes));
+    v1.setYear(toV1(v2.Year().left(4), "Year", notes));
+    v1.setTrack(v2.TrackNumber() <= 255 ? uint8_t(v2.TrackNumber()) : 0);
+    v1.setComment(toV1(v2.Comment(), "Comment", notes).left(v1.Track() ? 28 : 30));
+    v1.setGenre(GenreCode(v2.Genre()));
 }
 
 } // namespace
@@ -196,16 +196,16 @@ FileSave applyTagEdits(const TagEdits &e, Durability durability)
         for (auto it = e.v1Fields.cbegin(); it != e.v1Fields.cend(); ++it)
             setV1Field(v1, it.key(), it.value());
         if (e.v1Track)
-            v1.SetTrack(*e.v1Track);
+            v1.setTrack(*e.v1Track);
         if (e.v1Genre)
-            v1.SetGenre(*e.v1Genre);
+            v1.setGenre(*e.v1Genre);
         if (!hasV1 || v1.hasChanges()) {
             if (size < TID3v1::BlockSize) {
                 out.result = Result::failure(ErrorCode::BadData,
                                              path + QStringLiteral(": no room for an ID3v1 tag: the file is shorter than 128 bytes"));
                 return out;
             }
-            tail = FileEnd::replace(hasV1 ? TID3v1::BlockSize : 0, v1.RenderBlock());
+            tail = FileEnd::replace(hasV1 ? TID3v1::BlockSize : 0, v1.renderBlock());
             for (const QString &l : lossy)
                 out.notes.append(path + QStringLiteral(": ") + l);
         }

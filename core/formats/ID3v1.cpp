@@ -25,14 +25,14 @@ QByteArray TID3v1::field(QByteArrayView bytes, int width)
 
 void TID3v1::Reset() { *this = TID3v1(); }
 
-uint8_t TID3v1::DecideRevision(uint8_t byte125, uint8_t byte126)
+uint8_t TID3v1::decideRevision(uint8_t byte125, uint8_t byte126)
 {
     if ((byte125 == 0 && byte126 != 0) || (byte125 == 32 && byte126 != 32))
         return 2;
     return 1;
 }
 
-bool TID3v1::ParseBlock(QByteArrayView block)
+bool TID3v1::parseBlock(QByteArrayView block)
 {
     Reset();
     if (block.size() != BlockSize)
@@ -41,7 +41,7 @@ bool TID3v1::ParseBlock(QByteArrayView block)
         return true;
     const auto *b = reinterpret_cast<const unsigned char *>(block.data());
     m_present = true;
-    m_revision = DecideRevision(b[125], b[126]);
+    m_revision = decideRevision(b[125], b[126]);
     m_title = field(block.sliced(3, 30), 30);
     m_artist = field(block.sliced(33, 30), 30);
     m_album = field(block.sliced(63, 30), 30);
@@ -58,7 +58,7 @@ bool TID3v1::ParseBlock(QByteArrayView block)
     return true;
 }
 
-QByteArray TID3v1::RenderBlock() const
+QByteArray TID3v1::renderBlock() const
 {
     const bool fresh = m_block.size() != BlockSize;
     QByteArray block = fresh ? QByteArray(BlockSize, '\0') : m_block;
@@ -92,7 +92,7 @@ QByteArray TID3v1::RenderBlock() const
 
 bool TID3v1::hasChanges() const
 {
-    return m_block.size() != BlockSize || RenderBlock() != m_block;
+    return m_block.size() != BlockSize || renderBlock() != m_block;
 }
 
 Result TID3v1::LoadTag(const QString &path)
@@ -117,7 +117,7 @@ Result TID3v1::LoadTag(const ByteSource &file)
     errno = 0;
     if (!file.readExact(file.size() - BlockSize, BlockSize, block))
         return errnoFailure(file.name(), errno ? errno : EIO);
-    (void)ParseBlock(block);
+    (void)parseBlock(block);
     return Result::success();
 }
 
@@ -139,7 +139,7 @@ Result TID3v1::SaveTag(const QString &path) const
         return errnoFailure(path, errno ? errno : EIO);
     const int64_t size = file.size();
     file.close();
-    const QByteArray block = RenderBlock();
+    const QByteArray block = renderBlock();
     if (startsWithTag(tail) && tail == block)
         return Result::success();
     return rewriteFileEnds(path, FileEnd(), FileEnd::replace(startsWithTag(tail) ? BlockSize : 0, block), size);

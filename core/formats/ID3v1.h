@@ -40,14 +40,14 @@ public:
     Result StripTag(const QString &path) const;
 
     // Parses a 128-byte block (after Reset); false when it is not 128 bytes.
-    bool ParseBlock(QByteArrayView block);
+    bool parseBlock(QByteArrayView block);
     // The 128 bytes SaveTag writes: the loaded block with the changed fields
     // written over it (a new block when none was loaded).
-    QByteArray RenderBlock() const;
-    // True when RenderBlock differs from the loaded block (or none was loaded).
+    QByteArray renderBlock() const;
+    // True when renderBlock differs from the loaded block (or none was loaded).
     bool hasChanges() const;
     // Layout of a block from its bytes 125 and 126: 2 (ID3v1.1, with track) or 1.
-    static uint8_t DecideRevision(uint8_t byte125, uint8_t byte126);
+    static uint8_t decideRevision(uint8_t byte125, uint8_t byte126);
 
     bool Present() const { return m_present; }
     uint8_t Revision() const { return m_revision; }
@@ -60,13 +60,13 @@ public:
     uint8_t Genre() const { return m_genre; }
 
     // Text setters drop trailing bytes 0..32 and keep at most 30 bytes (Year: 4).
-    void SetTitle(QByteArrayView v) { m_title = field(v, 30); }
-    void SetArtist(QByteArrayView v) { m_artist = field(v, 30); }
-    void SetAlbum(QByteArrayView v) { m_album = field(v, 30); }
-    void SetYear(QByteArrayView v) { m_year = field(v, 4); }
-    void SetComment(QByteArrayView v) { m_comment = field(v, 30); }
-    void SetTrack(uint8_t v) { m_track = v; }
-    void SetGenre(uint8_t v) { m_genre = v; }
+    void setTitle(QByteArrayView v) { m_title = field(v, 30); }
+    void setArtist(QByteArrayView v) { m_artist = field(v, 30); }
+    void setAlbum(QByteArrayView v) { m_album = field(v, 30); }
+    void setYear(QByteArrayView v) { m_year = field(v, 4); }
+    void setComment(QByteArrayView v) { m_comment = field(v, 30); }
+    void setTrack(uint8_t v) { m_track = v; }
+    void setGenre(uint8_t v) { m_genre = v; }
 
     // Drops trailing bytes 0..32 of at most `width` bytes.
     static QByteArray field(QByteArrayView bytes, int width);

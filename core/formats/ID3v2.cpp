@@ -14,7 +14,7 @@ void TagPicInfo::Clear()
     PictureType = 0;
     FrameSize = 0;
     SourceFile.clear();
-    Description.clear();
+    description.clear();
 }
 
 bool TagPicInfo::LoadFrame(QByteArrayView body)
@@ -36,7 +36,7 @@ bool TagPicInfo::LoadFrame(QByteArrayView body)
     const qsizetype descEnd = findId3v2Terminator(body, pos, code);
     if (descEnd < 0)
         return false;
-    Description = trimControl(decodeId3v2String(body.sliced(pos, descEnd - pos), code));
+    description = trimControl(decodeId3v2String(body.sliced(pos, descEnd - pos), code));
     pos = descEnd + id3v2TerminatorLength(code);
     ImageData = body.sliced(pos).toByteArray();
     return true;
@@ -50,7 +50,7 @@ bool TagPicInfo::LoadFrame(const ByteSource &file, int64_t offset)
     return LoadFrame(body);
 }
 
-bool TagPicInfo::LoadFrameV22(QByteArrayView body)
+bool TagPicInfo::loadFrameV22(QByteArrayView body)
 {
     // enc, 3-letter image format, type, description, data.
     FrameSize = body.size();
@@ -137,7 +137,7 @@ bool splitUserText(QByteArrayView body, QString *description, QString *value)
 
 } // namespace
 
-QString TID3v2::UserText(const QString &description) const
+QString TID3v2::userText(const QString &description) const
 {
     for (auto it = m_userTexts.crbegin(); it != m_userTexts.crend(); ++it)
         if (it->description.compare(description, Qt::CaseInsensitive) == 0)

@@ -29,7 +29,7 @@ public:
     uint8_t PictureType = 0;
     int64_t FrameSize = 0; // size of the frame body to parse
     QString SourceFile;    // image file to embed on the next save; never set by reading
-    QString Description;   // description read with the picture
+    QString description;   // description read with the picture
 
     void Clear();
     // Parses an "APIC" body of FrameSize bytes (FrameSize is set to its size).
@@ -37,7 +37,7 @@ public:
     // Reads FrameSize bytes at offset and parses them as an "APIC" body.
     bool LoadFrame(const ByteSource &file, int64_t offset);
     // Parses a 2.2 "PIC" body (three-letter image format instead of a MIME type).
-    bool LoadFrameV22(QByteArrayView body);
+    bool loadFrameV22(QByteArrayView body);
 };
 
 // The 18 frame slots: which frame feeds which field.
@@ -76,7 +76,7 @@ public:
 
     // The tag as it will be written: the loaded frames with the fields that
     // differ from what was loaded rewritten (the new tag of a file without
-    // one: version NewTagVersion()), in place of `replaces` bytes at the
+    // one: version newTagVersion()), in place of `replaces` bytes at the
     // start of the file. The fields that did not change keep their frames'
     // bytes; frames of a 2.2 tag that 2.3 has no form for are listed in
     // notCarried. A tag that could not be read whole is not rendered.
@@ -126,7 +126,7 @@ public:
     // from the bytes of a frame declared ISO-8859-1, or the Unicode encoding
     // the frame declares; Unknown without a frame. Slots of fields that fall
     // back to another frame (Title to "TIT1", ...) give that frame's reading.
-    TextReading FieldReading(Id3v2Slot slot) const { return m_readings[slot - 1]; }
+    TextReading fieldReading(Id3v2Slot slot) const { return m_readings[slot - 1]; }
 
     // Setters trim leading and trailing characters of code 0 to 32
     // (OriginalArtist only trailing ones). A field set to what it was loaded
@@ -162,13 +162,13 @@ public:
     void rewriteField(Id3v2Slot slot) { m_rewrite[slot - 1] = true; }
 
     // "TXXX" frames by description (compared without regard to case).
-    QString UserText(const QString &description) const;
+    QString userText(const QString &description) const;
     // Sets a user text; an empty value removes the frame.
     void setUserText(const QString &description, const QString &value);
 
     // Version of a tag made for a file that has none (3 or 4).
     void setNewTagVersion(int version) { m_newVersion = version == 4 ? 4 : 3; }
-    int NewTagVersion() const { return m_newVersion; }
+    int newTagVersion() const { return m_newVersion; }
 
     // The picture shown: the front cover, else the first picture. Giving it
     // other image bytes (or a SourceFile) replaces that picture's image and

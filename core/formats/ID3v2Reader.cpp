@@ -238,7 +238,7 @@ Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file)
             if (pictureIsFront)
                 continue;
             TagPicInfo pic;
-            const bool ok = version == 2 ? pic.LoadFrameV22(f.data) : pic.LoadFrame(f.data);
+            const bool ok = version == 2 ? pic.loadFrameV22(f.data) : pic.LoadFrame(f.data);
             if (!ok || pic.MimeType.isEmpty())
                 continue;
             if (source[SlotPicture - 1] < 0 || pic.PictureType == 3) {

@@ -1,6 +1,7 @@
 #include "core/formats/Id3v2Text.h"
 
 #include "core/platform/CodePage.h"
+#include "core/platform/Utf16.h"
 
 namespace vireo {
 
@@ -25,42 +26,23 @@ qsizetype findId3v2Terminator(QByteArrayView bytes, qsizetype from, uint8_t enco
     return -1;
 }
 
-static QString decodeUtf16(QByteArrayView bytes, bool little)
-{
-    const qsizetype n = bytes.size() / 2;
-    QString out;
-    out.reserve(n);
-    for (qsizetype k = 0; k < n; ++k) {
-        const uchar a = uchar(bytes[2 * k]);
-        const uchar b = uchar(bytes[2 * k + 1]);
-        const char16_t unit = little ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
-        out.append(QChar(unit));
-    }
-    return out;
-}
-
 QString decodeId3v2String(QByteArrayView bytes, uint8_t encoding, bool *littleEndian)
 {
     switch (encoding) {
     case 1:
     case 2: {
         bool little = littleEndian ? *littleEndian : encoding == 1;
-        if (bytes.size() >= 2) {
-            const uchar a = uchar(bytes[0]), b = uchar(bytes[1]);
-            if (a == 0xFF && b == 0xFE) {
-                little = true;
-                bytes = bytes.sliced(2);
-            } else if (a == 0xFE && b == 0xFF) {
-                little = false;
-                bytes = bytes.sliced(2);
-            }
+        const ByteOrderMark mark = byteOrderMarkOf(bytes);
+        if (mark == ByteOrderMark::Utf16LE || mark == ByteOrderMark::Utf16BE) {
+            little = mark == ByteOrderMark::Utf16LE;
+            bytes = bytes.sliced(2);
         }
         if (littleEndian)
             *littleEndian = little;
-        return decodeUtf16(bytes, little);
+        return decodeUtf16Units(bytes, !little);
     }
     case 3:
-        if (bytes.size() >= 3 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB && uchar(bytes[2]) == 0xBF)
+        if (byteOrderMarkOf(bytes) == ByteOrderMark::Utf8)
             bytes = bytes.sliced(3);
         return QString::fromUtf8(bytes);
     default:

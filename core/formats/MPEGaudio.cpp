@@ -42,21 +42,21 @@ void TMPEGaudio::readVbrHeaders(QByteArrayView block, qsizetype framePos)
     const qsizetype xingAt = framePos + mpeg::xingOffset(Frame);
     if (xingAt < block.size()) {
         const XingHeader x = XingHeader::parse(block.sliced(xingAt));
-        if (x.Valid) {
-            const QByteArrayView after = block.sliced(std::min(block.size(), xingAt + x.FieldsEnd));
+        if (x.valid) {
+            const QByteArrayView after = block.sliced(std::min(block.size(), xingAt + x.fieldsEnd));
             Lame = LAMEHeader::parse(after);
-            const QByteArray vendor = Lame.Valid ? Lame.Version : after.first(std::min<qsizetype>(8, after.size())).toByteArray();
-            if (x.IsInfo) {
+            const QByteArray vendor = Lame.valid ? Lame.version : after.first(std::min<qsizetype>(8, after.size())).toByteArray();
+            if (x.isInfo) {
                 Info.Found = true;
-                Info.Frames = (x.Flags & XingHeader::HasFrames) ? x.Frames : 0;
-                Info.Bytes = (x.Flags & XingHeader::HasBytes) ? x.Bytes : 0;
+                Info.Frames = (x.flags & XingHeader::HasFrames) ? x.Frames : 0;
+                Info.Bytes = (x.flags & XingHeader::HasBytes) ? x.Bytes : 0;
                 Info.VendorText = vendor;
             } else {
                 VBR.Found = true;
                 VBR.Id = "Xing";
                 VBR.Frames = x.Frames;
                 VBR.Bytes = x.Bytes;
-                VBR.Scale = (x.Flags & XingHeader::HasQuality) ? uint8_t(x.Quality & 0xff) : 0;
+                VBR.Scale = (x.flags & XingHeader::HasQuality) ? uint8_t(x.quality & 0xff) : 0;
                 VBR.VendorText = vendor;
             }
             return;
@@ -65,10 +65,10 @@ void TMPEGaudio::readVbrHeaders(QByteArrayView block, qsizetype framePos)
     const qsizetype vbriAt = framePos + mpeg::VbriOffset;
     if (vbriAt < block.size()) {
         const VBRIHeader v = VBRIHeader::parse(block.sliced(vbriAt));
-        if (v.Valid) {
+        if (v.valid) {
             VBR.Found = true;
             VBR.Id = "VBRI";
-            VBR.Scale = uint8_t(v.Quality & 0xff);
+            VBR.Scale = uint8_t(v.quality & 0xff);
             VBR.Bytes = v.Bytes;
             VBR.Frames = v.Frames;
         }

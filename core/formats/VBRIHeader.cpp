@@ -24,10 +24,10 @@ VBRIHeader VBRIHeader::parse(QByteArrayView bytes)
     VBRIHeader h;
     if (bytes.size() < Size || bytes.first(4) != "VBRI")
         return h;
-    h.Valid = true;
-    h.Version = uint16_t(be(bytes, 4, 2));
-    h.Delay = uint16_t(be(bytes, 6, 2));
-    h.Quality = uint16_t(be(bytes, 8, 2));
+    h.valid = true;
+    h.version = uint16_t(be(bytes, 4, 2));
+    h.delay = uint16_t(be(bytes, 6, 2));
+    h.quality = uint16_t(be(bytes, 8, 2));
     h.Bytes = be(bytes, 10, 4);
     h.Frames = be(bytes, 14, 4);
     return h;
@@ -36,9 +36,9 @@ VBRIHeader VBRIHeader::parse(QByteArrayView bytes)
 QByteArray VBRIHeader::render() const
 {
     QByteArray out("VBRI");
-    putBe(out, Version, 2);
-    putBe(out, Delay, 2);
-    putBe(out, Quality, 2);
+    putBe(out, version, 2);
+    putBe(out, delay, 2);
+    putBe(out, quality, 2);
     putBe(out, Bytes, 4);
     putBe(out, Frames, 4);
     return out;

@@ -10,10 +10,10 @@ namespace vireo {
 struct VBRIHeader {
     static constexpr int Size = 18; // the fixed fields up to the frame count
 
-    bool Valid = false;
-    uint16_t Version = 0;
-    uint16_t Delay = 0;
-    uint16_t Quality = 0;
+    bool valid = false;
+    uint16_t version = 0;
+    uint16_t delay = 0;
+    uint16_t quality = 0;
     uint32_t Bytes = 0;
     uint32_t Frames = 0;
 

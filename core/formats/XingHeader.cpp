@@ -21,11 +21,11 @@ XingHeader XingHeader::parse(QByteArrayView bytes)
     const QByteArrayView id = bytes.first(4);
     if (id != "Xing" && id != "Info")
         return h;
-    h.IsInfo = id == "Info";
-    h.Flags = be32(bytes, 4);
+    h.isInfo = id == "Info";
+    h.flags = be32(bytes, 4);
     int at = 8;
     auto take = [&](uint32_t flag, uint32_t *value, int width) {
-        if (!(h.Flags & flag))
+        if (!(h.flags & flag))
             return true;
         if (at + width > bytes.size())
             return false;
@@ -35,25 +35,25 @@ XingHeader XingHeader::parse(QByteArrayView bytes)
         return true;
     };
     if (!take(HasFrames, &h.Frames, 4) || !take(HasBytes, &h.Bytes, 4) || !take(HasToc, nullptr, 100)
-        || !take(HasQuality, &h.Quality, 4))
+        || !take(HasQuality, &h.quality, 4))
         return XingHeader();
-    h.FieldsEnd = at;
-    h.Valid = true;
+    h.fieldsEnd = at;
+    h.valid = true;
     return h;
 }
 
 QByteArray XingHeader::render() const
 {
-    QByteArray out(IsInfo ? "Info" : "Xing");
-    putBe32(out, Flags);
-    if (Flags & HasFrames)
+    QByteArray out(isInfo ? "Info" : "Xing");
+    putBe32(out, flags);
+    if (flags & HasFrames)
         putBe32(out, Frames);
-    if (Flags & HasBytes)
+    if (flags & HasBytes)
         putBe32(out, Bytes);
-    if (Flags & HasToc)
+    if (flags & HasToc)
         out.append(QByteArray(100, '\0'));
-    if (Flags & HasQuality)
-        putBe32(out, Quality);
+    if (flags & HasQuality)
+        putBe32(out, quality);
     return out;
 }
 

@@ -138,7 +138,7 @@ TID3v2Record TID3v2Record::FromTag(const TID3v2 &tag)
     constexpr Id3v2Slot fieldSlots[V2TextCount] = {SlotArtist, SlotTitle, SlotAlbum, SlotComment, SlotYear, SlotGenre,
                                               SlotEncodedBy, SlotCopyright, SlotOriginalArtist, SlotUrl, SlotComposer};
     for (int i = 0; i < V2TextCount; ++i)
-        r.Readings[size_t(i)] = tag.FieldReading(fieldSlots[i]);
+        r.Readings[size_t(i)] = tag.fieldReading(fieldSlots[i]);
     return r;
 }
 

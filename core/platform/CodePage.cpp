@@ -1,11 +1,10 @@
 #include "core/platform/CodePage.h"
+#include "core/platform/Utf16.h"
 
 #include <QStringDecoder>
 #include <QMutex>
 #include <QHash>
 
-#include <QtEndian>
-#include <QSysInfo>
 
 #include <array>
 #include <atomic>
@@ -416,24 +415,14 @@ QString decodeUnmarked(QByteArrayView bytes)
 
 QString decodeTextFile(QByteArrayView b)
 {
-    auto u = [&](qsizetype i) { return static_cast<unsigned char>(b[i]); };
-    if (b.size() >= 2 && u(0) == 0xFF && u(1) == 0xFE) {
-        const qsizetype n = (b.size() - 2) / 2;
-        QString s(n, Qt::Uninitialized);
-        std::memcpy(s.data(), b.data() + 2, n * 2);
-        if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian)
-            for (auto &c : s) c = QChar(qbswap(c.unicode()));
-        return s;
+    const ByteOrderMark mark = byteOrderMarkOf(b);
+    const QByteArrayView body = b.sliced(byteOrderMarkSize(mark));
+    switch (mark) {
+    case ByteOrderMark::Utf16LE: return decodeUtf16Units(body, false);
+    case ByteOrderMark::Utf16BE: return decodeUtf16Units(body, true);
+    case ByteOrderMark::Utf8: return QString::fromUtf8(body);
+    case ByteOrderMark::None: break;
     }
-    if (b.size() >= 2 && u(0) == 0xFE && u(1) == 0xFF) {
-        const qsizetype n = (b.size() - 2) / 2;
-        QString s(n, Qt::Uninitialized);
-        for (qsizetype i = 0; i < n; ++i)
-            s[i] = QChar(char16_t((u(2 + 2 * i) << 8) | u(3 + 2 * i)));
-        return s;
-    }
-    if (b.size() >= 3 && u(0) == 0xEF && u(1) == 0xBB && u(2) == 0xBF)
-        return QString::fromUtf8(b.data() + 3, b.size() - 3);
     return decodeUnmarked(b);
 }
 

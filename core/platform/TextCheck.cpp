@@ -1,6 +1,7 @@
 #include "core/platform/TextCheck.h"
 
-#include <QList>
+#include "core/platform/Utf16.h"
+
 
 #include <algorithm>
 
@@ -40,18 +41,13 @@ template <typename Unit> QString causeOf(const Unit *p, qsizetype n)
 
 QString notTextCause(QByteArrayView bytes, bool utf16)
 {
-    const bool le = bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE;
-    const bool be = bytes.size() >= 2 && uchar(bytes[0]) == 0xFE && uchar(bytes[1]) == 0xFF;
-    if (le || be) {
+    const ByteOrderMark mark = byteOrderMarkOf(bytes);
+    if (mark == ByteOrderMark::Utf16LE || mark == ByteOrderMark::Utf16BE) {
         if (!utf16)
             return QStringLiteral("UTF-16 で書かれています（UTF-8 か Shift-JIS のテキストにしてください）");
         const QByteArrayView body = bytes.sliced(2, std::min<qsizetype>(bytes.size() - 2, kLookedAt) & ~qsizetype(1));
-        QList<char16_t> units(body.size() / 2);
-        for (qsizetype i = 0; i < units.size(); ++i) {
-            const uchar a = uchar(body[2 * i]), b = uchar(body[2 * i + 1]);
-            units[i] = le ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
-        }
-        return causeOf(units.constData(), units.size());
+        const QString units = decodeUtf16Units(body, mark == ByteOrderMark::Utf16BE);
+        return causeOf(reinterpret_cast<const char16_t *>(units.utf16()), units.size());
     }
     const qsizetype n = std::min<qsizetype>(bytes.size(), kLookedAt);
     return causeOf(reinterpret_cast<const uchar *>(bytes.data()), n);

@@ -10,39 +10,9 @@
 
 namespace vireo {
 
-namespace {
-
-QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
-{
-    // An odd trailing byte is no code unit and is ignored.
-    const qsizetype units = bytes.size() / 2;
-    QString text(units, Qt::Uninitialized);
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    for (qsizetype i = 0; i < units; ++i) {
-        const unsigned hi = bigEndian ? p[2 * i] : p[2 * i + 1];
-        const unsigned lo = bigEndian ? p[2 * i + 1] : p[2 * i];
-        text[i] = QChar(char16_t((hi << 8) | lo));
-    }
-    return text;
-}
-
-QString decodePlaylist(QByteArrayView bytes)
-{
-    const auto b = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() >= 2 && b(0) == 0xFF && b(1) == 0xFE)
-        return decodeUtf16(bytes.sliced(2), false);
-    if (bytes.size() >= 2 && b(0) == 0xFE && b(1) == 0xFF)
-        return decodeUtf16(bytes.sliced(2), true);
-    if (bytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF)
-        return QString::fromUtf8(bytes.sliced(3));
-    return decodeUnmarked(bytes);
-}
-
-} // namespace
-
 QStringList parseM3U(QByteArrayView bytes)
 {
-    QString text = decodePlaylist(bytes);
+    QString text = decodeTextFile(bytes);
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);

@@ -1,6 +1,7 @@
 #include "core/playlists/PlaylistRewrite.h"
 
 #include "core/platform/CodePage.h"
+#include "core/platform/Utf16.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/Paths.h"
 #include "core/playlists/M3UFile.h"
@@ -26,13 +27,12 @@ struct Encoding {
 
 Encoding encodingOf(const QByteArray &bytes)
 {
-    const auto b = [&](qsizetype i) { return uchar(bytes[i]); };
-    if (bytes.size() >= 2 && b(0) == 0xFF && b(1) == 0xFE)
-        return {Form::Utf16LE, 2, 2};
-    if (bytes.size() >= 2 && b(0) == 0xFE && b(1) == 0xFF)
-        return {Form::Utf16BE, 2, 2};
-    if (bytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF)
-        return {Form::Utf8, 3, 1};
+    switch (byteOrderMarkOf(bytes)) {
+    case ByteOrderMark::Utf16LE: return {Form::Utf16LE, 2, 2};
+    case ByteOrderMark::Utf16BE: return {Form::Utf16BE, 2, 2};
+    case ByteOrderMark::Utf8: return {Form::Utf8, 3, 1};
+    case ByteOrderMark::None: break;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     [[maybe_unused]] const QString probe = utf8.decode(bytes);
     if (utf8.hasError())
@@ -46,8 +46,8 @@ Encoding encodingOf(const QByteArray &bytes)
 QString decodeLine(const Encoding &e, QByteArrayView line)
 {
     switch (e.form) {
-    case Form::Utf16LE: return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless).decode(line);
-    case Form::Utf16BE: return QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless).decode(line);
+    case Form::Utf16LE: return decodeUtf16Units(line, false);
+    case Form::Utf16BE: return decodeUtf16Units(line, true);
     case Form::Utf8: return QString::fromUtf8(line);
     case Form::CodePage: return fromTagCodePage(line);
     }
@@ -72,8 +72,7 @@ unsigned unitAt(const Encoding &e, const QByteArray &bytes, qsizetype i)
 {
     if (e.unit == 1)
         return uchar(bytes[i]);
-    return e.form == Form::Utf16LE ? uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8)
-                                   : (uchar(bytes[i]) << 8) | uchar(bytes[i + 1]);
+    return utf16UnitAt(bytes, i, e.form == Form::Utf16BE);
 }
 
 // The entry's new text, or an empty string when it names no moved file.

@@ -157,7 +157,7 @@ private slots:
         TID3v2 again;
         QVERIFY(again.LoadTag(path).ok());
         QCOMPARE(again.Title(), QStringLiteral("ｱ"));
-        QCOMPARE(again.FieldReading(SlotTitle), TextReading::Utf16);
+        QCOMPARE(again.fieldReading(SlotTitle), TextReading::Utf16);
         // The artist was not changed: its frame keeps its bytes.
         QCOMPARE(again.frames().at(1).data, QByteArray("\x00\x83\x58\x83\x73\x83\x62\x83\x63\x00", 10));
     }

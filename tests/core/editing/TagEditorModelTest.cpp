@@ -368,8 +368,8 @@ TEST_F(EditingFixture, TheReadingOfLatinOneFramesChangesTheDisplayUntilSaved)
     EXPECT_EQ(v.v2.value(QLatin1String("TALB")).toString(), u"Café!");
     TID3v2 again;
     ASSERT_TRUE(again.LoadTag(path));
-    EXPECT_EQ(again.FieldReading(SlotTitle), TextReading::Utf16);
-    EXPECT_EQ(again.FieldReading(SlotAlbum), TextReading::Latin1);
+    EXPECT_EQ(again.fieldReading(SlotTitle), TextReading::Utf16);
+    EXPECT_EQ(again.fieldReading(SlotAlbum), TextReading::Latin1);
 }
 
 TEST_F(V1CodePage, TextTheChosenCodePageCannotHoldIsWarnedAbout)

@@ -36,9 +36,9 @@ class RevisionDecision : public ::testing::TestWithParam<RevisionCase> {};
 TEST_P(RevisionDecision, FollowsBytes125And126)
 {
     const RevisionCase c = GetParam();
-    EXPECT_EQ(TID3v1::DecideRevision(uint8_t(c.b125), uint8_t(c.b126)), c.revision);
+    EXPECT_EQ(TID3v1::decideRevision(uint8_t(c.b125), uint8_t(c.b126)), c.revision);
     TID3v1 tag;
-    ASSERT_TRUE(tag.ParseBlock(blockWith("t", char(c.b125), char(c.b126), QByteArray(28, 'c'))));
+    ASSERT_TRUE(tag.parseBlock(blockWith("t", char(c.b125), char(c.b126), QByteArray(28, 'c'))));
     EXPECT_EQ(tag.Revision(), c.revision);
     if (c.revision == 2) {
         EXPECT_EQ(tag.Track(), c.b126);
@@ -59,7 +59,7 @@ TEST(ID3v1Block, TrailingBytesUpTo32AreDroppedMiddleZerosKept)
     QByteArray b = blockWith(QByteArray("Rock") + QByteArray(26, ' '), 0, 0);
     b.replace(33, 7, QByteArray("ab\0cd\t\x1f", 7));
     b.replace(93, 4, "99 \x01");
-    ASSERT_TRUE(tag.ParseBlock(b));
+    ASSERT_TRUE(tag.parseBlock(b));
     EXPECT_TRUE(tag.Present());
     EXPECT_EQ(tag.Title(), "Rock");
     EXPECT_EQ(tag.Artist(), QByteArray("ab\0cd", 5));
@@ -72,7 +72,7 @@ TEST(ID3v1Block, OnlyUpperCaseTagIsATag)
     TID3v1 tag;
     QByteArray b = blockWith("x", 0, 0);
     b.replace(0, 3, "tag");
-    ASSERT_TRUE(tag.ParseBlock(b));
+    ASSERT_TRUE(tag.parseBlock(b));
     EXPECT_FALSE(tag.Present());
     EXPECT_TRUE(tag.Title().isEmpty());
     EXPECT_EQ(tag.Genre(), 255);
@@ -81,9 +81,9 @@ TEST(ID3v1Block, OnlyUpperCaseTagIsATag)
 TEST(ID3v1Block, SettersTrimAndCut)
 {
     TID3v1 tag;
-    tag.SetTitle(QByteArray(40, 'a'));
-    tag.SetYear("20245");
-    tag.SetComment(QByteArray("note \0 \x10", 8));
+    tag.setTitle(QByteArray(40, 'a'));
+    tag.setYear("20245");
+    tag.setComment(QByteArray("note \0 \x10", 8));
     EXPECT_EQ(tag.Title(), QByteArray(30, 'a'));
     EXPECT_EQ(tag.Year(), "2024");
     EXPECT_EQ(tag.Comment(), "note");
@@ -95,7 +95,7 @@ TEST(ID3v1Block, ResetObjectRendersTagZerosAndGenre255)
     QByteArray expected(128, '\0');
     expected.replace(0, 3, "TAG");
     expected[127] = char(255);
-    EXPECT_EQ(tag.RenderBlock(), expected);
+    EXPECT_EQ(tag.renderBlock(), expected);
 }
 
 struct CommentCase {
@@ -111,10 +111,10 @@ TEST_P(CommentAndTrack, RoundTrip)
 {
     const CommentCase c = GetParam();
     TID3v1 tag;
-    tag.SetComment(c.comment);
-    tag.SetTrack(uint8_t(c.track));
+    tag.setComment(c.comment);
+    tag.setTrack(uint8_t(c.track));
     TID3v1 back;
-    ASSERT_TRUE(back.ParseBlock(tag.RenderBlock()));
+    ASSERT_TRUE(back.parseBlock(tag.renderBlock()));
     EXPECT_EQ(back.Revision(), c.revision);
     EXPECT_EQ(back.Comment(), c.readBack);
     EXPECT_EQ(back.Track(), c.trackBack);
@@ -139,11 +139,11 @@ TEST_F(ID3v1File, ShortFileIsNeitherReadNorTagged)
     const QByteArray bytes(127, 'x');
     writeFile(path(), bytes);
     TID3v1 tag;
-    tag.SetTitle("x");
+    tag.setTitle("x");
     EXPECT_FALSE(tag.LoadTag(path()));
     EXPECT_FALSE(tag.Present());
     EXPECT_TRUE(tag.Title().isEmpty());
-    tag.SetTitle("x");
+    tag.setTitle("x");
     EXPECT_FALSE(tag.SaveTag(path()));
     EXPECT_FALSE(tag.StripTag(path()));
     EXPECT_EQ(readFile(path()), bytes);
@@ -154,11 +154,11 @@ TEST_F(ID3v1File, ShortFileIsNeitherReadNorTagged)
 TEST(ID3v1Memory, ReadsTheLast128Bytes)
 {
     TID3v1 made;
-    made.SetTitle("Title");
-    made.SetArtist("\x8e\x52\x93\x63");
-    made.SetTrack(7);
+    made.setTitle("Title");
+    made.setArtist("\x8e\x52\x93\x63");
+    made.setTrack(7);
     TID3v1 t;
-    ASSERT_TRUE(t.parse(test::silentMpegFrames(2) + made.RenderBlock()));
+    ASSERT_TRUE(t.parse(test::silentMpegFrames(2) + made.renderBlock()));
     EXPECT_TRUE(t.Present());
     EXPECT_EQ(t.Title(), "Title");
     EXPECT_EQ(t.Artist(), "\x8e\x52\x93\x63");
@@ -184,13 +184,13 @@ TEST_F(ID3v1File, SaveAppendsWhenThereIsNoTag)
     const QByteArray audio = test::silentMpegFrames(3);
     writeFile(path(), audio);
     TID3v1 tag;
-    tag.SetTitle("Title");
-    tag.SetGenre(GenreCode(u"Rock"));
+    tag.setTitle("Title");
+    tag.setGenre(GenreCode(u"Rock"));
     ASSERT_TRUE(tag.SaveTag(path()));
     const QByteArray after = readFile(path());
     ASSERT_EQ(after.size(), audio.size() + 128);
     EXPECT_EQ(after.left(audio.size()), audio);
-    EXPECT_EQ(after.right(128), tag.RenderBlock());
+    EXPECT_EQ(after.right(128), tag.renderBlock());
 }
 
 TEST_F(ID3v1File, LowerCaseTagGetsABlockAppended)
@@ -215,7 +215,7 @@ TEST_F(ID3v1File, SaveOverwritesAnExistingTagInPlace)
     ASSERT_TRUE(tag.LoadTag(path()));
     EXPECT_EQ(tag.Title(), "Old");
     EXPECT_EQ(tag.Track(), 3);
-    tag.SetTitle("New title");
+    tag.setTitle("New title");
     ASSERT_TRUE(tag.SaveTag(path()));
     const QByteArray after = readFile(path());
     ASSERT_EQ(after.size(), audio.size() + 128);
@@ -235,7 +235,7 @@ TEST_F(ID3v1File, ReadOnlyFileIsNotChangedAndReportsFailure)
     if (QFile(path()).open(QIODevice::ReadWrite))
         GTEST_SKIP() << "running with rights that ignore file permissions";
     TID3v1 tag;
-    tag.SetTitle("Changed");
+    tag.setTitle("Changed");
     EXPECT_FALSE(tag.SaveTag(path()));
     EXPECT_FALSE(tag.StripTag(path()));
     EXPECT_EQ(readFile(path()), bytes);
@@ -257,7 +257,7 @@ TEST_F(ID3v1File, ShiftJisBytesAreKeptAsTheyAre)
     const QByteArray sjis("\x8e\x52\x93\x63\x89\xd4\x8e\x71"); // 山田花子
     writeFile(path(), test::silentMpegFrames(2));
     TID3v1 tag;
-    tag.SetArtist(sjis);
+    tag.setArtist(sjis);
     ASSERT_TRUE(tag.SaveTag(path()));
     TID3v1 back;
     ASSERT_TRUE(back.LoadTag(path()));

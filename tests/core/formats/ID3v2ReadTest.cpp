@@ -121,21 +121,21 @@ TEST(Id3v2Read, TextDeclaredLatinOneIsReadByWhatItsBytesAre)
     EXPECT_EQ(t.OriginalArtist(), u"Arrière"_qs);
     EXPECT_EQ(t.Comment(), u"Don’t stop – live"_qs); // Windows-1252 in 0x80-0x9F
     for (Id3v2Slot slot : {SlotTitle, SlotAlbum, SlotArtist, SlotComposer, SlotOriginalArtist, SlotComment})
-        EXPECT_EQ(t.FieldReading(slot), TextReading::Latin1) << slot;
+        EXPECT_EQ(t.fieldReading(slot), TextReading::Latin1) << slot;
     EXPECT_EQ(t.EncodedBy(), u"夏の歌"_qs); // UTF-8 where ISO-8859-1 is declared
-    EXPECT_EQ(t.FieldReading(SlotEncodedBy), TextReading::Utf8);
+    EXPECT_EQ(t.fieldReading(SlotEncodedBy), TextReading::Utf8);
     EXPECT_EQ(t.Copyright(), u"夏の歌"_qs); // Shift-JIS, as Japanese taggers wrote it
-    EXPECT_EQ(t.FieldReading(SlotCopyright), TextReading::TagCodePage);
-    EXPECT_EQ(t.FieldReading(SlotYear), TextReading::Ascii);
-    EXPECT_EQ(t.FieldReading(SlotGenre), TextReading::Unknown); // no frame
+    EXPECT_EQ(t.fieldReading(SlotCopyright), TextReading::TagCodePage);
+    EXPECT_EQ(t.fieldReading(SlotYear), TextReading::Ascii);
+    EXPECT_EQ(t.fieldReading(SlotGenre), TextReading::Unknown); // no frame
     // Frames that declare Unicode are read as declared; 2.4 values are read
     // with one reading for the whole frame.
     const TID3v2 u = load(id3Tag(4, frame24("TIT2", utf16Ab) + frame24("TPE1", QByteArray(1, 3) + "x")
                                         + frame24("TALB", text0(QByteArray("Caf\xE9\0Ni\xF1o", 9)))));
-    EXPECT_EQ(u.FieldReading(SlotTitle), TextReading::Utf16);
-    EXPECT_EQ(u.FieldReading(SlotArtist), TextReading::Utf8Declared);
+    EXPECT_EQ(u.fieldReading(SlotTitle), TextReading::Utf16);
+    EXPECT_EQ(u.fieldReading(SlotArtist), TextReading::Utf8Declared);
     EXPECT_EQ(u.Album(), u"Café/Niño"_qs);
-    EXPECT_EQ(u.FieldReading(SlotAlbum), TextReading::Latin1);
+    EXPECT_EQ(u.fieldReading(SlotAlbum), TextReading::Latin1);
 }
 
 TEST(Id3v2Read, TrackNumberAndText)
@@ -167,7 +167,7 @@ TEST(Id3v2Read, FrontCoverIsChosenAndComplete)
     EXPECT_EQ(t.Picture().MimeType, u"image/jpeg"_qs);
     EXPECT_EQ(t.Picture().PictureType, 3);
     EXPECT_EQ(t.Picture().ImageData, front);
-    EXPECT_EQ(t.Picture().Description, u"desc"_qs);
+    EXPECT_EQ(t.Picture().description, u"desc"_qs);
     // The other picture is kept for writing.
     ASSERT_EQ(t.otherFrames().size(), 1);
     EXPECT_EQ(t.otherFrames()[0].id, "APIC");
@@ -182,7 +182,7 @@ TEST(Id3v2Read, Utf16PictureDescriptionIsSkippedOnUnitBoundaries)
 {
     const QByteArray image = bytes({0x00, 0xFF, 0xD8, 0xFF});
     TID3v2 t = load(id3Tag(3, frame23("APIC", bytes({1}) + "image/jpeg" + bytes({0, 3, 0xFF, 0xFE, 'A', 0, 0, 0}) + image)));
-    EXPECT_EQ(t.Picture().Description, u"A"_qs);
+    EXPECT_EQ(t.Picture().description, u"A"_qs);
     EXPECT_EQ(t.Picture().ImageData, image);
 }
 

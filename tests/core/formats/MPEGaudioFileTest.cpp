@@ -126,9 +126,9 @@ TEST_F(LameFiles, VbrFrameCountComesFromTheHeader)
     EXPECT_EQ(a.VBR.Id, "Xing");
     EXPECT_EQ(a.FrameCount(), a.VBR.Frames);
     EXPECT_NEAR(double(a.VBR.Frames), 2.0 * 44100 / 1152, 3);
-    EXPECT_TRUE(a.Lame.Valid);
-    EXPECT_EQ(a.Lame.Version, "LAME3.100");
-    EXPECT_GT(a.Lame.EncoderDelay, 0);
+    EXPECT_TRUE(a.Lame.valid);
+    EXPECT_EQ(a.Lame.version, "LAME3.100");
+    EXPECT_GT(a.Lame.encoderDelay, 0);
 }
 
 TEST_F(LameFiles, TagsInFrontAndBehindAreSkipped)

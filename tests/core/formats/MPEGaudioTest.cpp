@@ -154,31 +154,31 @@ TEST(FrameSearch, RandomBytesNeverCrash)
 QByteArray xing(uint32_t flags, uint32_t frames, uint32_t bytes, uint32_t quality, bool info = false)
 {
     XingHeader x;
-    x.IsInfo = info;
-    x.Flags = flags;
+    x.isInfo = info;
+    x.flags = flags;
     x.Frames = frames;
     x.Bytes = bytes;
-    x.Quality = quality;
+    x.quality = quality;
     return x.render();
 }
 
 TEST(XingHeaderParse, FieldsFollowTheFlags)
 {
     const XingHeader all = XingHeader::parse(xing(15, 10000, 4000000, 57) + "LAME3.97");
-    ASSERT_TRUE(all.Valid);
+    ASSERT_TRUE(all.valid);
     EXPECT_EQ(all.Frames, 10000u);
     EXPECT_EQ(all.Bytes, 4000000u);
-    EXPECT_EQ(all.Quality, 57u);
-    EXPECT_EQ(all.FieldsEnd, 120);
+    EXPECT_EQ(all.quality, 57u);
+    EXPECT_EQ(all.fieldsEnd, 120);
     const XingHeader bytesOnly = XingHeader::parse(xing(2, 0, 777, 0));
-    ASSERT_TRUE(bytesOnly.Valid);
+    ASSERT_TRUE(bytesOnly.valid);
     EXPECT_EQ(bytesOnly.Frames, 0u);
     EXPECT_EQ(bytesOnly.Bytes, 777u);
-    EXPECT_EQ(bytesOnly.FieldsEnd, 12);
+    EXPECT_EQ(bytesOnly.fieldsEnd, 12);
     // Cut before the fields its flags name: not a header.
-    EXPECT_FALSE(XingHeader::parse(xing(15, 1, 1, 1).left(50)).Valid);
-    EXPECT_FALSE(XingHeader::parse("Xin").Valid);
-    EXPECT_FALSE(XingHeader::parse(QByteArray("xing") + QByteArray(200, '\0')).Valid);
+    EXPECT_FALSE(XingHeader::parse(xing(15, 1, 1, 1).left(50)).valid);
+    EXPECT_FALSE(XingHeader::parse("Xin").valid);
+    EXPECT_FALSE(XingHeader::parse(QByteArray("xing") + QByteArray(200, '\0')).valid);
 }
 
 struct VbrCase {

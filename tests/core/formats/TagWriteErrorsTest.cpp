@@ -70,7 +70,7 @@ ErrorCode saveV2(const QString &file, int titleLength)
 ErrorCode saveV1(const QString &file)
 {
     TID3v1 t;
-    t.SetTitle("new");
+    t.setTitle("new");
     const Result r = t.SaveTag(file);
     if (!r.ok() && !r.message().startsWith(file))
         return ErrorCode::Unsupported;

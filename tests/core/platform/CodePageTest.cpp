@@ -1,4 +1,6 @@
 #include "core/platform/CodePage.h"
+#include "core/platform/Utf16.h"
+
 
 #include <gtest/gtest.h>
 
@@ -101,4 +103,29 @@ TEST(CodePage, TextFileByMark)
     EXPECT_EQ(decodeTextFile(QByteArray("\xFE\xFF\0A", 4)), QStringLiteral("A"));
     EXPECT_EQ(decodeTextFile("\xEF\xBB\xBF\xE6\x97\xA5"), QString::fromUtf8("日"));
     EXPECT_EQ(decodeTextFile("\x93\xfa"), QString::fromUtf8("日"));
+}
+
+// UTF-16 is read unit for unit wherever it is met (tags, playlists, text
+// files): an unpaired surrogate survives and encodes back to its bytes, a
+// trailing odd byte is dropped, and a surrogate pair is one character.
+TEST(CodePage, Utf16UnitsKeepTheirBytes)
+{
+    const QByteArray le("\x3D\xD8" "A\0" "\x3D\xD8\x00\xDE" "\x7F", 9); // lone high, A, U+1F600, odd byte
+    const QString text = decodeUtf16Units(le, false);
+    ASSERT_EQ(text.size(), 4);
+    EXPECT_EQ(text[0].unicode(), 0xD83D);
+    EXPECT_EQ(text.mid(2), QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2), le.first(8));
+
+    const QByteArray be("\xDC\x00" "\x00" "B", 4); // lone low, B
+    EXPECT_EQ(decodeUtf16Units(be, true), QString(QChar(0xDC00)) + u'B');
+    EXPECT_EQ(utf16UnitAt(be, 0, true), 0xDC00);
+    EXPECT_EQ(utf16UnitAt(be, 0, false), 0x00DC);
+
+    EXPECT_EQ(byteOrderMarkOf("\xFF\xFE"), ByteOrderMark::Utf16LE);
+    EXPECT_EQ(byteOrderMarkOf("\xFE\xFF"), ByteOrderMark::Utf16BE);
+    EXPECT_EQ(byteOrderMarkOf("\xEF\xBB\xBF"), ByteOrderMark::Utf8);
+    EXPECT_EQ(byteOrderMarkOf("\xEF\xBB"), ByteOrderMark::None);
+    EXPECT_EQ(byteOrderMarkOf(""), ByteOrderMark::None);
+    EXPECT_EQ(decodeTextFile(QByteArray("\xFF\xFE" "\x00\xD8", 4)).front().unicode(), 0xD800);
 }

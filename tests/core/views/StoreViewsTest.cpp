@@ -37,9 +37,9 @@ protected:
         const QString c = music + QStringLiteral("c.mp3");
         test::writeFile(c, test::silentMpegFrames(3));
         TID3v1 v1;
-        v1.SetArtist(toTagCodePage(u"Queen"));
-        v1.SetAlbum(toTagCodePage(u"Jazz"));
-        v1.SetTitle(QByteArrayView("three"));
+        v1.setArtist(toTagCodePage(u"Queen"));
+        v1.setAlbum(toTagCodePage(u"Jazz"));
+        v1.setTitle(QByteArrayView("three"));
         ASSERT_TRUE(v1.SaveTag(c));
         test::writeFile(music + QStringLiteral("d.mp3"), test::silentMpegFrames(3)); // no tag
         for (const char *name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) {
