@@ -99,7 +99,8 @@ int runScan(const QStringList &args, bool rebuild)
     vireo::ScanJob job(folders);
     vireo::PreparedScan prepared;
     std::thread disk([&] {
-        prepared.finish(job.run(&progress, [&](vireo::ScanBatch &&b) { prepared.push(std::move(b), job.filesFound()); }));
+        prepared.finish(
+            job.run(&progress, [&](vireo::ScanBatch &&b) { prepared.push(std::move(b), job.filesFound()); }));
     });
     std::optional<LibrarySession> session;
     // The files are looked up as soon as the caches are in (while this

@@ -200,8 +200,8 @@ bool readTagsInto(TID3ListItem &track, TID3v1 &v1, QStringList &problems)
 
 } // namespace
 
-std::unique_ptr<TID3ListItem> ReadTrackFrom(const ByteSource &file, const QString &path, int32_t date,
-                                           QStringList *problems)
+std::unique_ptr<TID3ListItem> readTrackFrom(const ByteSource &file, const QString &path, int32_t date,
+                                            QStringList *problems)
 {
     auto track = std::make_unique<TID3ListItem>(path, date);
     TID3v1 v1;

@@ -30,7 +30,7 @@ constexpr qsizetype kChunkFiles = 256;
 struct ScanJob::Chunk {
     ScanBatch files;
     std::vector<qsizetype> toRead; // positions in files
-    bool done = false; // sorted and read; under the readers' mutex
+    bool done = false;             // sorted and read; under the readers' mutex
 };
 
 // Sorts a chunk's files into known and to be read: the library's look-ups
@@ -182,7 +182,7 @@ struct ScanJob::Readers {
                 f.Status = ScannedFile::State::Skipped;
                 continue;
             }
-            f.Track = ReadTrackFrom(HeadFirst(file), path, f.File.Date, &f.Problems);
+            f.Track = readTrackFrom(HeadFirst(file), path, f.File.Date, &f.Problems);
             f.Status = ScannedFile::State::Read;
             job.m_read.fetch_add(1, std::memory_order_relaxed);
         }

@@ -113,8 +113,8 @@ private:
 std::unique_ptr<TID3ListItem> ReadTrackFile(const QString &path, int32_t date, QStringList *problems,
                                            bool *opened = nullptr);
 // The same from a file already open (path names it in the record and the problems).
-std::unique_ptr<TID3ListItem> ReadTrackFrom(const ByteSource &file, const QString &path, int32_t date,
-                                           QStringList *problems);
+std::unique_ptr<TID3ListItem> readTrackFrom(const ByteSource &file, const QString &path, int32_t date,
+                                            QStringList *problems);
 
 // The music folders that a scan searches: empty entries dropped, each with a
 // final "/", and a folder that is another's or lies inside another (also

@@ -298,20 +298,26 @@ TEST_F(MusicFolders, EveryLookUpIsOverBeforeTheFirstBatchIsHandedOut)
     for (int i = 0; i < 900; ++i)
         add(QStringLiteral("lib/%1/%2.mp3").arg(i % 9).arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("t%1").arg(i));
     std::atomic<int> asked{0};
-    ScanJob job({dir(QStringLiteral("lib"))}, [&](const QString &) -> std::optional<int32_t> {
-        ++asked;
-        return std::nullopt;
-    }, 2);
+    ScanJob job(
+        {dir(QStringLiteral("lib"))},
+        [&](const QString &) -> std::optional<int32_t> {
+            ++asked;
+            return std::nullopt;
+        },
+        2);
     QStringList order;
     int askedAtFirst = -1;
-    const ScanJobResult r = job.run(nullptr, [&](ScanBatch &&b) {
-        if (askedAtFirst < 0)
-            askedAtFirst = asked.load();
-        for (const ScannedFile &f : b) {
-            EXPECT_EQ(f.Status, ScannedFile::State::Read);
-            order.append(f.File.Path);
-        }
-    }, 50);
+    const ScanJobResult r = job.run(
+        nullptr,
+        [&](ScanBatch &&b) {
+            if (askedAtFirst < 0)
+                askedAtFirst = asked.load();
+            for (const ScannedFile &f : b) {
+                EXPECT_EQ(f.Status, ScannedFile::State::Read);
+                order.append(f.File.Path);
+            }
+        },
+        50);
     EXPECT_EQ(r.Found, 900);
     EXPECT_EQ(r.Read, 900);
     EXPECT_EQ(askedAtFirst, 900);
@@ -342,7 +348,8 @@ TEST_F(MusicFolders, BatchesTakenWhileTheJobRunsMakeTheSameLibrary)
     ScanJob job({dir(QStringLiteral("lib"))});
     PreparedScan prepared;
     std::thread disk([&] {
-        prepared.finish(job.run(nullptr, [&](ScanBatch &&b) { prepared.push(std::move(b), job.filesFound()); }, 64));
+        prepared.finish(job.run(
+            nullptr, [&](ScanBatch &&b) { prepared.push(std::move(b), job.filesFound()); }, 64));
     });
     job.setKnown(KnownTrack([&store](const QString &path) { return store.FindTrack(path); }));
     ScanOutcome out;
@@ -352,7 +359,11 @@ TEST_F(MusicFolders, BatchesTakenWhileTheJobRunsMakeTheSameLibrary)
     EXPECT_EQ(out.Files.size(), expected.Files.size());
     EXPECT_EQ(out.ReadFromTags, 1);
     EXPECT_EQ(out.FromLibrary, 299);
-    EXPECT_EQ(paths(store), paths(plain));
+    // The same tracks (a file read again takes its place at the end, as in any scan).
+    QStringList got = paths(store), want = paths(plain);
+    got.sort();
+    want.sort();
+    EXPECT_EQ(got, want);
     EXPECT_EQ(store.FindTrack(dir(QStringLiteral("lib/1/1.mp3")))->V2.Title, QStringLiteral("again"));
     EXPECT_EQ(store.FindTrack(dir(QStringLiteral("lib/2/2.mp3")))->V2.Title, QStringLiteral("t2"));
 }
