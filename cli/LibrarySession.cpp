@@ -36,7 +36,7 @@ int newTagVersionSetting()
     return LibrarySession::librarySettingsOfFile().newTagVersion;
 }
 
-LibrarySession::LibrarySession()
+LibrarySession::LibrarySession(const std::function<void(vireo::TID3TagUseful &)> &cachesRead)
 {
     // Without TZ the C library looks at /etc/localtime again for every local
     // time it makes (a file system call per log line); naming the same zone
@@ -54,8 +54,13 @@ LibrarySession::LibrarySession()
     m_store->setNoticeHandler([](const QString &text) { cliError(text); });
     if (!m_store->compilationProblem().isEmpty())
         cliError(m_store->compilationProblem());
-    m_store->LoadCaches();
     m_librarySettings = librarySettingsOfFile();
+    m_store->LoadCaches([&] {
+        // A scan started from here sees the settings the store follows.
+        m_store->followSettings(m_librarySettings);
+        if (cachesRead)
+            cachesRead(*m_store);
+    });
     m_store->followSettings(m_librarySettings);
     m_store->setSaveCachesOnDestroy(false);
 }

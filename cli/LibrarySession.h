@@ -10,11 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class LibrarySession {
 public:
-    LibrarySession();
+    // cachesRead: called with the store once both caches are in it (see LoadCaches).
+    explicit LibrarySession(const std::function<void(vireo::TID3TagUseful &)> &cachesRead = {});
     ~LibrarySession();
 
     vireo::TID3TagUseful &store() { return *m_store; }

@@ -93,24 +93,29 @@ int runScan(const QStringList &args, bool rebuild)
 
     // The search does not depend on the library, so it runs on a second
     // thread while the caches load; the library's dates reach it when they are
-    // there, and the files to read are read there too.
+    // there, the files to read are read on its workers, and this thread takes
+    // each batch into the library as it comes.
     TerminalProgress progress;
     vireo::ScanJob job(folders);
     vireo::PreparedScan prepared;
     std::thread disk([&] {
-        prepared.Result = job.run(&progress, [&](vireo::ScanBatch &&b) { prepared.Batches.push_back(std::move(b)); });
+        prepared.finish(
+            job.run(&progress, [&](vireo::ScanBatch &&b) { prepared.push(std::move(b), job.filesFound()); }));
     });
     std::optional<LibrarySession> session;
-    session.emplace();
+    // The files are looked up as soon as the caches are in (while this
+    // thread notes their state); a rebuild empties the library first, so
+    // every file is read.
+    session.emplace([&job, rebuild](vireo::TID3TagUseful &loaded) {
+        job.setKnown(vireo::KnownTrack([&loaded, rebuild](const QString &path) -> vireo::TID3ListItem * {
+            return rebuild ? nullptr : loaded.FindTrack(path);
+        }));
+    });
     vireo::TID3TagUseful &store = session->store();
-    // A rebuild empties the library first: every file is read.
-    job.setKnown(vireo::KnownTrack([&store, rebuild](const QString &path) -> vireo::TID3ListItem * {
-        return rebuild ? nullptr : store.FindTrack(path);
-    }));
-    disk.join();
     vireo::ScanOutcome outcome;
     const bool ok = rebuild ? vireo::RebuildCache(store, folders, progress, &outcome, &prepared)
                             : vireo::OpenDefaultFolder(store, folders, false, progress, &outcome, &prepared);
+    disk.join();
     if (!ok)
         return 2;
     if (!session->finish())

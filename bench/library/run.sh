@@ -37,11 +37,21 @@ trap 'rm -f "$timing"' EXIT
 # Wall-clock seconds and peak resident kilobytes of one run.
 peak() { /usr/bin/time -o "$timing" -f '%e %M' "$@" >/dev/null 2>&1; cat "$timing"; }
 
-for run in 1 2 3; do
+# The machine may be shared: its load, to read the figures by.
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+firsts=$(mktemp)
+for run in 1 2 3 4 5; do
   rm -f "$home"/vireo.3d? "$home"/vireo.2dt "$home"/vireo_*.log "$home"/vireo_*.bak
   read -r first_s first_kb < <(peak "$cli" scan "$music")
+  echo "$first_s" >>"$firsts"
   echo "first scan (no caches): ${first_s} s, $(awk -v n="$tracks" -v s="$first_s" 'BEGIN{printf "%.0f", n/s}') files/s, peak ${first_kb} KB"
 done
+
+# Median of numbers, one a line.
+median() { sort -n | awk '{v[NR]=$1} END{print v[int((NR+1)/2)]}'; }
+first_med=$(median <"$firsts")
+rm -f "$firsts"
+echo "first scan median: ${first_med} s, $(awk -v n="$tracks" -v s="$first_med" 'BEGIN{printf "%.0f", n/s}') files/s"
 
 # Wall-clock seconds of one run.
 wall() {
@@ -51,7 +61,6 @@ wall() {
   t1=$(date +%s.%N)
   awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.3f", b-a}'
 }
-median() { sort -n | awk '{v[NR]=$1} END{print v[int((NR+1)/2)]}'; }
 # The rescan and find over the same tree in turn, seven pairs: each pair's
 # ratio is taken on the machine as it is at that moment; the median is the figure.
 rm -f "$home"/vireo_*.log
@@ -67,6 +76,7 @@ rescan_s=$(awk '{print $2}' "$pairs" | median)
 ratio=$(awk '{printf "%.3f\n", $2/$1}' "$pairs" | median)
 rm -f "$pairs"
 echo "find baseline: ${find_s} s; start with caches + rescan: ${rescan_s} s (median of pair ratios ${ratio}x find)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 read -r list_s list_kb < <(peak "$cli" list)
 read -r rescan_s2 rescan_kb < <(peak "$cli" scan "$music")

@@ -19,6 +19,43 @@ QString MissingFoldersMessage(const QStringList &folders)
         + QStringLiteral("\nこのフォルダの曲はライブラリに残し、ファイルなしとして表示します。");
 }
 
+void PreparedScan::push(ScanBatch &&batch, qsizetype found)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_batches.push_back(std::move(batch));
+        m_found = found;
+    }
+    m_wake.notify_one();
+}
+
+void PreparedScan::finish(const ScanJobResult &result)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_result = result;
+        m_finished = true;
+    }
+    m_wake.notify_one();
+}
+
+bool PreparedScan::next(ScanBatch &batch)
+{
+    std::unique_lock lock(m_mutex);
+    m_wake.wait(lock, [this] { return m_finished || !m_batches.empty(); });
+    if (m_batches.empty())
+        return false;
+    batch = std::move(m_batches.front());
+    m_batches.pop_front();
+    return true;
+}
+
+qsizetype PreparedScan::found() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_found;
+}
+
 void BeginScan(const QStringList &folders, ScanHost &host, bool searching)
 {
     WriteLog(QStringLiteral("MP3ファイル読み込み処理開始"));
@@ -109,11 +146,18 @@ ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool w
     if (searching) {
         ScanApplier applier(store, host, out, trust);
         if (prepared) {
-            job = prepared->Result;
-            applier.searchDone(job.Found);
-            for (ScanBatch &b : prepared->Batches)
-                applier.take(std::move(b));
-            prepared->Batches.clear();
+            bool announced = false;
+            ScanBatch batch;
+            while (prepared->next(batch)) {
+                if (!announced) {
+                    announced = true;
+                    applier.searchDone(prepared->found());
+                }
+                applier.take(std::move(batch));
+            }
+            job = prepared->result();
+            if (!announced)
+                applier.searchDone(job.Found);
         } else {
             ScanJob scan(folders, KnownTrack([&store](const QString &path) { return store.FindTrack(path); }));
             JobProgress progress(host);

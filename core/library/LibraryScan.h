@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 namespace vireo {
@@ -31,11 +34,29 @@ struct ScanOutcome {
     QString CountText;          // "MP3ファイル数：" and the count the status bar shows
 };
 
-// A scan's disk work done beforehand (on another thread while the caches
-// loaded): what the job returned and the batches it handed out.
-struct PreparedScan {
-    ScanJobResult Result;
-    std::vector<ScanBatch> Batches;
+// A scan's disk work done on another thread (begun while the caches
+// loaded): the job's batches, taken as they come, and then what it returned.
+class PreparedScan {
+public:
+    // On the job's thread: one batch (found: the files the search found),
+    // and the job's result after the last.
+    void push(ScanBatch &&batch, qsizetype found);
+    void finish(const ScanJobResult &result);
+    // Waits for the next batch; false once the job has finished and every
+    // batch was taken.
+    bool next(ScanBatch &batch);
+    // Once a batch is there: the files the search found.
+    qsizetype found() const;
+    // Once next returned false.
+    const ScanJobResult &result() const { return m_result; }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<ScanBatch> m_batches;
+    qsizetype m_found = 0;
+    bool m_finished = false;
+    ScanJobResult m_result;
 };
 
 // What the caller of a scan provides. Every step has a default that does nothing.

@@ -73,7 +73,7 @@ void TID3TagUseful::showNotice(const QString &text) const
         m_notice(text);
 }
 
-void TID3TagUseful::LoadCaches()
+void TID3TagUseful::LoadCaches(const std::function<void()> &cachesRead)
 {
     const bool fresh = m_tracks.Count() == 0;
     WriteLog(QStringLiteral("キャッシュ読み込み処理開始"));
@@ -81,6 +81,8 @@ void TID3TagUseful::LoadCaches()
     tagcache::ReadV2Cache(m_tracks, m_tracks.V2CacheFile, [this](const QString &t) { showMessage(t); });
     WriteLog(QStringLiteral("キャッシュ読み込み処理終了"));
     m_cacheLoaded = true;
+    if (cachesRead)
+        cachesRead();
     // The library is what the files hold (unless it held tracks before).
     m_onDisk = fresh ? tagcache::ReadDiskState(tagcache::Fingerprint(m_tracks), m_tracks.V1CacheFile,
                                                m_tracks.V2CacheFile)
@@ -171,15 +173,9 @@ void TID3TagUseful::ReadAgain(TID3ListItem &track)
 
 namespace {
 
-// Both tags of a file into a record; what went wrong goes to problems.
-// False when the file could not be opened at all.
-bool readTagsInto(TID3ListItem &track, TID3v1 &v1, QStringList &problems)
+// Both tags of an open file into a record; what went wrong goes to problems.
+void readOpenTagsInto(TID3ListItem &track, TID3v1 &v1, const ByteSource &file, QStringList &problems)
 {
-    FileReader file;
-    if (const Result opened = file.open(track.FileName); !opened) {
-        problems.append(opened.message()); // neither tag can be read from a file that cannot be opened
-        return false;
-    }
     v1.Reset();
     if (v1.LoadTag(file) && v1.Present()) {
         TID3v1Record r = TID3v1Record::FromTag(v1);
@@ -194,10 +190,34 @@ bool readTagsInto(TID3ListItem &track, TID3v1 &v1, QStringList &problems)
         track.SetV2(TID3v2Record::FromTag(v2));
     for (const QString &problem : v2.readProblems())
         problems.append(track.FileName + QStringLiteral(": ") + problem);
+}
+
+// Both tags of a file into a record; what went wrong goes to problems.
+// False when the file could not be opened at all.
+bool readTagsInto(TID3ListItem &track, TID3v1 &v1, QStringList &problems)
+{
+    FileReader file;
+    if (const Result opened = file.open(track.FileName); !opened) {
+        problems.append(opened.message()); // neither tag can be read from a file that cannot be opened
+        return false;
+    }
+    readOpenTagsInto(track, v1, file, problems);
     return true;
 }
 
 } // namespace
+
+std::unique_ptr<TID3ListItem> readTrackFrom(const ByteSource &file, const QString &path, int32_t date,
+                                            QStringList *problems)
+{
+    auto track = std::make_unique<TID3ListItem>(path, date);
+    TID3v1 v1;
+    QStringList found;
+    readOpenTagsInto(*track, v1, file, found);
+    if (problems)
+        *problems += found;
+    return track;
+}
 
 std::unique_ptr<TID3ListItem> ReadTrackFile(const QString &path, int32_t date, QStringList *problems, bool *opened)
 {

@@ -74,7 +74,10 @@ public:
     const QString &compilationProblem() const { return m_compilationProblem; }
 
     // Reads the ID3v1 cache, then the ID3v2 cache, into the library.
-    void LoadCaches();
+    // cachesRead (may be empty) is called once both are in, before the
+    // library's state on disk is noted: other threads may look tracks up
+    // from then on while this one finishes.
+    void LoadCaches(const std::function<void()> &cachesRead = {});
     bool CacheLoaded() const { return m_cacheLoaded; }
     // Writes the ID3v1 cache and then the ID3v2 cache from the library, each
     // through a temporary file; when the first fails the second is not written.

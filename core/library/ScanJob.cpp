@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QThread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -26,11 +30,41 @@ constexpr qsizetype kChunkFiles = 256;
 struct ScanJob::Chunk {
     ScanBatch files;
     std::vector<qsizetype> toRead; // positions in files
+    bool done = false;             // sorted and read; under the readers' mutex
 };
 
-// The worker threads: they take chunks from a queue and read the files of
-// each that need reading; the thread that runs the job joins them once its
-// search is over.
+// Sorts a chunk's files into known and to be read: the library's look-ups
+// of a whole tree cost as much as its walk, so they are shared among the
+// workers instead of waiting on one thread after the walk.
+void ScanJob::decide(Chunk &c)
+{
+    for (qsizetype i = 0; i < qsizetype(c.files.size()); ++i) {
+        ScannedFile &s = c.files[size_t(i)];
+        std::optional<int32_t> date;
+        if (m_knownTrack) {
+            s.Hint = m_knownTrack(s.File.Path);
+            if (s.Hint)
+                date = s.Hint->FileDate;
+        } else if (m_known) {
+            date = m_known(s.File.Path);
+        }
+        if (!date || *date != s.File.Date) {
+            s.Hint = nullptr;
+            c.toRead.push_back(i);
+        } else if (s.Hint && s.Hint->FileName == s.File.Path) {
+            // The found path becomes the record's own copy: one string
+            // for the two, and the look-up when the batch is taken compares
+            // a string with itself.
+            s.File.Path = s.Hint->FileName;
+        }
+    }
+    m_toRead.fetch_add(qsizetype(c.toRead.size()), std::memory_order_relaxed);
+}
+
+// The worker threads: they sort the chunks into known and to be read first
+// (every look-up in the library is over before the first batch is handed
+// out, so the caller may change the library with it), then read the files
+// of each chunk that need reading.
 struct ScanJob::Readers {
     explicit Readers(ScanJob &job) : job(job) {}
 
@@ -43,20 +77,35 @@ struct ScanJob::Readers {
     {
         {
             std::lock_guard lock(mutex);
-            queue.push_back(c);
+            toDecide.push_back(c);
+            ++added;
         }
         wake.notify_one();
     }
-    // No more chunks: the caller reads with the workers until the queue is
-    // empty, then waits for them.
-    void finish()
+    // No more chunks come: the workers end once the queues are empty.
+    void close()
     {
         {
             std::lock_guard lock(mutex);
             closed = true;
         }
         wake.notify_all();
-        work();
+    }
+    // Waits until every chunk added so far is sorted.
+    void waitDecided()
+    {
+        std::unique_lock lock(mutex);
+        advanced.wait(lock, [this] { return decidedCount == added; });
+    }
+    // Waits until a chunk is sorted and read.
+    void waitDone(const Chunk &c)
+    {
+        std::unique_lock lock(mutex);
+        advanced.wait(lock, [&c] { return c.done; });
+    }
+    void join()
+    {
+        close();
         for (std::thread &t : threads)
             t.join();
         threads.clear();
@@ -66,50 +115,137 @@ struct ScanJob::Readers {
     {
         for (;;) {
             Chunk *c = nullptr;
+            bool sort = false;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return closed || !queue.empty(); });
-                if (queue.empty())
+                wake.wait(lock, [this] { return closed || !toDecide.empty() || !toRead.empty(); });
+                if (!toDecide.empty()) {
+                    c = toDecide.front();
+                    toDecide.pop_front();
+                    sort = true;
+                } else if (!toRead.empty()) {
+                    c = toRead.front();
+                    toRead.pop_front();
+                } else {
                     return;
-                c = queue.front();
-                queue.pop_front();
+                }
+            }
+            if (sort) {
+                job.decide(*c);
+                // Once done, the chunk belongs to the thread that hands it out.
+                const bool reading = !c->toRead.empty();
+                {
+                    std::lock_guard lock(mutex);
+                    ++decidedCount;
+                    if (reading)
+                        toRead.push_back(c);
+                    else
+                        c->done = true;
+                }
+                advanced.notify_all();
+                if (reading)
+                    wake.notify_one();
+                continue;
             }
             read(*c);
+            {
+                std::lock_guard lock(mutex);
+                c->done = true;
+            }
+            advanced.notify_all();
         }
     }
 
     void read(Chunk &c)
     {
+        // The files of a folder follow one another: each is opened relative
+        // to its folder, opened once, instead of by its whole path.
+        Folder folder;
         for (qsizetype at : c.toRead) {
             ScannedFile &f = c.files[size_t(at)];
             if (job.m_cancel.load(std::memory_order_relaxed)) {
                 f.Status = ScannedFile::State::Skipped;
                 continue;
             }
-            bool opened = false;
-            f.Track = ReadTrackFile(f.File.Path, f.File.Date, &f.Problems, &opened);
+            const QString &path = f.File.Path;
+            const qsizetype slash = path.lastIndexOf(u'/');
+            FileReader file;
+            Result opened;
+            if (slash >= 0 && folder.open(QStringView(path).left(slash + 1)))
+                opened = file.openAt(folder.fd, QFile::encodeName(path.mid(slash + 1)).constData(), path);
+            else
+                opened = file.open(path);
             if (!opened) {
                 // Found and gone before it was read: no empty record takes
                 // the place of what the library knows of it.
-                f.Track.reset();
+                f.Problems.append(opened.message());
                 f.Status = ScannedFile::State::Skipped;
                 continue;
             }
+            f.Track = readTrackFrom(HeadFirst(file), path, f.File.Date, &f.Problems);
             f.Status = ScannedFile::State::Read;
             job.m_read.fetch_add(1, std::memory_order_relaxed);
         }
     }
 
+    // The folder of the files being read, open for openat.
+    struct Folder {
+        QString path;
+        int fd = -1;
+        bool open(QStringView folder)
+        {
+            if (fd >= 0 && folder == path)
+                return true;
+            if (fd >= 0)
+                ::close(fd);
+            path = folder.toString();
+            fd = ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            return fd >= 0;
+        }
+        ~Folder()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+
+    // A file read for its tags: its first block is read at once, and every
+    // read inside it (a small tag's header and frames, the whole of a small
+    // file) is served from that one call.
+    class HeadFirst final : public ByteSource {
+    public:
+        explicit HeadFirst(const FileReader &file) : m_file(file), m_head(file.readAt(0, kHeadBytes)) {}
+        const QString &name() const override { return m_file.name(); }
+        bool isOpen() const override { return m_file.isOpen(); }
+        int64_t size() const override { return m_file.size(); }
+        QByteArray readAt(int64_t offset, int64_t length) const override
+        {
+            if (offset < 0 || length <= 0 || offset >= size())
+                return QByteArray();
+            const int64_t end = offset + std::min(length, size() - offset);
+            if (end <= m_head.size())
+                return m_head.mid(qsizetype(offset), qsizetype(end - offset));
+            return m_file.readAt(offset, length);
+        }
+
+    private:
+        static constexpr int64_t kHeadBytes = 4096;
+        const FileReader &m_file;
+        QByteArray m_head;
+    };
+
     ~Readers()
     {
         if (!threads.empty())
-            finish();
+            join();
     }
 
     ScanJob &job;
     std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Chunk *> queue;
+    std::condition_variable wake;     // work for the workers
+    std::condition_variable advanced; // a chunk sorted or done
+    std::deque<Chunk *> toDecide, toRead;
+    size_t added = 0, decidedCount = 0;
     bool closed = false;
     std::vector<std::thread> threads;
 };
@@ -261,29 +397,10 @@ ScanJobResult ScanJob::run(SearchProgress *progress, const std::function<void(Sc
     std::vector<Chunk *> undecided; // found before the library's dates were there
     Readers readers(*this);
     readers.start(m_readers);
-    auto decide = [&](Chunk *c) {
-        for (qsizetype i = 0; i < qsizetype(c->files.size()); ++i) {
-            ScannedFile &s = c->files[size_t(i)];
-            std::optional<int32_t> date;
-            if (m_knownTrack) {
-                s.Hint = m_knownTrack(s.File.Path);
-                if (s.Hint)
-                    date = s.Hint->FileDate;
-            } else if (m_known) {
-                date = m_known(s.File.Path);
-            }
-            if (!date || *date != s.File.Date) {
-                s.Hint = nullptr;
-                c->toRead.push_back(i);
-            }
-        }
-        m_toRead.fetch_add(qsizetype(c->toRead.size()), std::memory_order_relaxed);
-        if (!c->toRead.empty())
-            readers.add(c);
-    };
+    // Chunks go to the workers once the library's dates are there.
     auto decideWaiting = [&] {
         for (Chunk *c : undecided)
-            decide(c);
+            readers.add(c);
         undecided.clear();
     };
     auto current = std::make_unique<Chunk>();
@@ -297,7 +414,7 @@ ScanJobResult ScanJob::run(SearchProgress *progress, const std::function<void(Sc
         current->files.reserve(size_t(kChunkFiles));
         if (m_knownSet.load()) {
             decideWaiting();
-            decide(c);
+            readers.add(c);
         } else {
             undecided.push_back(c);
         }
@@ -318,15 +435,14 @@ ScanJobResult ScanJob::run(SearchProgress *progress, const std::function<void(Sc
         m_knownWake.wait(lock, [this] { return m_knownSet.load(); });
     }
     decideWaiting();
-    readers.finish();
+    readers.waitDecided();
 
-    result.Cancelled = search.wasCancelled() || m_cancel.load();
-    result.Found = m_found.load();
-    result.Read = m_read.load();
-
+    // The files in the order found, each chunk as soon as it is read: the
+    // caller takes one batch while the workers read the next.
     ScanBatch batch;
-    batch.reserve(size_t(qMin<qsizetype>(batchSize, result.Found)));
+    batch.reserve(size_t(qMin<qsizetype>(batchSize, m_found.load())));
     for (std::unique_ptr<Chunk> &c : chunks) {
+        readers.waitDone(*c);
         for (ScannedFile &f : c->files) {
             batch.push_back(std::move(f));
             if (qsizetype(batch.size()) >= batchSize) {
@@ -339,6 +455,11 @@ ScanJobResult ScanJob::run(SearchProgress *progress, const std::function<void(Sc
     }
     if (!batch.empty())
         deliver(std::move(batch));
+    readers.join();
+
+    result.Cancelled = search.wasCancelled() || m_cancel.load();
+    result.Found = m_found.load();
+    result.Read = m_read.load();
     return result;
 }
 

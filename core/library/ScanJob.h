@@ -20,6 +20,8 @@
 
 namespace vireo {
 
+class ByteSource;
+
 // One file found by a scan and what the scan made of it.
 struct ScannedFile {
     enum class State {
@@ -55,12 +57,13 @@ class ScanJob {
 public:
     // folders: the music folders, each with or without a final "/"; one
     // inside another (or reached again through a link) is searched once.
-    // known: asked on the thread that runs the job. readers: worker threads
-    // for the tags (0: one per core).
+    // known: asked on the job's worker threads, several at once, so it only
+    // reads (what it reads stays unchanged until run returns). readers:
+    // worker threads for the tags (0: one per core).
     ScanJob(QStringList folders, KnownDate known, int readers = 0);
     // The same before the library is loaded: the search starts at once and
     // the files wait for setKnown (from any thread) before they are sorted
-    // into known and to be read. known is then asked on the job's thread
+    // into known and to be read. known is then asked on the job's workers
     // while the caller leaves the library alone until run returns.
     explicit ScanJob(QStringList folders, int readers = 0);
     void setKnown(KnownDate known);
@@ -90,6 +93,7 @@ public:
 private:
     struct Chunk;
     struct Readers;
+    void decide(Chunk &c);
 
     QStringList m_folders;
     KnownDate m_known;
@@ -108,6 +112,9 @@ private:
 // opened (may be null) tells whether the file could be opened at all.
 std::unique_ptr<TID3ListItem> ReadTrackFile(const QString &path, int32_t date, QStringList *problems,
                                            bool *opened = nullptr);
+// The same from a file already open (path names it in the record and the problems).
+std::unique_ptr<TID3ListItem> readTrackFrom(const ByteSource &file, const QString &path, int32_t date,
+                                            QStringList *problems);
 
 // The music folders that a scan searches: empty entries dropped, each with a
 // final "/", and a folder that is another's or lies inside another (also

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -100,6 +101,32 @@ private:
     size_t m_i = 0;
     char16_t m_low = 0;
 };
+
+// folder followed by a name's (valid UTF-8) bytes, in one allocation: the
+// walk builds one such path for every file, and ASCII names (most of them)
+// need no decoder at all.
+QString joinName(const QString &folder, const char *name, size_t n)
+{
+    QString out(folder.size() + qsizetype(n), Qt::Uninitialized);
+    QChar *p = out.data();
+    std::memcpy(p, folder.constData(), size_t(folder.size()) * sizeof(QChar));
+    p += folder.size();
+    size_t i = 0;
+    for (; i < n && !(static_cast<unsigned char>(name[i]) & 0x80); ++i)
+        p[i] = QChar(char16_t(static_cast<unsigned char>(name[i])));
+    if (i == n)
+        return out;
+    // UTF-8 never takes fewer bytes than UTF-16 takes units: the rest fits.
+    QStringDecoder decode(QStringConverter::Utf8,
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const QChar *end = decode.appendToBuffer(p + i, QByteArrayView(name + i, qsizetype(n - i)));
+    out.truncate(qsizetype(end - out.constData()));
+    // A path may be kept for the whole session (a new track's name): not
+    // with room for three times its letters.
+    if (out.capacity() - out.size() > 8)
+        out.squeeze();
+    return out;
+}
 
 char16_t upper(char16_t c) { return char16_t(QChar::toUpper(char32_t(c))); }
 
@@ -274,7 +301,7 @@ private:
                     badName(folder, name);
                     continue;
                 }
-                const QString sub = folder + QString::fromUtf8(name, qsizetype(n));
+                const QString sub = joinName(folder, name, n);
                 m_v.enterFolder(sub);
                 const int sfd = ::openat(dfd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 if (sfd < 0) {
@@ -314,7 +341,7 @@ private:
                 }
                 if (!haveStat && ::fstatat(dfd, name, &st, 0) != 0)
                     continue;
-                m_v.file(folder + QString::fromUtf8(name, qsizetype(n)), packDosDateTime(st.st_mtime), st.st_size);
+                m_v.file(joinName(folder, name, n), packDosDateTime(st.st_mtime), st.st_size);
             }
         }
         ::closedir(dir);

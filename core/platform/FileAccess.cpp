@@ -131,16 +131,17 @@ Result writeFailure(const QString &path, int err)
     return errnoFailure(path, err);
 }
 
-Result openRegularFile(const QString &path, int flags, int &fd, int64_t &size)
+namespace {
+// native: the name relative to dirFd (AT_FDCWD: a path); path names the file in messages.
+Result openRegularFileAt(int dirFd, const char *native, const QString &path, int flags, int &fd, int64_t &size)
 {
-    const QByteArray native = nativePath(path);
     // Reading tags is no visit of the file: its access time stays as it was
     // (allowed for the file's owner; another's file is opened plainly).
     fd = -1;
     if ((flags & O_ACCMODE) == O_RDONLY)
-        fd = ::open(native.constData(), flags | O_NOATIME | O_CLOEXEC);
+        fd = ::openat(dirFd, native, flags | O_NOATIME | O_CLOEXEC);
     if (fd < 0)
-        fd = ::open(native.constData(), flags | O_CLOEXEC);
+        fd = ::openat(dirFd, native, flags | O_CLOEXEC);
     if (fd < 0)
         return (flags & O_ACCMODE) == O_RDONLY ? errnoFailure(path, errno) : writeFailure(path, errno);
     struct stat st;
@@ -160,6 +161,12 @@ Result openRegularFile(const QString &path, int flags, int &fd, int64_t &size)
     size = st.st_size;
     return Result::success();
 }
+} // namespace
+
+Result openRegularFile(const QString &path, int flags, int &fd, int64_t &size)
+{
+    return openRegularFileAt(AT_FDCWD, nativePath(path).constData(), path, flags, fd, size);
+}
 
 Result FileReader::open(const QString &path)
 {
@@ -167,6 +174,20 @@ Result FileReader::open(const QString &path)
     int fd = -1;
     int64_t size = 0;
     if (Result r = openRegularFile(path, O_RDONLY, fd, size); !r)
+        return r;
+    m_fd = fd;
+    m_size = size;
+    m_path = path;
+    ++g_openCount;
+    return Result::success();
+}
+
+Result FileReader::openAt(int dirFd, const char *name, const QString &path)
+{
+    close();
+    int fd = -1;
+    int64_t size = 0;
+    if (Result r = openRegularFileAt(dirFd, name, path, O_RDONLY, fd, size); !r)
         return r;
     m_fd = fd;
     m_size = size;

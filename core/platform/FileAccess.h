@@ -73,6 +73,9 @@ public:
 
     // Opens a regular file; the failure names the file and the cause.
     Result open(const QString &path);
+    // The same for a file named relative to an open folder (dirFd; name in
+    // the file system's bytes); path names the file in messages.
+    Result openAt(int dirFd, const char *name, const QString &path);
     void close();
     const QString &path() const { return m_path; }
     const QString &name() const override { return m_path; }

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include <unistd.h>
@@ -286,6 +288,84 @@ TEST_F(MusicFolders, AFileGoneBetweenTheSearchAndItsReadingLeavesTheLibrarysReco
     EXPECT_EQ(store.FindTrack(kept)->V2.Title, QStringLiteral("cached"));
     EXPECT_FALSE(store.FindTrack(fresh)); // no empty record for a file never read
     EXPECT_EQ(store.TrackCount(), 1);
+}
+
+TEST_F(MusicFolders, EveryLookUpIsOverBeforeTheFirstBatchIsHandedOut)
+{
+    // The caller changes the library with each batch while later files are
+    // still read, so the job must have asked the library about every file
+    // before the first batch; the batches still come in the order found.
+    for (int i = 0; i < 900; ++i)
+        add(QStringLiteral("lib/%1/%2.mp3").arg(i % 9).arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("t%1").arg(i));
+    std::atomic<int> asked{0};
+    ScanJob job(
+        {dir(QStringLiteral("lib"))},
+        [&](const QString &) -> std::optional<int32_t> {
+            ++asked;
+            return std::nullopt;
+        },
+        2);
+    QStringList order;
+    int askedAtFirst = -1;
+    const ScanJobResult r = job.run(
+        nullptr,
+        [&](ScanBatch &&b) {
+            if (askedAtFirst < 0)
+                askedAtFirst = asked.load();
+            for (const ScannedFile &f : b) {
+                EXPECT_EQ(f.Status, ScannedFile::State::Read);
+                order.append(f.File.Path);
+            }
+        },
+        50);
+    EXPECT_EQ(r.Found, 900);
+    EXPECT_EQ(r.Read, 900);
+    EXPECT_EQ(askedAtFirst, 900);
+    QStringList sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(order, sorted); // zero-padded names in nine folders: name order is the order found
+}
+
+TEST_F(MusicFolders, BatchesTakenWhileTheJobRunsMakeTheSameLibrary)
+{
+    // The command line searches and reads on one thread while another loads
+    // the caches and takes the batches as they come.
+    for (int i = 0; i < 300; ++i)
+        add(QStringLiteral("lib/%1/%2.mp3").arg(i % 3).arg(i), QStringLiteral("t%1").arg(i));
+    TID3TagUseful plain(programPath(u""));
+    plain.setSaveCachesOnDestroy(false);
+    Host first;
+    const ScanOutcome expected = scan(plain, {dir(QStringLiteral("lib"))}, first);
+    // One file changes: the second library is read from the first one's
+    // records where they still hold.
+    add(QStringLiteral("lib/1/1.mp3"), QStringLiteral("changed"), 1600000100);
+
+    TID3TagUseful store(programPath(u""));
+    store.setSaveCachesOnDestroy(false);
+    Host again;
+    scan(store, {dir(QStringLiteral("lib"))}, again);
+    add(QStringLiteral("lib/1/1.mp3"), QStringLiteral("again"), 1600000200);
+    ScanJob job({dir(QStringLiteral("lib"))});
+    PreparedScan prepared;
+    std::thread disk([&] {
+        prepared.finish(job.run(
+            nullptr, [&](ScanBatch &&b) { prepared.push(std::move(b), job.filesFound()); }, 64));
+    });
+    job.setKnown(KnownTrack([&store](const QString &path) { return store.FindTrack(path); }));
+    ScanOutcome out;
+    Host host;
+    ASSERT_TRUE(OpenDefaultFolder(store, {dir(QStringLiteral("lib"))}, false, host, &out, &prepared));
+    disk.join();
+    EXPECT_EQ(out.Files.size(), expected.Files.size());
+    EXPECT_EQ(out.ReadFromTags, 1);
+    EXPECT_EQ(out.FromLibrary, 299);
+    // The same tracks (a file read again takes its place at the end, as in any scan).
+    QStringList got = paths(store), want = paths(plain);
+    got.sort();
+    want.sort();
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(store.FindTrack(dir(QStringLiteral("lib/1/1.mp3")))->V2.Title, QStringLiteral("again"));
+    EXPECT_EQ(store.FindTrack(dir(QStringLiteral("lib/2/2.mp3")))->V2.Title, QStringLiteral("t2"));
 }
 
 } // namespace

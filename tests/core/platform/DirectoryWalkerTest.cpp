@@ -60,3 +60,28 @@ TEST(DirectoryWalker, ListsEachFolderByNameWithoutRegardToCase)
                           }));
     EXPECT_EQ(seen.folders, QStringList({"Disc 1", "Disc 1/B"}));
 }
+
+// A path is the folder and the name's own letters: a leading byte-order mark,
+// letters of one, two, three and four bytes and a long Japanese name come
+// back exactly as they were written.
+TEST(DirectoryWalker, PathsKeepEveryLetterOfTheirNames)
+{
+    vireo::test::TempProgramFolder home;
+    const QString root = home.path() + QStringLiteral("音楽/");
+    const QStringList created = {
+        QStringLiteral("\uFEFFbom.mp3"),
+        QStringLiteral("Café ü 海 𝄞 end.mp3"),
+        QString(QStringLiteral("とても長い曲名")).repeated(10) + QStringLiteral(".mp3"),
+        QStringLiteral("ascii only.mp3"),
+    };
+    for (const QString &name : created)
+        vireo::test::writeFile(root + name, "x");
+    Collect seen;
+    seen.root = root;
+    walkDirectory(root, seen);
+    QStringList expected = created;
+    QStringList got = seen.files;
+    expected.sort();
+    got.sort();
+    EXPECT_EQ(got, expected);
+}
