@@ -45,7 +45,8 @@ void TMPEGaudio::readVbrHeaders(QByteArrayView block, qsizetype framePos)
         if (x.valid) {
             const QByteArrayView after = block.sliced(std::min(block.size(), xingAt + x.fieldsEnd));
             Lame = LAMEHeader::parse(after);
-            const QByteArray vendor = Lame.valid ? Lame.version : after.first(std::min<qsizetype>(8, after.size())).toByteArray();
+            const QByteArray vendor =
+                Lame.valid ? Lame.version : after.first(std::min<qsizetype>(8, after.size())).toByteArray();
             if (x.isInfo) {
                 Info.Found = true;
                 Info.Frames = (x.flags & XingHeader::HasFrames) ? x.Frames : 0;

@@ -12,12 +12,12 @@ struct XingHeader {
     enum Flag : uint32_t { HasFrames = 1, HasBytes = 2, HasToc = 4, HasQuality = 8 };
 
     bool valid = false;
-    bool isInfo = false;  // "Info": the stream is constant bit rate
+    bool isInfo = false; // "Info": the stream is constant bit rate
     uint32_t flags = 0;
-    uint32_t Frames = 0;  // 0 when the flag is clear
+    uint32_t Frames = 0; // 0 when the flag is clear
     uint32_t Bytes = 0;
     uint32_t quality = 0;
-    int fieldsEnd = 0;    // offset from the header's start to the first byte after its fields
+    int fieldsEnd = 0; // offset from the header's start to the first byte after its fields
 
     // Parses the bytes at a header's start; Valid false when they are not one
     // or are cut short before the fields the flags name.

@@ -5,7 +5,6 @@
 #include <QMutex>
 #include <QHash>
 
-
 #include <array>
 #include <atomic>
 #include <cstring>

@@ -2,7 +2,6 @@
 
 #include "core/platform/Utf16.h"
 
-
 #include <algorithm>
 
 namespace vireo {

@@ -1,9 +1,9 @@
 #include "core/playlists/PlaylistRewrite.h"
 
 #include "core/platform/CodePage.h"
-#include "core/platform/Utf16.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Utf16.h"
 #include "core/playlists/M3UFile.h"
 
 #include <QDir>

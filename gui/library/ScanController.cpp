@@ -197,8 +197,7 @@ public:
         const QString &scannedFolder)
         : owner(owner), store(store), folders(std::move(folders)), wholeLibrary(wholeLibrary),
           host(owner.window, owner.m_views, owner.mediator, owner.m_prompts),
-          applier(store, host, outcome, ScanTrust::SearchDisk),
-          room(kBatchesAhead)
+          applier(store, host, outcome, ScanTrust::SearchDisk), room(kBatchesAhead)
     {
         host.ownWindow = false;
         host.scannedFolder = scannedFolder;

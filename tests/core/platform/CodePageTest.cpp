@@ -1,7 +1,6 @@
 #include "core/platform/CodePage.h"
 #include "core/platform/Utf16.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace vireo;
