@@ -91,7 +91,7 @@ bool LibrarySession::finish()
         cliError(lock.message() + QStringLiteral(" (the caches are left as they are)"));
         return false;
     }
-    if (vireo::Result r = m_store->SaveCaches(); !r) {
+    if (vireo::Result r = m_store->saveCaches(); !r) {
         cliError(r.message());
         return false;
     }

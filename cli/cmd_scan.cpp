@@ -52,7 +52,7 @@ public:
     void foldersMissing(const QStringList &folders) override
     {
         m_line.clear();
-        cliError(vireo::MissingFoldersMessage(folders));
+        cliError(vireo::missingFoldersMessage(folders));
     }
     void finished() { m_line.clear(); }
 
@@ -82,7 +82,7 @@ int runScan(const QStringList &args, bool rebuild)
     if (folders.isEmpty())
         folders = LibrarySession::musicFolders();
     if (folders.isEmpty()) {
-        cliError(vireo::NoMusicFolderMessage());
+        cliError(vireo::noMusicFolderMessage());
         return 2;
     }
     for (const QString &f : args)
@@ -108,13 +108,13 @@ int runScan(const QStringList &args, bool rebuild)
     // every file is read.
     session.emplace([&job, rebuild](vireo::TID3TagUseful &loaded) {
         job.setKnown(vireo::KnownTrack([&loaded, rebuild](const QString &path) -> vireo::TID3ListItem * {
-            return rebuild ? nullptr : loaded.FindTrack(path);
+            return rebuild ? nullptr : loaded.findTrack(path);
         }));
     });
     vireo::TID3TagUseful &store = session->store();
     vireo::ScanOutcome outcome;
-    const bool ok = rebuild ? vireo::RebuildCache(store, folders, progress, &outcome, &prepared)
-                            : vireo::OpenDefaultFolder(store, folders, false, progress, &outcome, &prepared);
+    const bool ok = rebuild ? vireo::rebuildCache(store, folders, progress, &outcome, &prepared)
+                            : vireo::openDefaultFolder(store, folders, false, progress, &outcome, &prepared);
     disk.join();
     if (!ok)
         return 2;
@@ -123,12 +123,12 @@ int runScan(const QStringList &args, bool rebuild)
     progress.finished();
     std::printf("tracks: %lld\nfound: %lld\nread from tags: %lld\nfrom caches: %lld\n%selapsed: %.3f s\n",
                 static_cast<long long>(store.TrackCount()),
-                static_cast<long long>(outcome.Files.size()),
-                static_cast<long long>(outcome.ReadFromTags),
-                static_cast<long long>(outcome.FromLibrary),
-                outcome.Cancelled ? "search cancelled\n" : "",
+                static_cast<long long>(outcome.files.size()),
+                static_cast<long long>(outcome.readFromTags),
+                static_cast<long long>(outcome.fromLibrary),
+                outcome.cancelled ? "search cancelled\n" : "",
                 clock.nsecsElapsed() / 1e9);
-    for (const QString &f : outcome.MissingFolders)
+    for (const QString &f : outcome.missingFolders)
         std::printf("missing folder: %s\n", f.toLocal8Bit().constData());
     // Everything is on disk: the process ends without taking the library
     // apart record by record (a tenth of a rescan).

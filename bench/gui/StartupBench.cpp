@@ -76,7 +76,7 @@ int main(int argc, char **argv)
         QFile::remove(target);
         bool shownInViews = false;
         QObject::connect(&form->live(), &vireo::gui::LiveLibrary::libraryChanged, [&] {
-            shownInViews = services->store()->FindTrack(target) != nullptr;
+            shownInViews = services->store()->findTrack(target) != nullptr;
         });
         QElapsedTimer copied;
         copied.start();

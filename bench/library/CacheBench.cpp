@@ -77,7 +77,7 @@ void BM_SaveCaches(benchmark::State &state)
     store.setSaveCachesOnDestroy(false);
     store.LoadCaches();
     for (auto _ : state) {
-        const Result r = store.SaveCaches();
+        const Result r = store.saveCaches();
         if (!r)
             state.SkipWithError(r.message().toLocal8Bit().constData());
     }
@@ -97,7 +97,7 @@ void BM_SaveCachesChanged(benchmark::State &state)
         TID3v1Record r = t->V1;
         r.Title = QByteArray::number(n);
         t->SetV1(r);
-        const Result res = store.SaveCaches();
+        const Result res = store.saveCaches();
         if (!res)
             state.SkipWithError(res.message().toLocal8Bit().constData());
     }
@@ -128,7 +128,7 @@ void BM_FindFiles(benchmark::State &state)
     }
     qsizetype n = 0;
     for (auto _ : state)
-        n = FindFiles(music, u".MP3").Files.size();
+        n = FindFiles(music, u".MP3").files.size();
     state.SetItemsProcessed(state.iterations() * n);
 }
 

@@ -36,7 +36,7 @@ Library &library()
         static LibrarySettings flags = LibrarySettings::off();
         flags.preferV2 = true;
         l.store->followSettings(flags);
-        for (const FoundFile &f : FindFiles(l.music, u".mp3").Files)
+        for (const FoundFile &f : FindFiles(l.music, u".mp3").files)
             l.tracks.append(l.store->FindOrRead(f.Path, f.Date, f.Size));
         return l;
     }();

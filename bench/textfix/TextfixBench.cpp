@@ -96,7 +96,7 @@ bool makeHome(const QString &dir, int count)
     TID3TagUseful store(dir + QStringLiteral("/vireo"));
     store.setSaveCachesOnDestroy(false);
     fill(store, count);
-    const Result r = store.SaveCaches();
+    const Result r = store.saveCaches();
     if (!r.ok())
         std::fprintf(stderr, "%s\n", qPrintable(r.message()));
     return r.ok();

@@ -123,7 +123,7 @@ int cmdReplayGain(const QStringList &args)
             tracks.append(store.FindOrRead(f, st.dosDate, st.size));
         }
     }
-    const QList<AnalysisInput> inputs = inputsForTracks(tracks, store.Preference());
+    const QList<AnalysisInput> inputs = inputsForTracks(tracks, store.preference());
 
     vireo::Mpg123LoudnessMeter meter;
     ProgressLine progress;

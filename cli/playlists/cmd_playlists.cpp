@@ -32,7 +32,7 @@ int cmdPlaylists(const QStringList &args)
         cliError(skipped);
     if (json) {
         QJsonArray list;
-        for (const vireo::playlists::PlaylistPtr &p : files.Files()) {
+        for (const vireo::playlists::PlaylistPtr &p : files.files()) {
             QJsonObject o;
             o[QStringLiteral("name")] = vireo::playlists::PlaylistFiles::Caption(*p);
             o[QStringLiteral("path")] = p->FileName();
@@ -45,7 +45,7 @@ int cmdPlaylists(const QStringList &args)
         root[QStringLiteral("skipped")] = QJsonArray::fromStringList(outcome.Skipped);
         cliPrint(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)).trimmed());
     } else {
-        for (const vireo::playlists::PlaylistPtr &p : files.Files())
+        for (const vireo::playlists::PlaylistPtr &p : files.files())
             cliPrint(QString::number(p->Entries().size()) + u'\t' + p->FileName());
     }
     return 0;

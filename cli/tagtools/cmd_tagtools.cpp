@@ -103,7 +103,7 @@ std::optional<QList<TID3ListItem *>> gatherTracks(LibrarySession &session, const
         const FileStat st = statFile(path);
         if (st.isDir) {
             // In the order a file manager shows them: "2" before "10".
-            QList<FoundFile> found = FindFiles(path, u".mp3").Files;
+            QList<FoundFile> found = FindFiles(path, u".mp3").files;
             QCollator order;
             order.setNumericMode(true);
             std::stable_sort(found.begin(), found.end(),
@@ -273,7 +273,7 @@ int runTool(const char *command, const char *usage, const QStringList &args, con
         gatherTracks(session, a.positional.mid(patternArgs), a.library);
     if (!tracks)
         return 1;
-    const Plan p = plan(*tracks, a, session.store().Preference());
+    const Plan p = plan(*tracks, a, session.store().preference());
     if (!a.dryRun)
         return applyAndReport(command, session, p, a, detail(a));
     if (a.json)

@@ -163,7 +163,7 @@ int apply(const QStringList &args)
     } else {
         QList<const TID3ListItem *> tracks;
         for (const QString &f : files) {
-            if (const TID3ListItem *t = store.FindTrack(f)) {
+            if (const TID3ListItem *t = store.findTrack(f)) {
                 tracks.append(t);
             } else if (auto t = readTrack(f)) {
                 tracks.append(t.get());

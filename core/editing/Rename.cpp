@@ -51,7 +51,7 @@ RenameMenuState renameMenuState(TreePage page, int nodeKind)
 QList<TID3ListItem *> artistTracks(const TID3TagUseful &store, const QString &artist)
 {
     QList<TID3ListItem *> out;
-    const int p = store.Preference();
+    const int p = store.preference();
     const bool compilation = artist.contains(QStringLiteral("コンピレーション"), Qt::CaseInsensitive);
     for (qsizetype i = 0, n = store.TrackCount(); i < n; ++i) {
         TID3ListItem *t = store.TrackAt(i);
@@ -64,7 +64,7 @@ QList<TID3ListItem *> artistTracks(const TID3TagUseful &store, const QString &ar
 QList<TID3ListItem *> albumTracks(const TID3TagUseful &store, const QString &artist, const QString &album)
 {
     QList<TID3ListItem *> out;
-    const int p = store.Preference();
+    const int p = store.preference();
     for (TID3ListItem *t : artistTracks(store, artist))
         if (t->MatchAlbum(album, p) >= 0)
             out.append(t);

@@ -30,10 +30,10 @@ UndoOutcome undoLastSave(TID3TagUseful &store, UndoJournal &journal)
     QList<QPair<QString, QString>> moved;
     for (const FileMove &m : out.moved)
         moved.append({m.from, m.to});
-    store.RenameTracks(moved);
+    store.renameTracks(moved);
     for (const QString &path : out.restored)
-        if (TID3ListItem *t = store.FindTrack(path))
-            store.ReadAgain(*t);
+        if (TID3ListItem *t = store.findTrack(path))
+            store.readAgain(*t);
     if (out.hadEntry)
         WriteLog(QStringLiteral("保存の取り消し：") + out.description);
     return out;

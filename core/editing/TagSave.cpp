@@ -278,9 +278,9 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
             out.failures.append({e.path, f.result});
         }
         if (store) {
-            TID3ListItem *t = store->FindTrack(e.path);
+            TID3ListItem *t = store->findTrack(e.path);
             if (t && (f.changed || !f.result)) {
-                store->ReadAgain(*t);
+                store->readAgain(*t);
             } else if (!t) {
                 const FileStat st = statFile(e.path);
                 if (st.isRegular)

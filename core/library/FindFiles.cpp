@@ -63,14 +63,14 @@ public:
         f.Size = size;
         if (m_progress)
             m_progress->showFile(f.Path);
-        m_out.Files.append(std::move(f));
+        m_out.files.append(std::move(f));
     }
     void problem(const QString &message) override { WriteLog(message); }
     bool cancelled() override
     {
-        if (!m_out.Cancelled && m_progress && m_progress->cancelRequested())
-            m_out.Cancelled = true;
-        return m_out.Cancelled;
+        if (!m_out.cancelled && m_progress && m_progress->cancelRequested())
+            m_out.cancelled = true;
+        return m_out.cancelled;
     }
 
 private:

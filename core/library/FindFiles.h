@@ -30,8 +30,8 @@ public:
 };
 
 struct SearchResult {
-    QList<FoundFile> Files;
-    bool Cancelled = false;
+    QList<FoundFile> files;
+    bool cancelled = false;
 };
 
 // Searches folder (with or without a final "/") and every folder below it

@@ -7,12 +7,12 @@
 
 namespace vireo {
 
-QString NoMusicFolderMessage()
+QString noMusicFolderMessage()
 {
     return QStringLiteral("MP3が格納されているﾃﾞﾌｫﾙﾄﾌｫﾙﾀﾞの設定を行ってください");
 }
 
-QString MissingFoldersMessage(const QStringList &folders)
+QString missingFoldersMessage(const QStringList &folders)
 {
     return QStringLiteral("音楽フォルダが見つかりません（ドライブが外されているかもしれません）：\n")
         + folders.join(u'\n')
@@ -56,7 +56,7 @@ qsizetype PreparedScan::found() const
     return m_found;
 }
 
-void BeginScan(const QStringList &folders, ScanHost &host, bool searching)
+void beginScan(const QStringList &folders, ScanHost &host, bool searching)
 {
     WriteLog(QStringLiteral("MP3ファイル読み込み処理開始"));
     host.scanStarted(folders.isEmpty() ? QString() : includeTrailingSlash(folders.first()));
@@ -75,8 +75,8 @@ ScanApplier::ScanApplier(TID3TagUseful &store, ScanHost &host, ScanOutcome &outc
 void ScanApplier::searchDone(qsizetype found)
 {
     m_total = found;
-    m_out.Searched = true;
-    m_out.Files.reserve(found);
+    m_out.searched = true;
+    m_out.files.reserve(found);
     m_host.readingTags(found);
     WriteLog(QStringLiteral("検出したMP3ファイル数：") + QString::number(found) + QStringLiteral("ファイル"));
 }
@@ -86,38 +86,38 @@ void ScanApplier::take(ScanBatch &&batch)
     QStringList lines;
     m_store.setLogBuffer(&lines);
     for (ScannedFile &f : batch) {
-        m_host.readingFile(f.File.Path, m_taken, m_total);
+        m_host.readingFile(f.file.Path, m_taken, m_total);
         ++m_taken;
         bool read = false;
-        if (m_store.TakeScanned(f, &read, m_trust))
-            ++(read ? m_out.ReadFromTags : m_out.FromLibrary);
-        m_out.Files.append(std::move(f.File));
+        if (m_store.takeScanned(f, &read, m_trust))
+            ++(read ? m_out.readFromTags : m_out.fromLibrary);
+        m_out.files.append(std::move(f.file));
     }
     m_store.setLogBuffer(nullptr);
     WriteLogLines(lines);
 }
 
-void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out, const ScanJobResult &job,
+void finishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out, const ScanJobResult &job,
                 ScanTrust trust)
 {
-    out.Cancelled = out.Cancelled || job.Cancelled;
-    out.MissingFolders = job.MissingFolders;
-    for (const QString &folder : job.MissingFolders) {
+    out.cancelled = out.cancelled || job.cancelled;
+    out.missingFolders = job.missingFolders;
+    for (const QString &folder : job.missingFolders) {
         WriteLog(QStringLiteral("音楽フォルダが見つかりません：") + folder);
-        store.MarkMissingUnder(folder);
+        store.markMissingUnder(folder);
     }
-    if (!job.MissingFolders.isEmpty())
-        host.foldersMissing(job.MissingFolders);
+    if (!job.missingFolders.isEmpty())
+        host.foldersMissing(job.missingFolders);
     store.RefreshFlags(store.trustsCache(trust) && host.defersExistenceCheck() ? TID3TagUseful::ExistenceCheck::Deferred
                                                                                : TID3TagUseful::ExistenceCheck::Now);
     host.searchFinished();
     host.rebuildViews(wholeLibrary, out);
     if (wholeLibrary)
-        store.ReleaseRetired(); // the views were rebuilt from the library alone
-    out.CountText = QStringLiteral("MP3ファイル数：")
-        + QString::number(wholeLibrary ? store.TrackCount() : out.Files.size());
-    host.showTrackCount(out.CountText);
-    WriteLog(QStringLiteral("MP3ファイル数：") + out.CountText);
+        store.releaseRetired(); // the views were rebuilt from the library alone
+    out.countText = QStringLiteral("MP3ファイル数：")
+        + QString::number(wholeLibrary ? store.TrackCount() : out.files.size());
+    host.showTrackCount(out.countText);
+    WriteLog(QStringLiteral("MP3ファイル数：") + out.countText);
     WriteLog(QStringLiteral("MP3ファイル読み込みワーク解放"));
 }
 
@@ -136,11 +136,11 @@ private:
 };
 } // namespace
 
-ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool wholeLibrary, ScanHost &host,
+ScanOutcome scanFolders(TID3TagUseful &store, const QStringList &folders, bool wholeLibrary, ScanHost &host,
                         PreparedScan *prepared, ScanTrust trust)
 {
     const bool searching = !store.trustsCache(trust);
-    BeginScan(folders, host, searching);
+    beginScan(folders, host, searching);
     ScanOutcome out;
     ScanJobResult job;
     if (searching) {
@@ -159,7 +159,7 @@ ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool w
             if (!announced)
                 applier.searchDone(job.Found);
         } else {
-            ScanJob scan(folders, KnownTrack([&store](const QString &path) { return store.FindTrack(path); }));
+            ScanJob scan(folders, KnownTrack([&store](const QString &path) { return store.findTrack(path); }));
             JobProgress progress(host);
             bool announced = false;
             job = scan.run(&progress, [&](ScanBatch &&batch) {
@@ -173,16 +173,16 @@ ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool w
                 applier.searchDone(0);
         }
     }
-    FinishScan(store, wholeLibrary, host, out, job, trust);
+    finishScan(store, wholeLibrary, host, out, job, trust);
     return out;
 }
 
 ScanOutcome ScanFolder(TID3TagUseful &store, const QString &folder, bool wholeLibrary, ScanHost &host)
 {
-    return ScanFolders(store, QStringList{folder}, wholeLibrary, host);
+    return scanFolders(store, QStringList{folder}, wholeLibrary, host);
 }
 
-bool OpenDefaultFolder(TID3TagUseful &store, const QStringList &musicFolders, bool startingUp, ScanHost &host,
+bool openDefaultFolder(TID3TagUseful &store, const QStringList &musicFolders, bool startingUp, ScanHost &host,
                        ScanOutcome *outcome, PreparedScan *prepared)
 {
     WriteLog(QStringLiteral("MP3データ読み込み開始"));
@@ -191,31 +191,31 @@ bool OpenDefaultFolder(TID3TagUseful &store, const QStringList &musicFolders, bo
         if (!f.trimmed().isEmpty())
             folders.append(f);
     if (folders.isEmpty()) {
-        host.showMessage(NoMusicFolderMessage());
+        host.showMessage(noMusicFolderMessage());
         return false;
     }
     for (const QString &f : folders)
         WriteLog(f);
     // A scan the user asks for always searches the disk; at start-up FirstCacheFlg decides.
     const auto trust = startingUp ? ScanTrust::AsSet : ScanTrust::SearchDisk;
-    ScanOutcome out = ScanFolders(store, folders, true, host, store.trustsCache(trust) ? nullptr : prepared, trust);
+    ScanOutcome out = scanFolders(store, folders, true, host, store.trustsCache(trust) ? nullptr : prepared, trust);
     WriteLog(QStringLiteral("MP3データ読み込み終了"));
     if (outcome)
         *outcome = std::move(out);
     return true;
 }
 
-bool RebuildCache(TID3TagUseful &store, const QStringList &musicFolders, ScanHost &host, ScanOutcome *outcome,
+bool rebuildCache(TID3TagUseful &store, const QStringList &musicFolders, ScanHost &host, ScanOutcome *outcome,
                   PreparedScan *prepared)
 {
     WriteLog(QStringLiteral("キャッシュ再構築開始"));
     store.ClearLibrary();
     host.libraryCleared();
-    store.ReleaseRetired();
-    return OpenDefaultFolder(store, musicFolders, false, host, outcome, prepared);
+    store.releaseRetired();
+    return openDefaultFolder(store, musicFolders, false, host, outcome, prepared);
 }
 
-QString DropFiles(TID3TagUseful &store, const QStringList &names, ScanHost &host)
+QString dropFiles(TID3TagUseful &store, const QStringList &names, ScanHost &host)
 {
     WriteLog(QStringLiteral("MP3ファイル読み込み処理開始"));
     WriteLog(QStringLiteral("DROPしたMP3ファイル数") + QString::number(names.size()) + QStringLiteral("ファイル"));
@@ -230,19 +230,19 @@ QString DropFiles(TID3TagUseful &store, const QStringList &names, ScanHost &host
             host.readingFile(name, i, names.size());
             bool read = false;
             store.FindOrRead(name, st.dosDate, st.size, &read);
-            ++(read ? out.ReadFromTags : out.FromLibrary);
-            out.Files.append(FoundFile{name, st.dosDate, st.size});
+            ++(read ? out.readFromTags : out.fromLibrary);
+            out.files.append(FoundFile{name, st.dosDate, st.size});
         } else {
             ScanFolder(store, name, true, host);
         }
     }
     host.searchFinished();
     host.rebuildViews(true, out);
-    store.ReleaseRetired();
-    out.CountText = QStringLiteral("MP3ファイル数：") + QString::number(store.TrackCount());
-    host.showTrackCount(out.CountText);
+    store.releaseRetired();
+    out.countText = QStringLiteral("MP3ファイル数：") + QString::number(store.TrackCount());
+    host.showTrackCount(out.countText);
     WriteLog(QStringLiteral("MP3ファイル読み込みワーク解放"));
-    return out.CountText;
+    return out.countText;
 }
 
 } // namespace vireo

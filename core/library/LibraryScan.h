@@ -18,20 +18,16 @@
 
 namespace vireo {
 
-// The library's own names have not had their naming pass yet; the rule holds
-// again when they do.
-// NOLINTBEGIN(readability-identifier-naming)
-
 class TID3TagUseful;
 
 struct ScanOutcome {
-    bool Searched = false;  // false when CacheOnly kept the disk out of it
-    bool Cancelled = false; // the search was cancelled; the files found so far were read
-    QList<FoundFile> Files; // the files found, in the order found
-    qsizetype ReadFromTags = 0; // files whose tags were read (new or changed)
-    qsizetype FromLibrary = 0;  // files the library already held unchanged
-    QStringList MissingFolders; // music folders not there: their tracks kept, marked missing
-    QString CountText;          // "MP3ファイル数：" and the count the status bar shows
+    bool searched = false;  // false when CacheOnly kept the disk out of it
+    bool cancelled = false; // the search was cancelled; the files found so far were read
+    QList<FoundFile> files; // the files found, in the order found
+    qsizetype readFromTags = 0; // files whose tags were read (new or changed)
+    qsizetype fromLibrary = 0;  // files the library already held unchanged
+    QStringList missingFolders; // music folders not there: their tracks kept, marked missing
+    QString countText;          // "MP3ファイル数：" and the count the status bar shows
 };
 
 // A scan's disk work done on another thread (begun while the caches
@@ -99,7 +95,7 @@ public:
 // every file up (FindOrRead), runs RefreshFlags and lets the host rebuild its
 // views. prepared: the disk work done beforehand for the same folders, used
 // instead of searching again.
-ScanOutcome ScanFolders(TID3TagUseful &store, const QStringList &folders, bool wholeLibrary, ScanHost &host,
+ScanOutcome scanFolders(TID3TagUseful &store, const QStringList &folders, bool wholeLibrary, ScanHost &host,
                         PreparedScan *prepared = nullptr, ScanTrust trust = ScanTrust::AsSet);
 ScanOutcome ScanFolder(TID3TagUseful &store, const QString &folder, bool wholeLibrary, ScanHost &host);
 
@@ -122,32 +118,30 @@ private:
     qsizetype m_taken = 0;
 };
 // Logs the start of a scan of folders and tells the host (before the job runs).
-void BeginScan(const QStringList &folders, ScanHost &host, bool searching);
+void beginScan(const QStringList &folders, ScanHost &host, bool searching);
 // After the last batch: missing folders marked, RefreshFlags, the views
 // rebuilt, the count shown and logged.
-void FinishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out, const ScanJobResult &job,
+void finishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out, const ScanJobResult &job,
                 ScanTrust trust = ScanTrust::AsSet);
 
 // Opens the default music folders: a whole-library scan of them (MP3Dir
 // first). Unless startingUp, the scan does not trust the caches
 // (ScanTrust::SearchDisk), so the disk is always searched. False (and the message shown) when no folder is set.
-bool OpenDefaultFolder(TID3TagUseful &store, const QStringList &musicFolders, bool startingUp, ScanHost &host,
+bool openDefaultFolder(TID3TagUseful &store, const QStringList &musicFolders, bool startingUp, ScanHost &host,
                        ScanOutcome *outcome = nullptr, PreparedScan *prepared = nullptr);
 
 // The cache rebuild: empties the library, then opens the default folders.
-bool RebuildCache(TID3TagUseful &store, const QStringList &musicFolders, ScanHost &host,
+bool rebuildCache(TID3TagUseful &store, const QStringList &musicFolders, ScanHost &host,
                   ScanOutcome *outcome = nullptr, PreparedScan *prepared = nullptr);
 
 // Files and folders dropped on the track list: each existing file is looked
 // up whatever its extension, each other name is scanned as a whole-library
 // folder; then the host rebuilds its views once more. Returns the track count text.
-QString DropFiles(TID3TagUseful &store, const QStringList &names, ScanHost &host);
+QString dropFiles(TID3TagUseful &store, const QStringList &names, ScanHost &host);
 
 // The message shown when no default folder is set.
-QString NoMusicFolderMessage();
+QString noMusicFolderMessage();
 // The message of music folders that are not there.
-QString MissingFoldersMessage(const QStringList &folders);
-
-// NOLINTEND(readability-identifier-naming)
+QString missingFoldersMessage(const QStringList &folders);
 
 } // namespace vireo

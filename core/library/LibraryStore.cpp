@@ -54,11 +54,11 @@ TID3TagUseful::TID3TagUseful(const QString &programPath)
 TID3TagUseful::~TID3TagUseful()
 {
     if (m_saveOnDestroy) {
-        if (Result r = SaveCaches(); !r)
+        if (Result r = saveCaches(); !r)
             WriteLog(QStringLiteral(" Error:") + r.message());
     }
     ClearLibrary();
-    m_tracks.ReleaseRetired();
+    m_tracks.releaseRetired();
 }
 
 void TID3TagUseful::showMessage(const QString &text) const
@@ -89,7 +89,7 @@ void TID3TagUseful::LoadCaches(const std::function<void()> &cachesRead)
                      : tagcache::DiskState();
 }
 
-Result TID3TagUseful::SaveCaches()
+Result TID3TagUseful::saveCaches()
 {
     // Files that hold exactly this library are not written again (nor
     // rendered and compared, which cost more than the rest of a rescan).
@@ -157,7 +157,7 @@ TID3ListItem *TID3TagUseful::DropIfStale(const QString &path, int32_t fileDate)
     return nullptr;
 }
 
-void TID3TagUseful::ReadAgain(TID3ListItem &track)
+void TID3TagUseful::readAgain(TID3ListItem &track)
 {
     const FileStat st = statFile(track.FileName);
     track.HasV1 = track.HasV2 = false;
@@ -219,7 +219,7 @@ std::unique_ptr<TID3ListItem> readTrackFrom(const ByteSource &file, const QStrin
     return track;
 }
 
-std::unique_ptr<TID3ListItem> ReadTrackFile(const QString &path, int32_t date, QStringList *problems, bool *opened)
+std::unique_ptr<TID3ListItem> readTrackFile(const QString &path, int32_t date, QStringList *problems, bool *opened)
 {
     auto track = std::make_unique<TID3ListItem>(path, date);
     TID3v1 v1;
@@ -240,27 +240,27 @@ void TID3TagUseful::readTags(TID3ListItem &track)
         log(p);
 }
 
-TID3ListItem *TID3TagUseful::TakeScanned(ScannedFile &f, bool *readFromFile, ScanTrust trust)
+TID3ListItem *TID3TagUseful::takeScanned(ScannedFile &f, bool *readFromFile, ScanTrust trust)
 {
     const bool trustCache = trustsCache(trust);
     if (readFromFile)
         *readFromFile = false;
-    if (f.Status == ScannedFile::State::Skipped) {
-        for (const QString &p : f.Problems)
+    if (f.status == ScannedFile::State::Skipped) {
+        for (const QString &p : f.problems)
             log(p);
         return nullptr;
     }
-    const FoundFile &file = f.File;
+    const FoundFile &file = f.file;
     // The record the job saw, still the library's and still valid.
-    if (f.Status == ScannedFile::State::Known && f.Hint && (trustCache || f.Hint->FileDate == file.Date)
-        && f.Hint->FileName == file.Path) {
-        TID3ListItem *t = f.Hint;
+    if (f.status == ScannedFile::State::Known && f.hint && (trustCache || f.hint->FileDate == file.Date)
+        && f.hint->FileName == file.Path) {
+        TID3ListItem *t = f.hint;
         t->Exists = true;
         t->FileSize = file.Size;
         setCompilationIndex(*t);
         return t;
     }
-    if (f.Status == ScannedFile::State::Known || !f.Track)
+    if (f.status == ScannedFile::State::Known || !f.Track)
         return findOrRead(file.Path, file.Date, file.Size, readFromFile, trustCache);
     // Read on a worker: the same steps as FindOrRead, with the reading done.
     TID3ListItem *t = m_tracks.Find(file.Path);
@@ -268,7 +268,7 @@ TID3ListItem *TID3TagUseful::TakeScanned(ScannedFile &f, bool *readFromFile, Sca
         t = DropIfStale(file.Path, file.Date);
     if (!t) {
         log(QStringLiteral("新規読み込み：") + file.Path);
-        for (const QString &p : f.Problems)
+        for (const QString &p : f.problems)
             log(p);
         t = m_tracks.Add(std::move(f.Track));
         if (readFromFile)
@@ -280,7 +280,7 @@ TID3ListItem *TID3TagUseful::TakeScanned(ScannedFile &f, bool *readFromFile, Sca
     return t;
 }
 
-TID3ListItem *TID3TagUseful::TakeRead(const TID3ListItem &read, bool *added)
+TID3ListItem *TID3TagUseful::takeRead(const TID3ListItem &read, bool *added)
 {
     TID3ListItem *t = m_tracks.Find(read.FileName);
     if (added)
@@ -298,7 +298,7 @@ TID3ListItem *TID3TagUseful::TakeRead(const TID3ListItem &read, bool *added)
     return t;
 }
 
-int TID3TagUseful::MarkMissingUnder(const QString &folder)
+int TID3TagUseful::markMissingUnder(const QString &folder)
 {
     const QString below = includeTrailingSlash(folder);
     int changed = 0;
@@ -352,7 +352,7 @@ void TID3TagUseful::RefreshFlags(ExistenceCheck check)
     }
 }
 
-int TID3TagUseful::MarkMissing(const QStringList &missing)
+int TID3TagUseful::markMissing(const QStringList &missing)
 {
     int changed = 0;
     for (const QString &path : missing) {
@@ -365,7 +365,7 @@ int TID3TagUseful::MarkMissing(const QStringList &missing)
     return changed;
 }
 
-void TID3TagUseful::ForgetExistence(const QStringList &paths)
+void TID3TagUseful::forgetExistence(const QStringList &paths)
 {
     for (const QString &path : paths)
         if (TID3ListItem *t = m_tracks.Find(path))

@@ -22,10 +22,6 @@
 
 namespace vireo {
 
-// The library's own names have not had their naming pass yet; the rule holds
-// again when they do.
-// NOLINTBEGIN(readability-identifier-naming)
-
 struct ScannedFile;
 
 class TID3TagUseful {
@@ -58,7 +54,7 @@ public:
     // NewTagVersion: the ID3v2 version of a tag a save makes.
     int newTagVersion() const { return m_settings->newTagVersion == 4 ? 4 : 3; }
     // The main window's tag preference: 2 when PreferV2, else 1.
-    int Preference() const { return PreferV2() ? 2 : 1; }
+    int preference() const { return PreferV2() ? 2 : 1; }
     // Whether a scan takes the library's records on trust: as CacheOnly
     // says, or never for a scan that must search the disk.
     bool trustsCache(ScanTrust trust) const { return trust == ScanTrust::AsSet && CacheOnly(); }
@@ -81,7 +77,7 @@ public:
     bool CacheLoaded() const { return m_cacheLoaded; }
     // Writes the ID3v1 cache and then the ID3v2 cache from the library, each
     // through a temporary file; when the first fails the second is not written.
-    Result SaveCaches();
+    Result saveCaches();
     // The destructor saves the caches unless this is switched off (tests, tools).
     void setSaveCachesOnDestroy(bool on) { m_saveOnDestroy = on; }
 
@@ -95,7 +91,7 @@ public:
                              bool *readFromFile = nullptr);
     // Reads a track's tags again from its file, in place (views that borrow
     // the record show the new values), with the file's current date and size.
-    void ReadAgain(TID3ListItem &track);
+    void readAgain(TID3ListItem &track);
     // The library's track for the path when its date equals fileDate; a stale
     // entry is removed on the way. nullptr otherwise.
     TID3ListItem *DropIfStale(const QString &path, int32_t fileDate);
@@ -104,7 +100,7 @@ public:
     // library got meanwhile wins over it). A file the scan skipped changes
     // nothing and gives nullptr.
     // trust: AsSet for a scan that follows CacheOnly, SearchDisk for one the user asked for.
-    TID3ListItem *TakeScanned(ScannedFile &file, bool *readFromFile = nullptr, ScanTrust trust = ScanTrust::AsSet);
+    TID3ListItem *takeScanned(ScannedFile &file, bool *readFromFile = nullptr, ScanTrust trust = ScanTrust::AsSet);
     // While set, the log lines of TakeScanned (and the look-ups under it)
     // gather here in order instead of going to the log one by one; the
     // caller writes them (WriteLogLines) and clears it.
@@ -113,13 +109,13 @@ public:
     // library's track of that path takes its values in place, so views keep
     // their pointers; a path the library does not hold gets a copy appended
     // (added tells which).
-    TID3ListItem *TakeRead(const TID3ListItem &read, bool *added = nullptr);
+    TID3ListItem *takeRead(const TID3ListItem &read, bool *added = nullptr);
 
     qsizetype TrackCount() const { return m_tracks.Count(); }
     // The track at a position in library order; nullptr at or past TrackCount.
     TID3ListItem *TrackAt(qsizetype index) const { return m_tracks.At(index); }
     // The track of a path (exact comparison); nullptr when none.
-    TID3ListItem *FindTrack(const QString &path) const { return m_tracks.Find(path); }
+    TID3ListItem *findTrack(const QString &path) const { return m_tracks.Find(path); }
     const TID3List &Tracks() const { return m_tracks; }
     TID3List &Tracks() { return m_tracks; }
 
@@ -127,7 +123,7 @@ public:
     // under the new paths, all as one step (same records, same positions;
     // see TID3List::Rekey), so every view and the caches written later
     // follow without a scan. Returns how many tracks were re-keyed.
-    int RenameTracks(const QList<QPair<QString, QString>> &oldToNew) { return m_tracks.Rekey(oldToNew); }
+    int renameTracks(const QList<QPair<QString, QString>> &oldToNew) { return m_tracks.Rekey(oldToNew); }
 
     // Unlinks the path's entry and returns the position it had, or -1. The
     // track stays allocated by the store (do not free it): a view may still
@@ -135,7 +131,7 @@ public:
     qsizetype DeleteFromCache(const QString &path);
     // Frees tracks that left the library (removed, replaced, cleared). The
     // scan calls it after the views were rebuilt; nobody may hold one then.
-    void ReleaseRetired() { m_tracks.ReleaseRetired(); }
+    void releaseRetired() { m_tracks.releaseRetired(); }
 
     // The refresh pass: settles Exists (unless already true) and
     // CompilationIndex of every track. Deferred takes Exists on trust (the
@@ -144,16 +140,16 @@ public:
     enum class ExistenceCheck { Now, Deferred };
     void RefreshFlags(ExistenceCheck check = ExistenceCheck::Now);
     // The paths a deferred refresh took on trust; handed out once.
-    QStringList TakeUncheckedPaths() { return std::exchange(m_unchecked, {}); }
+    QStringList takeUncheckedPaths() { return std::exchange(m_unchecked, {}); }
     // Clears Exists of the library's tracks at these paths (paths no longer
     // in the library are passed over); the number of tracks changed.
-    int MarkMissing(const QStringList &missing);
+    int markMissing(const QStringList &missing);
     // Clears Exists of every track below a folder (a music folder that is
     // not there now); the number of tracks changed.
-    int MarkMissingUnder(const QString &folder);
+    int markMissingUnder(const QString &folder);
     // A check that will not finish: these paths' Exists is unsettled again,
     // so the next refresh pass looks at them.
-    void ForgetExistence(const QStringList &paths);
+    void forgetExistence(const QStringList &paths);
 
     // "(code)name" when GenreCodeInText and the name is a genre name (without
     // regard to case); otherwise the name unchanged.
@@ -173,7 +169,7 @@ public:
     Result RemoveCompilation(const QString &name);
     // Replaces the list (the options dialog); tracks keep their indexes until
     // the next refresh. Call SaveCompilations after it.
-    void SetCompilations(const QStringList &names)
+    void setCompilations(const QStringList &names)
     {
         m_compilations.SetNames(names);
         m_lastAlbumKnown = false;
@@ -214,7 +210,5 @@ private:
     // the library still matches them).
     tagcache::DiskState m_onDisk;
 };
-
-// NOLINTEND(readability-identifier-naming)
 
 } // namespace vireo

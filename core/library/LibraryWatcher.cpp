@@ -183,7 +183,7 @@ private:
         if (ownCounts && OwnWrites::isOwn(c.Path))
             return false;
         bool opened = false;
-        std::unique_ptr<TID3ListItem> t = ReadTrackFile(c.Path, st.dosDate, &c.Problems, &opened);
+        std::unique_ptr<TID3ListItem> t = readTrackFile(c.Path, st.dosDate, &c.problems, &opened);
         if (!opened)
             return false; // gone again, or a drive pulled: its removal is an event of its own
         t->FileSize = st.size;
@@ -618,7 +618,7 @@ LibraryWatcher::~LibraryWatcher() { stop(); }
 void LibraryWatcher::watch(const QStringList &folders)
 {
     stop();
-    QStringList roots = DistinctMusicFolders(folders);
+    QStringList roots = distinctMusicFolders(folders);
     if (roots.isEmpty())
         return;
     m_worker = std::make_unique<Worker>(*this, roots, m_quietMs, m_walkMs, m_limit);
@@ -664,16 +664,16 @@ AppliedChanges ApplyLibraryChanges(TID3TagUseful &store, const LibraryChanges &c
                 break;
             // A file as the library already holds it (the program's own save,
             // a touch) changes nothing.
-            if (const TID3ListItem *t = store.FindTrack(c.Path);
+            if (const TID3ListItem *t = store.findTrack(c.Path);
                 t && t->Exists && t->FileDate == c.Track->FileDate && t->FileSize == c.Track->FileSize
                 && t->HasV1 == c.Track->HasV1 && t->HasV2 == c.Track->HasV2 && t->V1 == c.Track->V1
                 && t->V2 == c.Track->V2)
                 break;
             bool added = false;
-            store.TakeRead(*c.Track, &added);
+            store.takeRead(*c.Track, &added);
             if (added)
                 WriteLog(QStringLiteral("新規読み込み：") + c.Path);
-            for (const QString &p : c.Problems)
+            for (const QString &p : c.problems)
                 WriteLog(p);
             if (c.kind == LibraryChange::Renamed)
                 ++done.renamed;
@@ -705,13 +705,13 @@ AppliedChanges ApplyLibraryChanges(TID3TagUseful &store, const LibraryChanges &c
                 copy.V2 = t->V2;
                 copy.Exists = t->Exists;
                 store.DeleteFromCache(t->FileName);
-                store.TakeRead(copy, nullptr);
+                store.takeRead(copy, nullptr);
                 ++done.renamed;
             }
             break;
         }
         case LibraryChange::FolderMissing:
-            done.missing += store.MarkMissingUnder(c.Path);
+            done.missing += store.markMissingUnder(c.Path);
             done.missingFolders.append(c.Path);
             WriteLog(QStringLiteral("音楽フォルダが見つかりません：") + c.Path);
             break;

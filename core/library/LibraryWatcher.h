@@ -34,7 +34,7 @@ struct LibraryChange {
     QString Path; // files: the full path; folders: without a final "/"
     QString From;
     std::shared_ptr<TID3ListItem> Track;
-    QStringList Problems; // what the tag reader found wrong, for the log
+    QStringList problems; // what the tag reader found wrong, for the log
 };
 using LibraryChanges = std::vector<LibraryChange>;
 

@@ -42,20 +42,20 @@ void ScanJob::decide(Chunk &c)
         ScannedFile &s = c.files[size_t(i)];
         std::optional<int32_t> date;
         if (m_knownTrack) {
-            s.Hint = m_knownTrack(s.File.Path);
-            if (s.Hint)
-                date = s.Hint->FileDate;
+            s.hint = m_knownTrack(s.file.Path);
+            if (s.hint)
+                date = s.hint->FileDate;
         } else if (m_known) {
-            date = m_known(s.File.Path);
+            date = m_known(s.file.Path);
         }
-        if (!date || *date != s.File.Date) {
-            s.Hint = nullptr;
+        if (!date || *date != s.file.Date) {
+            s.hint = nullptr;
             c.toRead.push_back(i);
-        } else if (s.Hint && s.Hint->FileName == s.File.Path) {
+        } else if (s.hint && s.hint->FileName == s.file.Path) {
             // The found path becomes the record's own copy: one string
             // for the two, and the look-up when the batch is taken compares
             // a string with itself.
-            s.File.Path = s.Hint->FileName;
+            s.file.Path = s.hint->FileName;
         }
     }
     m_toRead.fetch_add(qsizetype(c.toRead.size()), std::memory_order_relaxed);
@@ -164,10 +164,10 @@ struct ScanJob::Readers {
         for (qsizetype at : c.toRead) {
             ScannedFile &f = c.files[size_t(at)];
             if (job.m_cancel.load(std::memory_order_relaxed)) {
-                f.Status = ScannedFile::State::Skipped;
+                f.status = ScannedFile::State::Skipped;
                 continue;
             }
-            const QString &path = f.File.Path;
+            const QString &path = f.file.Path;
             const qsizetype slash = path.lastIndexOf(u'/');
             FileReader file;
             Result opened;
@@ -178,12 +178,12 @@ struct ScanJob::Readers {
             if (!opened) {
                 // Found and gone before it was read: no empty record takes
                 // the place of what the library knows of it.
-                f.Problems.append(opened.message());
-                f.Status = ScannedFile::State::Skipped;
+                f.problems.append(opened.message());
+                f.status = ScannedFile::State::Skipped;
                 continue;
             }
-            f.Track = readTrackFrom(HeadFirst(file), path, f.File.Date, &f.Problems);
-            f.Status = ScannedFile::State::Read;
+            f.Track = readTrackFrom(HeadFirst(file), path, f.file.Date, &f.problems);
+            f.status = ScannedFile::State::Read;
             job.m_read.fetch_add(1, std::memory_order_relaxed);
         }
     }
@@ -312,7 +312,7 @@ QString canonical(const QString &folder)
 
 } // namespace
 
-QStringList DistinctMusicFolders(const QStringList &folders)
+QStringList distinctMusicFolders(const QStringList &folders)
 {
     QStringList out, real;
     for (const QString &f : folders) {
@@ -385,12 +385,12 @@ ScanJobResult ScanJob::run(SearchProgress *progress, const std::function<void(Sc
 {
     ScanJobResult result;
     QStringList present;
-    for (const QString &f : DistinctMusicFolders(m_folders)) {
+    for (const QString &f : distinctMusicFolders(m_folders)) {
         const FileStat st = statFile(excludeTrailingSlash(f));
         if (st.exists && st.isDir)
             present.append(f);
         else
-            result.MissingFolders.append(f);
+            result.missingFolders.append(f);
     }
 
     std::vector<std::unique_ptr<Chunk>> chunks;
@@ -421,7 +421,7 @@ ScanJobResult ScanJob::run(SearchProgress *progress, const std::function<void(Sc
     };
     Search search(progress, m_cancel, [&](FoundFile &&file) {
         ScannedFile s;
-        s.File = std::move(file);
+        s.file = std::move(file);
         current->files.push_back(std::move(s));
         m_found.fetch_add(1, std::memory_order_relaxed);
         if (qsizetype(current->files.size()) >= kChunkFiles)
@@ -457,9 +457,9 @@ ScanJobResult ScanJob::run(SearchProgress *progress, const std::function<void(Sc
         deliver(std::move(batch));
     readers.join();
 
-    result.Cancelled = search.wasCancelled() || m_cancel.load();
+    result.cancelled = search.wasCancelled() || m_cancel.load();
     result.Found = m_found.load();
-    result.Read = m_read.load();
+    result.read = m_read.load();
     return result;
 }
 

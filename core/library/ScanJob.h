@@ -30,13 +30,13 @@ struct ScannedFile {
         Skipped, // cancelled before its turn, or gone (a drive pulled) before it could be
                  // opened: the library keeps what it has for it
     };
-    FoundFile File;
-    State Status = State::Known;
+    FoundFile file;
+    State status = State::Known;
     std::unique_ptr<TID3ListItem> Track;
-    QStringList Problems; // what the tag reader found wrong, for the log
+    QStringList problems; // what the tag reader found wrong, for the log
     // Known: the library's record, when the job was given the library itself
     // (KnownTrack) and nothing changed the library since.
-    TID3ListItem *Hint = nullptr;
+    TID3ListItem *hint = nullptr;
 };
 using ScanBatch = std::vector<ScannedFile>;
 
@@ -47,10 +47,10 @@ using KnownDate = std::function<std::optional<int32_t>(const QString &path)>;
 using KnownTrack = std::function<TID3ListItem *(const QString &path)>;
 
 struct ScanJobResult {
-    bool Cancelled = false;
+    bool cancelled = false;
     qsizetype Found = 0;
-    qsizetype Read = 0;
-    QStringList MissingFolders; // music folders that are not there (an unplugged drive)
+    qsizetype read = 0;
+    QStringList missingFolders; // music folders that are not there (an unplugged drive)
 };
 
 class ScanJob {
@@ -110,7 +110,7 @@ private:
 // A file's record read from its own tags, on any thread; problems (may be
 // null) gets what the tag reader found wrong.
 // opened (may be null) tells whether the file could be opened at all.
-std::unique_ptr<TID3ListItem> ReadTrackFile(const QString &path, int32_t date, QStringList *problems,
+std::unique_ptr<TID3ListItem> readTrackFile(const QString &path, int32_t date, QStringList *problems,
                                            bool *opened = nullptr);
 // The same from a file already open (path names it in the record and the problems).
 std::unique_ptr<TID3ListItem> readTrackFrom(const ByteSource &file, const QString &path, int32_t date,
@@ -119,6 +119,6 @@ std::unique_ptr<TID3ListItem> readTrackFrom(const ByteSource &file, const QStrin
 // The music folders that a scan searches: empty entries dropped, each with a
 // final "/", and a folder that is another's or lies inside another (also
 // through a link) left out, so that its files are counted once.
-QStringList DistinctMusicFolders(const QStringList &folders);
+QStringList distinctMusicFolders(const QStringList &folders);
 
 } // namespace vireo

@@ -128,7 +128,7 @@ void TID3List::Clear()
     m_holes = 0;
 }
 
-void TID3List::ReleaseRetired()
+void TID3List::releaseRetired()
 {
     m_retired.clear();
     m_retired.shrink_to_fit();

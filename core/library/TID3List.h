@@ -56,7 +56,7 @@ public:
     // Unlinks every entry; all tracks are retired.
     void Clear();
     // Frees the retired tracks: call only when no view borrows them any more.
-    void ReleaseRetired();
+    void releaseRetired();
     qsizetype RetiredCount() const { return qsizetype(m_retired.size()); }
 
     void Reserve(qsizetype n);

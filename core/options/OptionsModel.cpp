@@ -93,7 +93,7 @@ OptionsCommit commitOptions(const OptionsState &state, bool genresChanged, MainW
     if (Result r = writeImmediateOptions(store, state); !r)
         c.failures << r.message();
     if (c.outcome.compilationsChanged) {
-        library.SetCompilations(state.compilations);
+        library.setCompilations(state.compilations);
         if (Result r = library.SaveCompilations(); !r)
             c.failures << r.message();
     }

@@ -13,9 +13,9 @@ ReloadOutcome PlaylistFiles::Reload(const QString &folder, SearchProgress *progr
     if (folder.isEmpty())
         return outcome;
     const SearchResult found = FindFiles(folder, u".m3u", progress);
-    outcome.Cancelled = found.Cancelled;
-    m_files.reserve(size_t(found.Files.size()));
-    for (const FoundFile &f : found.Files) {
+    outcome.cancelled = found.cancelled;
+    m_files.reserve(size_t(found.files.size()));
+    for (const FoundFile &f : found.files) {
         ResultOf<TM3UFile> file = TM3UFile::Create(f.Path);
         if (!file) {
             WriteLog(file.message());

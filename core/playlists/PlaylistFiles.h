@@ -21,7 +21,7 @@ struct ReloadOutcome {
     // One text per playlist that could not be read (its path and the cause);
     // the reload went on with the others.
     QStringList Skipped;
-    bool Cancelled = false;
+    bool cancelled = false;
 };
 
 class PlaylistFiles {
@@ -34,7 +34,7 @@ public:
     // Shutdown: lets go of every object.
     void Clear() { m_files.clear(); }
 
-    const std::vector<PlaylistPtr> &Files() const { return m_files; }
+    const std::vector<PlaylistPtr> &files() const { return m_files; }
     qsizetype Count() const { return qsizetype(m_files.size()); }
     // nullptr outside 0..Count()-1.
     PlaylistPtr At(qsizetype index) const;

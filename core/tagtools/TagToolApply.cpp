@@ -116,7 +116,7 @@ ApplyOutcome applyMoves(TID3TagUseful *store, editing::UndoJournal *journal, con
         QList<QPair<QString, QString>> rekey;
         for (const FileMove &m : batch)
             rekey.append({m.from, m.to});
-        store->RenameTracks(rekey);
+        store->renameTracks(rekey);
     }
     const MoveBatchOutcome done = moveFiles(
         batch,
@@ -133,9 +133,9 @@ ApplyOutcome applyMoves(TID3TagUseful *store, editing::UndoJournal *journal, con
         QSet<int> moved(done.moved.cbegin(), done.moved.cend());
         QList<QPair<QString, QString>> back;
         for (int i = 0; i < batch.size(); ++i)
-            if (!moved.contains(i) && !store->FindTrack(batch[i].from)) // a failed link of a cycle keeps its place
+            if (!moved.contains(i) && !store->findTrack(batch[i].from)) // a failed link of a cycle keeps its place
                 back.append({batch[i].to, batch[i].from});
-        store->RenameTracks(back);
+        store->renameTracks(back);
     }
     out.save.cancelled = done.cancelled;
     out.save.written = int(done.moved.size());
@@ -160,7 +160,7 @@ ApplyOutcome applyMoves(TID3TagUseful *store, editing::UndoJournal *journal, con
     followInPlaylists(rec.get(), options, out);
     if (store)
         for (const FileMove &m : out.moved)
-            if (TID3ListItem *t = store->FindTrack(m.to))
+            if (TID3ListItem *t = store->findTrack(m.to))
                 out.save.tracks.append(t);
     if (rec)
         if (const Result c = rec->commit(); !c)

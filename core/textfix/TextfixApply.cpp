@@ -203,7 +203,7 @@ ApplyReport applyRepairs(const QList<Suspect> &chosen, TID3TagUseful *store,
     // Readings last: a file that was also written has just been read again.
     if (store && saved.journal.ok()) {
         for (auto it = readingChanges.cbegin(); it != readingChanges.cend(); ++it) {
-            TID3ListItem *t = store->FindTrack(it.key());
+            TID3ListItem *t = store->findTrack(it.key());
             if (!t || !t->HasV1)
                 continue;
             for (const ReadingChange &c : *it) {

@@ -30,7 +30,7 @@ void CoverSearchCommand::searchCurrentTrack()
     if (!track)
         return;
     TID3TagUseful *store = m_services.store ? m_services.store->store() : nullptr;
-    search(coverart::subjectOfTrack(*track, store ? store->Preference() : 2));
+    search(coverart::subjectOfTrack(*track, store ? store->preference() : 2));
 }
 
 void CoverSearchCommand::search(const coverart::CoverSearchSubject &subject)

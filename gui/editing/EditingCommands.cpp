@@ -61,7 +61,7 @@ void EditingCommands::filesMoved(bool playlistsRestored)
 {
     m_mediator.announceFilesMoved();
     if (TID3TagUseful *store = m_store.store())
-        if (const Result r = store->SaveCaches(); !r)
+        if (const Result r = store->saveCaches(); !r)
             WriteLog(r.message());
     if (playlistsRestored)
         m_mediator.requestPlaylistsReload();
@@ -126,7 +126,7 @@ bool EditingCommands::editTrack(TID3ListItem *track)
     if (!dlg.execute(track))
         return false;
     const TID3ListItem *saved = dlg.track();
-    emit libraryChanged(dlg.rebuildNeeded(), QString(), saved->PreferredAlbum(store->Preference()));
+    emit libraryChanged(dlg.rebuildNeeded(), QString(), saved->PreferredAlbum(store->preference()));
     return true;
 }
 
@@ -232,8 +232,8 @@ bool EditingCommands::undoLastSave()
     const QString first = !out.restored.isEmpty() ? out.restored.first()
                         : !out.moved.isEmpty()    ? out.moved.first().to
                                                   : QString();
-    const TID3ListItem *t = first.isEmpty() ? nullptr : store->FindTrack(first);
-    emit libraryChanged(true, t ? t->PreferredArtist(store->Preference()) : QString(), QString());
+    const TID3ListItem *t = first.isEmpty() ? nullptr : store->findTrack(first);
+    emit libraryChanged(true, t ? t->PreferredArtist(store->preference()) : QString(), QString());
     return !out.restored.isEmpty() || !out.moved.isEmpty();
 }
 

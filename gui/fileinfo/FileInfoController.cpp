@@ -40,7 +40,7 @@ FileInfoController::FileInfoController(FileInfoPanel &panel, const gui::StoreAcc
     // The "ID3v1"/"ID3v2" buttons read the record: it follows every refresh.
     const auto relinkRecord = [this] {
         TID3TagUseful *library = m_store->store();
-        relink(library && !m_path.isEmpty() ? library->FindTrack(m_path) : nullptr);
+        relink(library && !m_path.isEmpty() ? library->findTrack(m_path) : nullptr);
     };
     connect(&mediator, &gui::MainMediator::treesRebuildRequested, this, relinkRecord);
     connect(&mediator, &gui::MainMediator::trackRowsChanged, this, relinkRecord);
@@ -51,7 +51,7 @@ void FileInfoController::refresh()
     TID3TagUseful *library = m_store ? m_store->store() : nullptr;
     if (m_path.isEmpty() || !library)
         return;
-    showTrack(library->FindTrack(m_path));
+    showTrack(library->findTrack(m_path));
 }
 
 void FileInfoController::showTrack(TID3ListItem *track)

@@ -53,7 +53,7 @@ FileOpsCommands::FileOpsCommands(QWidget *window, TAdvancedFileCopy &planner, co
     // The copy list borrows the library's records: it follows every refresh.
     const auto relink = [this] {
         TID3TagUseful *library = m_store.store();
-        m_copy->relink([library](const QString &path) { return library ? library->FindTrack(path) : nullptr; });
+        m_copy->relink([library](const QString &path) { return library ? library->findTrack(path) : nullptr; });
     };
     connect(&mediator, &MainMediator::treesRebuildRequested, this, relink);
     connect(&mediator, &MainMediator::trackRowsChanged, this, relink);

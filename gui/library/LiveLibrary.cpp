@@ -73,10 +73,10 @@ void LiveLibrary::take(const std::shared_ptr<LibraryChanges> &changes)
     };
     for (const LibraryChange &c : *changes) {
         if (c.kind == LibraryChange::Removed) {
-            if (TID3ListItem *t = store->FindTrack(c.Path))
+            if (TID3ListItem *t = store->findTrack(c.Path))
                 leaving.push_back(t);
         } else if (c.kind == LibraryChange::Renamed && c.From != c.Path) {
-            if (TID3ListItem *t = store->FindTrack(c.From))
+            if (TID3ListItem *t = store->findTrack(c.From))
                 leaving.push_back(t);
         } else if (c.kind == LibraryChange::FolderRemoved) {
             under(c.Path);
@@ -99,7 +99,7 @@ void LiveLibrary::take(const std::shared_ptr<LibraryChanges> &changes)
             rest.push_back(c);
     const AppliedChanges done = ApplyLibraryChanges(*store, rest);
     if (const QStringList fresh = m_scans.noteMissing(done.missingFolders); !fresh.isEmpty())
-        m_mediator.showStatus(MissingFoldersMessage(fresh));
+        m_mediator.showStatus(missingFoldersMessage(fresh));
     if (done.any() || !leaving.empty() || !moved.empty())
         if (!m_refresh.isActive())
             m_refresh.start();

@@ -142,7 +142,7 @@ public:
             building.repaintNow();
             mediator.requestTreesRebuild();
         } else {
-            mediator.requestFolderView(scannedFolder, int(outcome.Files.size()));
+            mediator.requestFolderView(scannedFolder, int(outcome.files.size()));
         }
         if (inFolderScan) {
             inFolderScan = false;
@@ -157,7 +157,7 @@ public:
     }
     void showMessage(const QString &text) override
     {
-        if (welcome && text == NoMusicFolderMessage()) {
+        if (welcome && text == noMusicFolderMessage()) {
             welcomed = true; // the first start asks for the folder instead
             return;
         }
@@ -208,13 +208,13 @@ public:
             WriteLog(QStringLiteral("キャッシュ再構築開始"));
             store.ClearLibrary();
             host.libraryCleared();
-            store.ReleaseRetired();
+            store.releaseRetired();
         }
         if (wholeLibrary)
             for (const QString &f : this->folders)
                 WriteLog(f);
         // A scan the user asks for always searches the disk (ScanTrust::SearchDisk).
-        BeginScan(this->folders, host, true);
+        beginScan(this->folders, host, true);
 
         // The library's dates as they are now: the thread never sees the store.
         auto known = std::make_shared<QHash<QString, int32_t>>();
@@ -289,7 +289,7 @@ public:
         thread->wait();
         if (!announced)
             applier.searchDone(0);
-        FinishScan(store, wholeLibrary, host, outcome, result, ScanTrust::SearchDisk);
+        finishScan(store, wholeLibrary, host, outcome, result, ScanTrust::SearchDisk);
         if (wholeLibrary)
             WriteLog(QStringLiteral("MP3データ読み込み終了"));
     }
@@ -362,8 +362,8 @@ void ScanController::openDefaultFolder()
     host.welcome = m_firstStart;
     QStringList missing;
     host.onMissing = [&](const QStringList &folders) { missing = newlyMissing(folders); };
-    OpenDefaultFolder(*store, session.musicFolders(), true, host);
-    mediator.showStatus(missing.isEmpty() ? QString() : MissingFoldersMessage(missing));
+    vireo::openDefaultFolder(*store, session.musicFolders(), true, host);
+    mediator.showStatus(missing.isEmpty() ? QString() : missingFoldersMessage(missing));
     checkExistenceLater(*store);
     if (host.welcomed) // after the window is shown
         QTimer::singleShot(0, this, &ScanController::askForMusicFolder);
@@ -377,7 +377,7 @@ void ScanController::startScan(bool rebuild)
     const QStringList folders = session.musicFolders();
     if (folders.isEmpty()) {
         WriteLog(QStringLiteral("MP3データ読み込み開始"));
-        m_prompts.warn(window, NoMusicFolderMessage());
+        m_prompts.warn(window, noMusicFolderMessage());
         return;
     }
     settleExistenceCheck(*store);
@@ -392,7 +392,7 @@ void ScanController::finishJob()
     m_job->finish();
     const QStringList missing = m_job->reported;
     m_job.reset();
-    mediator.showStatus(missing.isEmpty() ? QString() : MissingFoldersMessage(missing));
+    mediator.showStatus(missing.isEmpty() ? QString() : missingFoldersMessage(missing));
     emit busyChanged(false);
     if (!missing.isEmpty())
         emit foldersMissing(missing);
@@ -463,7 +463,7 @@ void ScanController::askForMusicFolder()
 
 void ScanController::checkExistenceLater(TID3TagUseful &store)
 {
-    const QStringList paths = store.TakeUncheckedPaths();
+    const QStringList paths = store.takeUncheckedPaths();
     if (paths.isEmpty())
         return;
     if (!m_existence) {
@@ -471,7 +471,7 @@ void ScanController::checkExistenceLater(TID3TagUseful &store)
         connect(m_existence, &BackgroundExistenceCheck::finished, this, [this](const QStringList &missing) {
             m_checking.clear();
             TID3TagUseful *store = m_store.store();
-            if (store && store->MarkMissing(missing) > 0) {
+            if (store && store->markMissing(missing) > 0) {
                 m_views.browse().table().refreshCells();
                 mediator.showCellChanges();
             }
@@ -486,7 +486,7 @@ void ScanController::settleExistenceCheck(TID3TagUseful &store)
     if (!m_existence || m_checking.isEmpty())
         return;
     m_existence->cancel();
-    store.ForgetExistence(std::exchange(m_checking, {}));
+    store.forgetExistence(std::exchange(m_checking, {}));
 }
 
 void ScanController::rebuildCache() { startScan(true); }
@@ -532,7 +532,7 @@ int ScanController::scanFolder(const QString &folder, bool wholeLibrary)
     host.scannedFolder = folder.endsWith(u'/') ? folder : folder + u'/';
     const ScanOutcome out = ScanFolder(*store, folder, wholeLibrary, host);
     mediator.showStatus(QString());
-    return int(out.Files.size());
+    return int(out.files.size());
 }
 
 void ScanController::addDropped(const QStringList &names)
@@ -543,7 +543,7 @@ void ScanController::addDropped(const QStringList &names)
     settleExistenceCheck(*store);
     {
         WindowScanHost host(window, m_views, mediator, m_prompts, true);
-        DropFiles(*store, names, host);
+        dropFiles(*store, names, host);
     }
     mediator.showStatus(QString());
     mediator.requestArtistView();

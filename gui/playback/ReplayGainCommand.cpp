@@ -42,7 +42,8 @@ ReplayGainCommand::ReplayGainCommand(Services services, MainMediator &mediator, 
     const std::pair<ReplayGainMode, QString> modes[] = {{ReplayGainMode::Off, texts::kReplayGainOff},
                                                         {ReplayGainMode::Track, texts::kReplayGainTrack},
                                                         {ReplayGainMode::Album, texts::kReplayGainAlbum}};
-    for (const auto &[mode, label] : modes) {
+    for (const auto &[choice, label] : modes) {
+        const ReplayGainMode mode = choice; // a lambda captures a variable, not a binding
         QAction *a = m_menu->addAction(label);
         a->setCheckable(true);
         a->setData(int(mode));
@@ -160,7 +161,7 @@ bool ReplayGainCommand::start(const Request &request)
         ? replaygain::libraryTracks(*store)
         : m_services.tracks->selectedTracks();
     auto inputs = std::make_shared<QList<replaygain::AnalysisInput>>(
-        replaygain::inputsForTracks(tracks, store->Preference()));
+        replaygain::inputsForTracks(tracks, store->preference()));
     replaygain::AnalysisOptions options;
     options.album = request.album;
     options.force = request.force;

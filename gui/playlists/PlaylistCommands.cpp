@@ -29,7 +29,7 @@ PlaylistCommands::PlaylistCommands(const StoreAccess &store, views::LibraryViews
 
 void PlaylistCommands::openEditor()
 {
-    m_editor->openFromMain(m_tab->files().Files(), m_folder ? m_folder() : QString(), m_tab->selectedPlaylist());
+    m_editor->openFromMain(m_tab->files().files(), m_folder ? m_folder() : QString(), m_tab->selectedPlaylist());
 }
 
 void PlaylistCommands::addSelectedToEditor()

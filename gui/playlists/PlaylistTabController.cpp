@@ -70,7 +70,7 @@ void PlaylistTabController::reload()
         outcome = m_files.Reload(m_folder ? m_folder() : QString(), &progress);
     }
     const QIcon icon = m_images.treeIcon(4, 5);
-    for (const playlists::PlaylistPtr &p : m_files.Files()) {
+    for (const playlists::PlaylistPtr &p : m_files.files()) {
         auto *item = new QStandardItem(icon, playlists::PlaylistFiles::Caption(*p));
         item->setEditable(false);
         m_model->appendRow(item);

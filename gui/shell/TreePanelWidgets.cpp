@@ -58,14 +58,14 @@ QWidget *buildFilterBar(TreePanelWidgets &w)
     w.ComboBox1->setCurrentIndex(-1);
     w.Btn_NumSet = new QPushButton(kFilterRun, bar);
     w.Btn_NumSet->setObjectName(QStringLiteral("Btn_NumSet"));
-    w.Btn_NumReset = new QPushButton(kFilterReset, bar);
-    w.Btn_NumReset->setObjectName(QStringLiteral("Btn_NumReset"));
+    w.numReset = new QPushButton(kFilterReset, bar);
+    w.numReset->setObjectName(QStringLiteral("Btn_NumReset"));
     top->addWidget(w.Edit1);
     top->addWidget(new QLabel(kFilterUnit, bar));
     top->addWidget(w.ComboBox1, 1);
     buttons->addStretch(1);
     buttons->addWidget(w.Btn_NumSet);
-    buttons->addWidget(w.Btn_NumReset);
+    buttons->addWidget(w.numReset);
     rows->addLayout(top);
     rows->addLayout(buttons);
     return bar;

@@ -36,7 +36,7 @@ struct TreePanelWidgets {
     // Song-count filter below the artist tree
     QLineEdit *Edit1 = nullptr;
     QComboBox *ComboBox1 = nullptr;
-    QPushButton *Btn_NumSet = nullptr, *Btn_NumReset = nullptr;
+    QPushButton *Btn_NumSet = nullptr, *numReset = nullptr;
     // Tree context menu; "曲数表示" (`showCounts`) is shown in the View menu too.
     QMenu *treeMenu = nullptr;
     QAction *showAlbumArtist = nullptr, *showCounts = nullptr;

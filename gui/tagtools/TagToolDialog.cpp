@@ -294,7 +294,7 @@ void TagToolDialog::changed()
 Plan TagToolDialog::makePlan() const
 {
     const QList<TID3ListItem *> &tracks = m_context.tracks;
-    const int pref = m_context.store ? m_context.store->Preference() : 2;
+    const int pref = m_context.store ? m_context.store->preference() : 2;
     switch (m_tool) {
     case Tool::TagsFromName: return planTagsFromName(tracks, m_pattern->text(), pref);
     case Tool::NameFromTags:

@@ -62,7 +62,7 @@ void TagToolsCommand::showApplied(const ApplyOutcome &out)
         // finds the files at their new paths.
         m_mediator.announceFilesMoved();
         if (store)
-            if (const Result r = store->SaveCaches(); !r)
+            if (const Result r = store->saveCaches(); !r)
                 WriteLog(r.message());
     }
     if (!out.playlistsRewritten.isEmpty())
@@ -70,7 +70,7 @@ void TagToolsCommand::showApplied(const ApplyOutcome &out)
     // A tag run may have renamed the artist shown: its tracks' artist is selected then.
     QString artist = m_views.browse().currentArtist();
     if (out.moved.isEmpty() && !out.save.tracks.isEmpty() && store)
-        artist = out.save.tracks.first()->PreferredArtist(store->Preference());
+        artist = out.save.tracks.first()->PreferredArtist(store->preference());
     m_mediator.requestTreesRebuild();
     m_mediator.requestArtistAlbum(artist, QString());
     m_mediator.showCellChanges(); // rows kept when no node could be selected again

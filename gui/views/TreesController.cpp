@@ -64,7 +64,7 @@ TreesController::TreesController(views::LibraryViews &v, const AppSession &s, Ma
         m_album->refreshTexts();
     });
     connect(w.Btn_NumSet, &QPushButton::clicked, this, &TreesController::runFilter);
-    connect(w.Btn_NumReset, &QPushButton::clicked, this, &TreesController::rebuildTrees);
+    connect(w.numReset, &QPushButton::clicked, this, &TreesController::rebuildTrees);
 
     w.PageControl1->tabBar()->installEventFilter(this);
     connect(w.Action1_btn, &QToolButton::clicked, this, [this] { scrollTabs(-1); });

@@ -84,10 +84,10 @@ private slots:
         QVERIFY(dlg.outcome().ok());
         QCOMPARE(dlg.confirmedArtist(), QStringLiteral("Gamma"));
         for (const QString &p : paths)
-            QCOMPARE(store->FindTrack(p)->V2.Artist, QStringLiteral("Gamma"));
-        QCOMPARE(int(store->FindTrack(paths[0])->V1.Track), 44);
-        QCOMPARE(int(store->FindTrack(paths[0])->V2.TrackNumber), 300);
-        QCOMPARE(store->FindTrack(paths[1])->V2.Title, QStringLiteral("T1"));
+            QCOMPARE(store->findTrack(p)->V2.Artist, QStringLiteral("Gamma"));
+        QCOMPARE(int(store->findTrack(paths[0])->V1.Track), 44);
+        QCOMPARE(int(store->findTrack(paths[0])->V2.TrackNumber), 300);
+        QCOMPARE(store->findTrack(paths[1])->V2.Title, QStringLiteral("T1"));
         QVERIFY(!dlg.ProgressBar1->isVisible());
     }
 };

@@ -184,19 +184,19 @@ private slots:
         QVERIFY2(QFileInfo::exists(trashed) || QDir(m_dataHome.filePath(QStringLiteral("Trash/files"))).count() > 2,
                  qPrintable(trashed));
         QCOMPARE(list->model()->rowCount(), rows - 1);
-        QVERIFY(!form.services().store()->FindTrack(doomed));
+        QVERIFY(!form.services().store()->findTrack(doomed));
         QCOMPARE(form.fileOps().copyTab().list().count(), 0);
 
         // A file the Trash refuses stays, in the list and on disk, and the user is told.
         form.fileOps().setTrash([](const QString &path) {
             return Result::failure(ErrorCode::Failed, path + QStringLiteral(": no trash on this file system"));
         });
-        const int keptRow = form.services().browse().table().rowOfTrack(form.services().store()->FindTrack(kept));
+        const int keptRow = form.services().browse().table().rowOfTrack(form.services().store()->findTrack(kept));
         selectRows(list, {keptRow});
         w.area.ctxDeleteFile->trigger();
         QVERIFY(QFileInfo::exists(kept));
         QCOMPARE(list->model()->rowCount(), rows - 1);
-        QVERIFY(form.services().store()->FindTrack(kept));
+        QVERIFY(form.services().store()->findTrack(kept));
         QCOMPARE(prompts.warned.size(), 1);
     }
 
@@ -260,7 +260,7 @@ private slots:
         QApplication::sendEvent(vp, &drop);
 
         QCOMPARE(prompts.asked.value(0), QStringLiteral("アーティスト名を変更しますか？"));
-        const TID3ListItem *t = form.services().store()->FindTrack(dropped);
+        const TID3ListItem *t = form.services().store()->findTrack(dropped);
         QVERIFY(t);
         QCOMPARE(t->V2.Artist, QStringLiteral("Beta"));
         QCOMPARE(t->V2.Album, QStringLiteral("Live")); // an artist node leaves the album

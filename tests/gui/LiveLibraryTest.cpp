@@ -85,10 +85,10 @@ private slots:
         QVERIFY(QDir().rename(fx.musicFolder() + QStringLiteral("Gamma"), fx.musicFolder() + QStringLiteral("Gamma2")));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fx.musicFolder() + QStringLiteral("Gamma2/Live/01.mp3")), kWait);
         const QString moved = fx.musicFolder() + QStringLiteral("Gamma2/Live/01.mp3");
-        QTRY_VERIFY_WITH_TIMEOUT(appStore(form) && appStore(form)->FindTrack(moved), kWait);
-        QVERIFY(!appStore(form)->FindTrack(fx.musicFolder() + QStringLiteral("Gamma/Live/01.mp3")));
+        QTRY_VERIFY_WITH_TIMEOUT(appStore(form) && appStore(form)->findTrack(moved), kWait);
+        QVERIFY(!appStore(form)->findTrack(fx.musicFolder() + QStringLiteral("Gamma/Live/01.mp3")));
         QCOMPARE(appStore(form)->TrackCount(), 6);
-        QCOMPARE(appStore(form)->FindTrack(moved)->V2.Title, QStringLiteral("Encore"));
+        QCOMPARE(appStore(form)->findTrack(moved)->V2.Title, QStringLiteral("Encore"));
         QVERIFY(hasArtist(w, QStringLiteral("Gamma")));
     }
 
@@ -159,13 +159,13 @@ private slots:
         QVERIFY(w.status.SpTBXLabelItem4->text().contains(QStringLiteral("音楽フォルダが見つかりません")));
         QVERIFY(w.status.SpTBXLabelItem4->text().contains(usb));
         // Kept, marked missing (and so left out of the views by default).
-        vireo::TID3ListItem *z = appStore(form)->FindTrack(usb + QStringLiteral("Zeta/Z/01.mp3"));
+        vireo::TID3ListItem *z = appStore(form)->findTrack(usb + QStringLiteral("Zeta/Z/01.mp3"));
         QVERIFY(z && !z->Exists);
         form.live().stop();
         w.menus.checkLatest->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!form.scans().isBusy(), kWait);
         QVERIFY(!w.status.SpTBXLabelItem4->text().contains(QStringLiteral("音楽フォルダが見つかりません")));
-        QVERIFY(appStore(form)->FindTrack(usb + QStringLiteral("Zeta/Z/01.mp3")));
+        QVERIFY(appStore(form)->findTrack(usb + QStringLiteral("Zeta/Z/01.mp3")));
     }
 
 private:

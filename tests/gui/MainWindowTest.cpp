@@ -336,13 +336,13 @@ private slots:
         const QString gone = fx.musicFolder() + "Beta/Only/01.mp3";
         QVERIFY(QFile::remove(gone));
         TVireoMainForm &form = fx.start();
-        vireo::TID3ListItem *track = form.services().store()->FindTrack(gone);
+        vireo::TID3ListItem *track = form.services().store()->findTrack(gone);
         QVERIFY(track);
         QVERIFY(form.scans().existenceCheck()); // left for after the window
         QTRY_VERIFY(!track->Exists);
         QVERIFY(!form.scans().existenceCheck()->isRunning());
         const QString kept = fx.musicFolder() + "Alpha/First/01.mp3";
-        vireo::TID3ListItem *other = form.services().store()->FindTrack(kept);
+        vireo::TID3ListItem *other = form.services().store()->findTrack(kept);
         QVERIFY(other && other->Exists);
     }
 

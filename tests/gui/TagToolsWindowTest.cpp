@@ -140,7 +140,7 @@ private slots:
         const QString renamed = inMusic(fx, "Alpha/First/01 - Morning.mp3");
         QVERIFY(QFileInfo::exists(renamed));
         QVERIFY(!QFileInfo::exists(inMusic(fx, "Alpha/First/01.mp3")));
-        QVERIFY(form.services().store()->FindTrack(renamed));
+        QVERIFY(form.services().store()->findTrack(renamed));
         // The tag caches already hold the new name (a start that trusts them finds the file).
         const QByteArray cache = vireo::test::readFile(fx.programFolder() + QStringLiteral("/vireo.2dt"));
         QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t *>(cache.constData()), cache.size() / 2)
@@ -199,12 +199,12 @@ private slots:
         QSignalSpy applied(&form.tagTools(), &TagToolsCommand::applied);
         QTest::mouseClick(d->applyButton(), Qt::LeftButton);
         QCOMPARE(applied.count(), 1);
-        TID3ListItem *t = form.services().store()->FindTrack(inMusic(fx, "Beta/Only/01.mp3"));
+        TID3ListItem *t = form.services().store()->findTrack(inMusic(fx, "Beta/Only/01.mp3"));
         QVERIFY(t);
         QCOMPARE(t->V2.Title, QStringLiteral("ZEBRA"));
         QCOMPARE(t->V1.Title.text(), QStringLiteral("ZEBRA"));
         QCOMPARE(t->V2.Artist, QStringLiteral("BETA"));
-        QCOMPARE(form.services().store()->FindTrack(inMusic(fx, "Alpha/First/01.mp3"))->V2.Title,
+        QCOMPARE(form.services().store()->findTrack(inMusic(fx, "Alpha/First/01.mp3"))->V2.Title,
                  QStringLiteral("Morning"));
         fx.close();
     }

@@ -85,8 +85,8 @@ private slots:
         QCOMPARE(applied.first().first().toStringList(), QStringList{utf8File});
         QCOMPARE(test::readFile(utf8File).right(128).mid(3, 10), encodeWith("CP932", u"ありがとう"));
         QCOMPARE(test::readFile(koreanFile), koreanBefore);
-        QCOMPARE(store.FindTrack(utf8File)->V1.Title.text(), QStringLiteral("ありがとう"));
-        QCOMPARE(store.FindTrack(utf8File)->FileDate, statFile(utf8File).dosDate);
+        QCOMPARE(store.findTrack(utf8File)->V1.Title.text(), QStringLiteral("ありがとう"));
+        QCOMPARE(store.findTrack(utf8File)->FileDate, statFile(utf8File).dosDate);
         // Judged again: only the uncertain row is left, still unchecked.
         QCOMPARE(model->rowCount(), 1);
         QVERIFY(!model->isChecked(0));
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(w->model()->rowCount(), 1);
         QTest::mouseClick(w->applyButton(), Qt::LeftButton);
         QCOMPARE(rebuild.count(), 1);
-        QCOMPARE(store.FindTrack(file)->V1.Title.text(), QStringLiteral("ありがとう"));
+        QCOMPARE(store.findTrack(file)->V1.Title.text(), QStringLiteral("ありがとう"));
         w->close();
         QTRY_VERIFY(!command.openWindow());
     }

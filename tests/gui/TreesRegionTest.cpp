@@ -31,7 +31,7 @@ private slots:
         w.Edit1->setText("abc");
         QTest::mouseClick(w.Btn_NumSet, Qt::LeftButton);
         QCOMPARE(topLevelTexts(w.TreeView_Artist->model()), QStringList({"Beta"}));
-        QTest::mouseClick(w.Btn_NumReset, Qt::LeftButton);
+        QTest::mouseClick(w.numReset, Qt::LeftButton);
         QCOMPARE(w.TreeView_Artist->model()->rowCount(), 4);
         // With counts shown the artist nodes carry them.
         trees.setShowCounts(true);

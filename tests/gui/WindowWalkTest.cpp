@@ -669,8 +669,8 @@ const QList<Command> &commands()
          },
          {}, Opens::Nothing,
          [](Walk &w, QWidget *, const QString &) {
-             QTRY_VERIFY(w.store().FindTrack(w.fx->musicFolder() + "Beta/Only/02.mp3"));
-             QCOMPARE(w.store().FindTrack(w.fx->musicFolder() + "Beta/Only/02.mp3")->V2.Title,
+             QTRY_VERIFY(w.store().findTrack(w.fx->musicFolder() + "Beta/Only/02.mp3"));
+             QCOMPARE(w.store().findTrack(w.fx->musicFolder() + "Beta/Only/02.mp3")->V2.Title,
                       QStringLiteral("Apricot"));
          }},
         {"menu:ファイル(&F)/フォルダを指定して開く(&N)", {}, {}, Opens::Modal,

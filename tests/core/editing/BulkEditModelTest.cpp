@@ -53,7 +53,7 @@ TEST_F(BulkEdit, ThreeTracksOfTwoArtistsGetTheFirstArtistSeen)
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(out.done, 3);
     for (const QString &p : paths) {
-        EXPECT_EQ(store->FindTrack(p)->V2.Artist, u"Alpha");
+        EXPECT_EQ(store->findTrack(p)->V2.Artist, u"Alpha");
         if (haveMutagen()) {
             const MutagenView v = mutagenView(p);
             EXPECT_EQ(v.v2.value(QLatin1String("TPE1")).toString(), u"Alpha") << p.toStdString();
@@ -61,8 +61,8 @@ TEST_F(BulkEdit, ThreeTracksOfTwoArtistsGetTheFirstArtistSeen)
     }
     // The edit goes into the tags each file has: the third gains no ID3v1 tag.
     for (int i : {0, 1})
-        EXPECT_EQ(store->FindTrack(paths[i])->V1.Artist.text(), u"Alpha");
-    EXPECT_FALSE(store->FindTrack(paths[2])->HasV1);
+        EXPECT_EQ(store->findTrack(paths[i])->V1.Artist.text(), u"Alpha");
+    EXPECT_FALSE(store->findTrack(paths[2])->HasV1);
     if (haveMutagen()) {
         EXPECT_TRUE(mutagenView(paths[2]).v1.isEmpty());
     }
@@ -81,13 +81,13 @@ TEST_F(BulkEdit, OnlyTrackTickedWritesEachRowsNumberAndNothingElse)
     m.v1Grid[2][BulkEditModel::V1Track] = QStringLiteral("9");
     m.v2Grid[2][BulkEditModel::V2Track] = QStringLiteral("9");
     ASSERT_TRUE(m.save().ok());
-    const TID3ListItem *t1 = store->FindTrack(paths[0]);
+    const TID3ListItem *t1 = store->findTrack(paths[0]);
     EXPECT_EQ(t1->V1.Track, 44); // 300 modulo 256
     EXPECT_EQ(t1->V2.TrackNumber, 300);
     EXPECT_EQ(t1->V1.Title.text(), u"One");
     EXPECT_EQ(t1->V2.Artist, u"Alpha");
-    EXPECT_EQ(store->FindTrack(paths[1])->V1.Track, 9);
-    EXPECT_EQ(store->FindTrack(paths[1])->V2.Artist, u"Beta");
+    EXPECT_EQ(store->findTrack(paths[1])->V1.Track, 9);
+    EXPECT_EQ(store->findTrack(paths[1])->V2.Artist, u"Beta");
     if (haveMutagen()) {
         const MutagenView v = mutagenView(paths[0]);
         EXPECT_EQ(v.v2.value(QLatin1String("TRCK")).toString(), u"300");
@@ -103,7 +103,7 @@ TEST_F(BulkEdit, FieldCutsOfId3v1)
     m.year.text = QStringLiteral("20011");
     m.artist.text = QStringLiteral("A234567890123456789012345678901"); // 31 bytes
     ASSERT_TRUE(m.save().ok());
-    const TID3ListItem *t = store->FindTrack(paths[0]);
+    const TID3ListItem *t = store->findTrack(paths[0]);
     EXPECT_EQ(t->V1.Year.text(), u"2001");
     EXPECT_EQ(t->V1.Artist.bytes(), "A23456789012345678901234567890");
     EXPECT_EQ(t->V1.Comment.text(), u"c1");
@@ -116,7 +116,7 @@ TEST_F(BulkEdit, TitleKeepsItsThirtiethByteZero)
     m.setV2Enabled(false);
     m.v1Grid[1][BulkEditModel::V1Title] = QStringLiteral("123456789012345678901234567890");
     ASSERT_TRUE(m.save().ok());
-    EXPECT_EQ(store->FindTrack(paths[0])->V1.Title.bytes(), "12345678901234567890123456789");
+    EXPECT_EQ(store->findTrack(paths[0])->V1.Title.bytes(), "12345678901234567890123456789");
 }
 
 TEST_F(BulkEdit, GenreWithCodeInText)
@@ -127,7 +127,7 @@ TEST_F(BulkEdit, GenreWithCodeInText)
     m.copyChosenGenre();
     EXPECT_EQ(m.selGenre.selected, 0); // already listed: that entry is selected
     ASSERT_TRUE(m.save().ok());
-    EXPECT_EQ(store->FindTrack(paths[1])->V1.Genre, 17);
+    EXPECT_EQ(store->findTrack(paths[1])->V1.Genre, 17);
     // The text as written, before any reader reads it.
     TID3v2 tag;
     ASSERT_TRUE(tag.LoadTag(paths[1]));
@@ -176,9 +176,9 @@ TEST_F(BulkEdit, AFailedFileIsListedAndTheOthersAreWritten)
     EXPECT_EQ(out.failures[0].path, paths[1]);
     EXPECT_EQ(out.failures[0].result.code(), ErrorCode::NotFound);
     EXPECT_TRUE(out.failureList().contains(paths[1]));
-    EXPECT_EQ(store->FindTrack(paths[0])->V2.Artist, u"Gamma");
-    EXPECT_EQ(store->FindTrack(paths[2])->V2.Artist, u"Gamma");
-    EXPECT_NE(store->FindTrack(paths[1])->V2.Artist, u"Gamma"); // read again from (no) file
+    EXPECT_EQ(store->findTrack(paths[0])->V2.Artist, u"Gamma");
+    EXPECT_EQ(store->findTrack(paths[2])->V2.Artist, u"Gamma");
+    EXPECT_NE(store->findTrack(paths[1])->V2.Artist, u"Gamma"); // read again from (no) file
 }
 
 TEST_F(BulkEdit, ReadOnlyFileIsListed)
@@ -193,8 +193,8 @@ TEST_F(BulkEdit, ReadOnlyFileIsListed)
     QFile::setPermissions(paths[0], QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_EQ(out.failures.size(), 1);
     EXPECT_EQ(out.failures[0].result.code(), ErrorCode::ReadOnly);
-    EXPECT_EQ(store->FindTrack(paths[0])->V1.Artist.text(), u"Alpha");
-    EXPECT_EQ(store->FindTrack(paths[1])->V1.Artist.text(), u"Gamma");
+    EXPECT_EQ(store->findTrack(paths[0])->V1.Artist.text(), u"Alpha");
+    EXPECT_EQ(store->findTrack(paths[1])->V1.Artist.text(), u"Gamma");
 }
 
 TEST_F(BulkEdit, CancelStopsBetweenFiles)
@@ -204,8 +204,8 @@ TEST_F(BulkEdit, CancelStopsBetweenFiles)
     const SaveOutcome out = m.save([](int index, int, const QString &) { return index < 1; });
     EXPECT_TRUE(out.cancelled);
     EXPECT_EQ(out.done, 1);
-    EXPECT_EQ(store->FindTrack(paths[0])->V2.Artist, u"Gamma");
-    EXPECT_EQ(store->FindTrack(paths[1])->V2.Artist, u"Beta");
+    EXPECT_EQ(store->findTrack(paths[0])->V2.Artist, u"Gamma");
+    EXPECT_EQ(store->findTrack(paths[1])->V2.Artist, u"Beta");
 }
 
 } // namespace

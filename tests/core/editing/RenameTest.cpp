@@ -44,7 +44,7 @@ TEST_F(Rename, FortyCharacterArtistFillsId3v1WithThirtyBytesAndNoTagIsAdded)
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(out.done, 2);
     for (int i : {0, 1}) {
-        const TID3ListItem *t = store->FindTrack(paths[i]);
+        const TID3ListItem *t = store->findTrack(paths[i]);
         EXPECT_EQ(t->V2.Artist, name);
         // Only the first file has an ID3v1 tag; the second gains none.
         EXPECT_EQ(t->HasV1, i == 0);
@@ -61,7 +61,7 @@ TEST_F(Rename, FortyCharacterArtistFillsId3v1WithThirtyBytesAndNoTagIsAdded)
             }
         }
     }
-    EXPECT_EQ(store->FindTrack(paths[2])->V2.Artist, u"Beta");
+    EXPECT_EQ(store->findTrack(paths[2])->V2.Artist, u"Beta");
 }
 
 TEST_F(Rename, AlbumRenameWritesBothTags)
@@ -70,10 +70,10 @@ TEST_F(Rename, AlbumRenameWritesBothTags)
         renameAlbum(*store, journal.get(), albumTracks(*store, QStringLiteral("Alpha"), QStringLiteral("Red")),
                     QStringLiteral("赤"));
     ASSERT_TRUE(out.ok());
-    const TID3ListItem *t = store->FindTrack(paths[0]);
+    const TID3ListItem *t = store->findTrack(paths[0]);
     EXPECT_EQ(t->V2.Album, u"赤");
     EXPECT_EQ(t->V1.Album.text(), u"赤");
-    EXPECT_EQ(store->FindTrack(paths[2])->V2.Album, u"Red");
+    EXPECT_EQ(store->findTrack(paths[2])->V2.Album, u"Red");
 }
 
 TEST_F(Rename, DroppedFilesTakeArtistAndAlbumAndAreReadAgainWhenChanged)
@@ -84,15 +84,15 @@ TEST_F(Rename, DroppedFilesTakeArtistAndAlbumAndAreReadAgainWhenChanged)
                                               QStringLiteral("Red"));
     ASSERT_TRUE(out.ok());
     for (const QString &p : {fresh, paths[2]}) {
-        const TID3ListItem *t = store->FindTrack(p);
+        const TID3ListItem *t = store->findTrack(p);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->V2.Artist, u"Alpha");
         EXPECT_EQ(t->V2.Album, u"Red");
     }
-    EXPECT_EQ(store->FindTrack(fresh)->V2.Title, u"New");
+    EXPECT_EQ(store->findTrack(fresh)->V2.Title, u"New");
     const SaveOutcome artistOnly = applyNamesToFiles(*store, nullptr, {paths[1]}, QStringLiteral("Beta"), std::nullopt);
     ASSERT_TRUE(artistOnly.ok());
-    EXPECT_EQ(store->FindTrack(paths[1])->V2.Album, u"Blue");
+    EXPECT_EQ(store->findTrack(paths[1])->V2.Album, u"Blue");
 }
 
 TEST_F(Rename, NameTheCodePageCannotHoldIsKeptWholeInId3v2)
@@ -101,7 +101,7 @@ TEST_F(Rename, NameTheCodePageCannotHoldIsKeptWholeInId3v2)
     const QString name = QStringLiteral("Beyoncé ☃");
     ASSERT_TRUE(applyNamesToFiles(*store, journal.get(), {bare, paths[0]}, name, std::nullopt).ok());
     for (const QString &p : {bare, paths[0]}) {
-        EXPECT_EQ(store->FindTrack(p)->V2.Artist, name);
+        EXPECT_EQ(store->findTrack(p)->V2.Artist, name);
         if (haveMutagen()) {
             EXPECT_EQ(mutagenView(p).v2.value(QLatin1String("TPE1")).toString(), name);
         }

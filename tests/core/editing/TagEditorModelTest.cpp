@@ -244,7 +244,7 @@ TEST_F(TagEditor, VanishedFileIsNamedAndTheRecordFollowsTheFile)
     EXPECT_EQ(r.code(), ErrorCode::NotFound);
     EXPECT_TRUE(r.message().contains(path));
     EXPECT_FALSE(m.track()->HasV1); // read again: the file has nothing
-    EXPECT_NE(store->FindTrack(path)->V1.Artist.text(), u"Other");
+    EXPECT_NE(store->findTrack(path)->V1.Artist.text(), u"Other");
 }
 
 TEST_F(TagEditor, ReadOnlyFileIsReportedWithItsReason)

@@ -52,14 +52,14 @@ protected:
 TEST_F(Undo, SingleSaveIsTakenBackByteForByte)
 {
     TagEditorModel m(*store, journal.get());
-    m.open(store->FindTrack(paths[0]));
+    m.open(store->findTrack(paths[0]));
     m.v1.title = QStringLiteral("Changed");
     m.v2.title = QString(3000, QLatin1Char('x')); // past the padding: the tag is rewritten through a copy
     ASSERT_TRUE(m.save().ok());
     ASSERT_NE(readFile(paths[0]), before[0]);
     ASSERT_EQ(journal->list().size(), 1);
     expectRestored(undoLastSave(*store, *journal), 1);
-    EXPECT_EQ(store->FindTrack(paths[0])->V1.Title.text(), u"One"); // the library follows
+    EXPECT_EQ(store->findTrack(paths[0])->V1.Title.text(), u"One"); // the library follows
     EXPECT_TRUE(journal->list().isEmpty());
     EXPECT_FALSE(undoLastSave(*store, *journal).hadEntry);
 }
@@ -68,7 +68,7 @@ TEST_F(Undo, BulkSaveOverFilesWithAndWithoutTagsIsTakenBack)
 {
     BulkEditModel m(*store, journal.get());
     for (const QString &p : paths)
-        m.addTrack(store->FindTrack(p));
+        m.addTrack(store->findTrack(p));
     m.prepareShow();
     m.v1Enabled = true;
     m.setV2Enabled(true);
@@ -95,9 +95,9 @@ TEST_F(Undo, RenameIsTakenBackAndAFileChangedSinceIsLeftAlone)
 
 TEST_F(Undo, TwoSavesAreTakenBackNewestFirst)
 {
-    ASSERT_TRUE(renameArtist(*store, journal.get(), {store->FindTrack(paths[0])}, QStringLiteral("B")).ok());
+    ASSERT_TRUE(renameArtist(*store, journal.get(), {store->findTrack(paths[0])}, QStringLiteral("B")).ok());
     const QByteArray middle = readFile(paths[0]);
-    ASSERT_TRUE(renameArtist(*store, journal.get(), {store->FindTrack(paths[0])}, QStringLiteral("C")).ok());
+    ASSERT_TRUE(renameArtist(*store, journal.get(), {store->findTrack(paths[0])}, QStringLiteral("C")).ok());
     const QList<UndoEntryInfo> list = journal->list();
     ASSERT_EQ(list.size(), 2);
     EXPECT_TRUE(list[0].description.endsWith(u'C'));
@@ -111,7 +111,7 @@ TEST_F(Undo, JournalKeepsItsLimits)
 {
     journal->setLimits(3, 1 << 20);
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(renameArtist(*store, journal.get(), {store->FindTrack(paths[0])}, QString::number(i)).ok());
+        ASSERT_TRUE(renameArtist(*store, journal.get(), {store->findTrack(paths[0])}, QString::number(i)).ok());
     const QList<UndoEntryInfo> list = journal->list();
     ASSERT_EQ(list.size(), 3);
     EXPECT_TRUE(list[0].description.endsWith(u'4'));
@@ -119,20 +119,20 @@ TEST_F(Undo, JournalKeepsItsLimits)
 
     // A save larger than the whole journal is kept alone: the older entries go.
     journal->setLimits(3, 100);
-    const SaveOutcome big = renameArtist(*store, journal.get(), {store->FindTrack(paths[0])}, QStringLiteral("Big"));
+    const SaveOutcome big = renameArtist(*store, journal.get(), {store->findTrack(paths[0])}, QStringLiteral("Big"));
     EXPECT_TRUE(big.ok());
-    EXPECT_EQ(store->FindTrack(paths[0])->V2.Artist, u"Big");
+    EXPECT_EQ(store->findTrack(paths[0])->V2.Artist, u"Big");
     ASSERT_EQ(journal->list().size(), 1);
     EXPECT_TRUE(journal->list().first().description.endsWith(u"Big"));
     EXPECT_EQ(undoLastSave(*store, *journal).restored.size(), 1);
-    EXPECT_EQ(store->FindTrack(paths[0])->V2.Artist, u"4");
+    EXPECT_EQ(store->findTrack(paths[0])->V2.Artist, u"4");
 }
 
 TEST_F(Undo, SaveThatChangesNothingLeavesNoEntry)
 {
-    ASSERT_TRUE(renameArtist(*store, journal.get(), {store->FindTrack(paths[0])}, QStringLiteral("Alpha")).ok());
+    ASSERT_TRUE(renameArtist(*store, journal.get(), {store->findTrack(paths[0])}, QStringLiteral("Alpha")).ok());
     const qsizetype entries = journal->list().size(); // the first may have rewritten the tag in our own layout
-    ASSERT_TRUE(renameArtist(*store, journal.get(), {store->FindTrack(paths[0])}, QStringLiteral("Alpha")).ok());
+    ASSERT_TRUE(renameArtist(*store, journal.get(), {store->findTrack(paths[0])}, QStringLiteral("Alpha")).ok());
     EXPECT_EQ(journal->list().size(), entries); // the second changed no byte
 }
 
@@ -140,7 +140,7 @@ TEST_F(Undo, EveryFileIsKeptBeforeTheFirstOneChanges)
 {
     QList<TID3ListItem *> tracks;
     for (const QString &p : paths)
-        tracks.append(store->FindTrack(p));
+        tracks.append(store->findTrack(p));
     QList<TagEdits> edits;
     for (const TID3ListItem *t : tracks) {
         TagEdits e;
@@ -223,7 +223,7 @@ TEST_F(Undo, AnEntryOfTheEarlierFormatIsStillTakenBack)
     const auto sha1 = [](const TagRegions &r) {
         return QCryptographicHash::hash(r.head + r.tail + r.audioEnds, QCryptographicHash::Sha1).toHex();
     };
-    ASSERT_TRUE(renameArtist(*store, journal.get(), {store->FindTrack(paths[0])}, QStringLiteral("Old")).ok());
+    ASSERT_TRUE(renameArtist(*store, journal.get(), {store->findTrack(paths[0])}, QStringLiteral("Old")).ok());
     const QString dir = journal->folder() + journal->list().first().id;
     writeFile(home.file(QStringLiteral("before.mp3")), before[0]);
     const TagRegions pre = readTagRegions(home.file(QStringLiteral("before.mp3")));

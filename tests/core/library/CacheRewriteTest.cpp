@@ -40,7 +40,7 @@ protected:
             const FileStat st = statFile(path);
             store.FindOrRead(path, st.dosDate, st.size);
         }
-        ASSERT_TRUE(store.SaveCaches().ok());
+        ASSERT_TRUE(store.saveCaches().ok());
         v1 = stampOf(programPath(u".3dt"));
         v2 = stampOf(programPath(u".2dt"));
         ASSERT_NE(v1.size, 0);
@@ -54,7 +54,7 @@ TEST_F(CacheRewrite, AnUnchangedLibraryLeavesTheFilesAlone)
     TID3TagUseful store(programPath(u""));
     store.LoadCaches();
     ASSERT_EQ(store.TrackCount(), 3);
-    ASSERT_TRUE(store.SaveCaches().ok());
+    ASSERT_TRUE(store.saveCaches().ok());
     EXPECT_EQ(stampOf(programPath(u".3dt")), v1);
     EXPECT_EQ(stampOf(programPath(u".2dt")), v2);
 }
@@ -68,10 +68,10 @@ TEST_F(CacheRewrite, AValueChangedInPlaceIsWritten)
     TID3v2Record v = t->V2;
     v.Title = QStringLiteral("repaired");
     t->SetV2(v);
-    ASSERT_TRUE(store.SaveCaches().ok());
+    ASSERT_TRUE(store.saveCaches().ok());
     TID3TagUseful again(programPath(u""));
     again.LoadCaches();
-    EXPECT_EQ(again.FindTrack(t->FileName)->V2.Title, QStringLiteral("repaired"));
+    EXPECT_EQ(again.findTrack(t->FileName)->V2.Title, QStringLiteral("repaired"));
     // The ID3v1 cache did not change: it kept its file.
     EXPECT_EQ(stampOf(programPath(u".3dt")), v1);
 }
@@ -82,7 +82,7 @@ TEST_F(CacheRewrite, CachesChangedOrRemovedOnDiskAreWrittenAgain)
     store.LoadCaches();
     ASSERT_TRUE(QFile::remove(programPath(u".2dt")));
     writeFile(programPath(u".3dt"), "vireoCacheVersion2.0.0.0,0\r\n");
-    ASSERT_TRUE(store.SaveCaches().ok());
+    ASSERT_TRUE(store.saveCaches().ok());
     TID3TagUseful again(programPath(u""));
     again.LoadCaches();
     ASSERT_EQ(again.TrackCount(), 3);
@@ -96,11 +96,11 @@ TEST_F(CacheRewrite, RemovedAndReorderedTracksAreWritten)
     store.LoadCaches();
     const QString gone = store.TrackAt(0)->FileName;
     store.DeleteFromCache(gone);
-    ASSERT_TRUE(store.SaveCaches().ok());
+    ASSERT_TRUE(store.saveCaches().ok());
     TID3TagUseful again(programPath(u""));
     again.LoadCaches();
     EXPECT_EQ(again.TrackCount(), 2);
-    EXPECT_FALSE(again.FindTrack(gone));
+    EXPECT_FALSE(again.findTrack(gone));
 }
 
 } // namespace

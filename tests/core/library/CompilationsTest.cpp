@@ -104,7 +104,7 @@ TEST_F(StoreCompilations, AddAndRemoveSaveRefreshAndLog)
     EXPECT_EQ(logMessages(), expected);
 
     // An empty line in the list makes tagless tracks compilation tracks.
-    store.SetCompilations({"x", ""});
+    store.setCompilations({"x", ""});
     store.RefreshFlags();
     EXPECT_EQ(none->CompilationIndex, 1);
 }

@@ -58,7 +58,7 @@ protected:
         flags.cacheOnly = cacheOnly;
         store.followSettings(flags);
         ScanOutcome out;
-        EXPECT_TRUE(OpenDefaultFolder(store, {music()}, startingUp, host, &out));
+        EXPECT_TRUE(openDefaultFolder(store, {music()}, startingUp, host, &out));
         trackTitles.clear();
         for (qsizetype i = 0; i < store.TrackCount(); ++i)
             trackTitles.insert(store.TrackAt(i)->V1.Title.text());
@@ -87,8 +87,8 @@ TEST_F(Scan, SecondStartWithValidCachesOpensNoMusicFile)
     RecordingHost first;
     const uint64_t opens0 = FileReader::openCount();
     ScanOutcome out = run(first);
-    EXPECT_EQ(out.Files.size(), 4);
-    EXPECT_EQ(out.ReadFromTags, 4);
+    EXPECT_EQ(out.files.size(), 4);
+    EXPECT_EQ(out.readFromTags, 4);
     EXPECT_EQ(FileReader::openCount() - opens0, 4u); // one open serves both tags
     EXPECT_EQ(first.countText, QStringLiteral("MP3ファイル数：4"));
     EXPECT_EQ(first.rebuilds, 1);
@@ -98,8 +98,8 @@ TEST_F(Scan, SecondStartWithValidCachesOpensNoMusicFile)
     const uint64_t opens1 = FileReader::openCount();
     out = run(second);
     EXPECT_EQ(FileReader::openCount(), opens1);
-    EXPECT_EQ(out.ReadFromTags, 0);
-    EXPECT_EQ(out.FromLibrary, 4);
+    EXPECT_EQ(out.readFromTags, 0);
+    EXPECT_EQ(out.fromLibrary, 4);
     EXPECT_EQ(trackTitles, (QSet<QString>{"one", "two", "three", "dot"}));
 }
 
@@ -113,7 +113,7 @@ TEST_F(Scan, ChangedDateRereadsExactlyThatFile)
     clearLog();
     RecordingHost again;
     ScanOutcome out = run(again);
-    EXPECT_EQ(out.ReadFromTags, 1);
+    EXPECT_EQ(out.readFromTags, 1);
     EXPECT_EQ(trackTitles, (QSet<QString>{"one", "two again"}));
     const QStringList log = logMessages();
     const qsizetype at = log.indexOf(QStringLiteral("ファイルの更新日付がキャッシュと異なる"));
@@ -156,8 +156,8 @@ TEST_F(Scan, CancelledSearchKeepsTheRestFromTheCaches)
     RecordingHost cancel;
     cancel.cancelAfter = 2;
     ScanOutcome out = run(cancel);
-    EXPECT_TRUE(out.Cancelled);
-    EXPECT_EQ(out.Files.size(), 2);
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_EQ(out.files.size(), 2);
     EXPECT_EQ(trackTitles.size(), 6); // the others stay as the caches held them
     RecordingHost last;
     run(last);
@@ -173,7 +173,7 @@ TEST_F(Scan, TrustingTheCachesAtStartSearchesNothing)
     clearLog();
     RecordingHost start;
     ScanOutcome out = run(start, true, true);
-    EXPECT_FALSE(out.Searched);
+    EXPECT_FALSE(out.searched);
     EXPECT_EQ(trackTitles, QSet<QString>{"one"});
     EXPECT_EQ(start.countText, QStringLiteral("MP3ファイル数：1"));
     const QString log = logMessages().join(u'\n');
@@ -182,7 +182,7 @@ TEST_F(Scan, TrustingTheCachesAtStartSearchesNothing)
     // A scan the user asks for searches anyway.
     RecordingHost user;
     out = run(user, false, true);
-    EXPECT_TRUE(out.Searched);
+    EXPECT_TRUE(out.searched);
     EXPECT_EQ(trackTitles, (QSet<QString>{"one", "two"}));
 }
 
@@ -206,24 +206,24 @@ TEST_F(Scan, DeferredExistenceCheckMarksVanishedFilesAfterwards)
         clearLog();
         store.LoadCaches();
         store.followSettings(trusting);
-        EXPECT_TRUE(OpenDefaultFolder(store, {music()}, true, host));
+        EXPECT_TRUE(openDefaultFolder(store, {music()}, true, host));
         return logMessages();
     };
     TID3TagUseful now(programPath(u""));
     now.setSaveCachesOnDestroy(false);
     RecordingHost plain;
     const QStringList nowLog = startLog(plain, now);
-    EXPECT_FALSE(now.FindTrack(gone)->Exists);
-    EXPECT_TRUE(now.TakeUncheckedPaths().isEmpty());
+    EXPECT_FALSE(now.findTrack(gone)->Exists);
+    EXPECT_TRUE(now.takeUncheckedPaths().isEmpty());
 
     TID3TagUseful store(programPath(u""));
     store.setSaveCachesOnDestroy(false);
     DeferringHost deferring;
     EXPECT_EQ(startLog(deferring, store), nowLog);
-    EXPECT_TRUE(store.FindTrack(gone)->Exists); // on trust until checked
-    const QStringList unchecked = store.TakeUncheckedPaths();
+    EXPECT_TRUE(store.findTrack(gone)->Exists); // on trust until checked
+    const QStringList unchecked = store.takeUncheckedPaths();
     EXPECT_EQ(QSet<QString>(unchecked.begin(), unchecked.end()), (QSet<QString>{kept, gone}));
-    EXPECT_TRUE(store.TakeUncheckedPaths().isEmpty()); // handed out once
+    EXPECT_TRUE(store.takeUncheckedPaths().isEmpty()); // handed out once
 
     ensureCoreApplication();
     BackgroundExistenceCheck check;
@@ -236,10 +236,10 @@ TEST_F(Scan, DeferredExistenceCheckMarksVanishedFilesAfterwards)
     check.start(unchecked + QStringList{music()}); // a folder is not a file
     ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
     EXPECT_EQ(missing, (QStringList{gone, music()}));
-    EXPECT_EQ(store.MarkMissing(missing), 1);
-    EXPECT_FALSE(store.FindTrack(gone)->Exists);
-    EXPECT_TRUE(store.FindTrack(kept)->Exists);
-    EXPECT_EQ(store.MarkMissing(missing), 0);
+    EXPECT_EQ(store.markMissing(missing), 1);
+    EXPECT_FALSE(store.findTrack(gone)->Exists);
+    EXPECT_TRUE(store.findTrack(kept)->Exists);
+    EXPECT_EQ(store.markMissing(missing), 0);
 }
 
 // A check cancelled (or destroyed) while it runs never reports.
@@ -272,10 +272,10 @@ TEST_F(Scan, RebuildEmptiesTheLibraryFirst)
     store.Tracks().Add(std::make_unique<TID3ListItem>(QStringLiteral("/gone.mp3"), 1));
     RecordingHost h;
     ScanOutcome out;
-    ASSERT_TRUE(RebuildCache(store, {music()}, h, &out));
+    ASSERT_TRUE(rebuildCache(store, {music()}, h, &out));
     EXPECT_EQ(h.cleared, 1);
     EXPECT_EQ(store.TrackCount(), 1);
-    EXPECT_EQ(out.ReadFromTags, 1);
+    EXPECT_EQ(out.readFromTags, 1);
     EXPECT_EQ(store.Tracks().RetiredCount(), 0);
 }
 
@@ -293,7 +293,7 @@ TEST_F(Scan, PathsOutsideTheTagCodePageSurviveTheCaches)
     setFileTime(v1Only, 1600000000);
 
     RecordingHost first;
-    EXPECT_EQ(run(first).ReadFromTags, 3);
+    EXPECT_EQ(run(first).readFromTags, 3);
     const QByteArray v1Cache = readFile(home.file(QStringLiteral("vireo.3dt")));
     EXPECT_FALSE(v1Cache.contains("head/1.mp3"));
     EXPECT_TRUE(readFile(home.file(QStringLiteral("vireo.3du"))).contains(QStringLiteral("Motörhead/1.mp3").toUtf8()));
@@ -302,7 +302,7 @@ TEST_F(Scan, PathsOutsideTheTagCodePageSurviveTheCaches)
     const uint64_t opens = FileReader::openCount();
     const ScanOutcome out = run(second);
     EXPECT_EQ(FileReader::openCount(), opens);
-    EXPECT_EQ(out.FromLibrary, 3);
+    EXPECT_EQ(out.fromLibrary, 3);
     EXPECT_EQ(trackTitles, (QSet<QString>{"one", "two", "three"}));
 
     // A version that knows nothing of the companion file finds no track
@@ -319,8 +319,8 @@ TEST_F(Scan, EmptyMusicFolderSettingShowsTheMessage)
     TID3TagUseful store(programPath(u""));
     store.setSaveCachesOnDestroy(false);
     RecordingHost h;
-    EXPECT_FALSE(OpenDefaultFolder(store, {QString()}, false, h));
-    EXPECT_EQ(h.messages, QStringList{NoMusicFolderMessage()});
+    EXPECT_FALSE(openDefaultFolder(store, {QString()}, false, h));
+    EXPECT_EQ(h.messages, QStringList{noMusicFolderMessage()});
 }
 
 TEST_F(Scan, FolderScanCountsFoundFiles)
@@ -351,7 +351,7 @@ TEST_F(Search, SymbolicLinkLoopsEnd)
     ASSERT_EQ(::symlink("a/1.mp3", QFile::encodeName(music() + QStringLiteral("/link.mp3")).constData()), 0);
     const SearchResult r = FindFiles(music(), u".mp3");
     QStringList names;
-    for (const FoundFile &f : r.Files)
+    for (const FoundFile &f : r.files)
         names.append(f.Path.mid(music().size() + 1));
     names.sort();
     // Each folder once (b either directly or through the link); the linked file is a file.
@@ -371,8 +371,8 @@ TEST_F(Search, NamesThatAreNotUtf8AreSkippedWithALogLine)
     ASSERT_EQ(::mkdir((dir + "/\x82\xa0").constData(), 0755), 0);
     clearLog();
     const SearchResult r = FindFiles(music(), u".MP3");
-    ASSERT_EQ(r.Files.size(), 1);
-    EXPECT_TRUE(r.Files[0].Path.endsWith(QStringLiteral("/ok.mp3")));
+    ASSERT_EQ(r.files.size(), 1);
+    EXPECT_TRUE(r.files[0].Path.endsWith(QStringLiteral("/ok.mp3")));
     EXPECT_EQ(logMessages().filter(QStringLiteral("UTF-8")).size(), 2);
 }
 
@@ -380,11 +380,11 @@ TEST_F(Search, DatesAndSizesOfFoundFiles)
 {
     const QString p = add(QStringLiteral("1.mp3"), "one", 1600000000);
     const SearchResult r = FindFiles(music() + u'/', u".MP3");
-    ASSERT_EQ(r.Files.size(), 1);
-    EXPECT_EQ(r.Files[0].Path, p);
-    EXPECT_EQ(r.Files[0].Date, packDosDateTime(1600000000));
-    EXPECT_EQ(r.Files[0].Size, QFileInfo(p).size());
-    EXPECT_TRUE(FindFiles(home.file(QStringLiteral("none")), u".MP3").Files.isEmpty());
+    ASSERT_EQ(r.files.size(), 1);
+    EXPECT_EQ(r.files[0].Path, p);
+    EXPECT_EQ(r.files[0].Date, packDosDateTime(1600000000));
+    EXPECT_EQ(r.files[0].Size, QFileInfo(p).size());
+    EXPECT_TRUE(FindFiles(home.file(QStringLiteral("none")), u".MP3").files.isEmpty());
 }
 
 } // namespace
@@ -400,7 +400,7 @@ TEST_F(Scan, DroppedFilesAndFolders)
     store.setSaveCachesOnDestroy(false);
     RecordingHost h;
     clearLog();
-    const QString count = DropFiles(store, {picture, music() + QStringLiteral("/d")}, h);
+    const QString count = dropFiles(store, {picture, music() + QStringLiteral("/d")}, h);
     EXPECT_EQ(count, QStringLiteral("MP3ファイル数：2"));
     ASSERT_EQ(store.TrackCount(), 2);
     EXPECT_EQ(store.TrackAt(0)->FileName, picture); // any extension, as a track without tags

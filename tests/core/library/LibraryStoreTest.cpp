@@ -120,7 +120,7 @@ TEST_F(Store, DeleteFromCacheKeepsOrderAndTheTrackAlive)
         order.append(extractFileName(store.TrackAt(i)->FileName));
     EXPECT_EQ(order, (QStringList{"0.mp3", "2.mp3", "5.mp3", "1.mp3", "3.mp3"}));
     EXPECT_EQ(store.Tracks().IndexOf(paths[5]), 2);
-    EXPECT_EQ(store.FindTrack(paths[0].toUpper()), nullptr); // paths compare exactly
+    EXPECT_EQ(store.findTrack(paths[0].toUpper()), nullptr); // paths compare exactly
 }
 
 TEST_F(Store, ShiftJisLeadByteCutByTheFieldWidthBecomesASpace)

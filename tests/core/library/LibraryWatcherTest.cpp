@@ -128,7 +128,7 @@ TEST_F(Watch, RenamesRemovalsAndFoldersReachTheLibraryWithoutGhosts)
         store.FindOrRead(music(rel), st.dosDate, st.size);
     }
     start();
-    TID3ListItem *two = store.FindTrack(music(QStringLiteral("a/2.mp3")));
+    TID3ListItem *two = store.findTrack(music(QStringLiteral("a/2.mp3")));
 
     // A file renamed three times in quick succession, another rewritten, a
     // folder made with a file in it and then renamed, and one removed.
@@ -155,23 +155,23 @@ TEST_F(Watch, RenamesRemovalsAndFoldersReachTheLibraryWithoutGhosts)
     EXPECT_EQ(paths, (QStringList{music(QStringLiteral("a/1d.mp3")), music(QStringLiteral("a/2.mp3")),
                                   music(QStringLiteral("newer/3.mp3"))}));
     // The rewritten file kept its record (views hold it) with the new values.
-    EXPECT_EQ(store.FindTrack(music(QStringLiteral("a/2.mp3"))), two);
+    EXPECT_EQ(store.findTrack(music(QStringLiteral("a/2.mp3"))), two);
     EXPECT_EQ(two->V2.Title, QStringLiteral("Two again"));
-    EXPECT_EQ(store.FindTrack(music(QStringLiteral("a/1d.mp3")))->V2.Title, QStringLiteral("One"));
+    EXPECT_EQ(store.findTrack(music(QStringLiteral("a/1d.mp3")))->V2.Title, QStringLiteral("One"));
 
     // The folder renamed, then removed.
     seen.clear();
     ASSERT_TRUE(QDir().rename(music(QStringLiteral("a")), music(QStringLiteral("b"))));
     ASSERT_TRUE(waitFor(LibraryChange::FolderRenamed, music(QStringLiteral("b"))));
     ApplyLibraryChanges(store, seen);
-    EXPECT_EQ(store.FindTrack(music(QStringLiteral("b/2.mp3")))->V2.Title, QStringLiteral("Two again"));
-    EXPECT_FALSE(store.FindTrack(music(QStringLiteral("a/2.mp3"))));
+    EXPECT_EQ(store.findTrack(music(QStringLiteral("b/2.mp3")))->V2.Title, QStringLiteral("Two again"));
+    EXPECT_FALSE(store.findTrack(music(QStringLiteral("a/2.mp3"))));
     seen.clear();
     ASSERT_TRUE(QDir(music(QStringLiteral("b"))).removeRecursively());
     ASSERT_TRUE(waitFor(LibraryChange::FolderRemoved, music(QStringLiteral("b"))));
     ApplyLibraryChanges(store, seen);
     EXPECT_EQ(store.TrackCount(), 1);
-    EXPECT_TRUE(store.FindTrack(music(QStringLiteral("newer/3.mp3"))));
+    EXPECT_TRUE(store.findTrack(music(QStringLiteral("newer/3.mp3"))));
 }
 
 TEST_F(Watch, TheProgramsOwnWritesAreNotReadAgain)
@@ -304,13 +304,13 @@ TEST(LibraryChanges, AppliedInPlaceAndAsJsonLines)
     first[0].Path = QStringLiteral("/m/a.mp3");
     first[0].Track = record(first[0].Path, QStringLiteral("A"));
     EXPECT_EQ(ApplyLibraryChanges(store, first).added, 1);
-    TID3ListItem *a = store.FindTrack(QStringLiteral("/m/a.mp3"));
+    TID3ListItem *a = store.findTrack(QStringLiteral("/m/a.mp3"));
     // The same file as the library holds it: nothing to do.
     EXPECT_FALSE(ApplyLibraryChanges(store, first).any());
     first[0].kind = LibraryChange::Changed;
     first[0].Track = record(first[0].Path, QStringLiteral("A2"));
     EXPECT_EQ(ApplyLibraryChanges(store, first).changed, 1);
-    EXPECT_EQ(store.FindTrack(QStringLiteral("/m/a.mp3")), a);
+    EXPECT_EQ(store.findTrack(QStringLiteral("/m/a.mp3")), a);
     EXPECT_EQ(a->V2.Title, QStringLiteral("A2"));
 
     LibraryChange renamed;
@@ -327,13 +327,13 @@ TEST(LibraryChanges, AppliedInPlaceAndAsJsonLines)
                            {QStringLiteral("album"), QString()}}));
     EXPECT_EQ(ApplyLibraryChanges(store, {renamed}).renamed, 1);
     EXPECT_EQ(store.TrackCount(), 1);
-    EXPECT_TRUE(store.FindTrack(QStringLiteral("/m/b.mp3")));
+    EXPECT_TRUE(store.findTrack(QStringLiteral("/m/b.mp3")));
 
     LibraryChange missing;
     missing.kind = LibraryChange::FolderMissing;
     missing.Path = QStringLiteral("/m");
     EXPECT_EQ(ApplyLibraryChanges(store, {missing}).missing, 1);
-    EXPECT_FALSE(store.FindTrack(QStringLiteral("/m/b.mp3"))->Exists);
+    EXPECT_FALSE(store.findTrack(QStringLiteral("/m/b.mp3"))->Exists);
     EXPECT_EQ(QString::fromUtf8(LibraryChangeJson(missing)),
               QStringLiteral("{\"event\":\"folder-missing\",\"path\":\"/m\"}"));
 }

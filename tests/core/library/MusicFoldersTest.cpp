@@ -53,7 +53,7 @@ protected:
     ScanOutcome scan(TID3TagUseful &store, const QStringList &folders, Host &host)
     {
         ScanOutcome out;
-        EXPECT_TRUE(OpenDefaultFolder(store, folders, false, host, &out));
+        EXPECT_TRUE(openDefaultFolder(store, folders, false, host, &out));
         return out;
     }
 
@@ -76,13 +76,13 @@ TEST_F(MusicFolders, EveryFolderIsScannedAndAFolderInsideAnotherCountsOnce)
                                  {dir(QStringLiteral("a/inner")), dir(QStringLiteral("a")),
                                   dir(QStringLiteral("b/")), dir(QStringLiteral("alias"))},
                                  host);
-    EXPECT_EQ(out.Files.size(), 3);
+    EXPECT_EQ(out.files.size(), 3);
     EXPECT_EQ(store.TrackCount(), 3);
     const QStringList found = paths(store);
     EXPECT_EQ(QSet<QString>(found.begin(), found.end()),
               (QSet<QString>{dir(QStringLiteral("a/1.mp3")), dir(QStringLiteral("a/inner/2.mp3")),
                              dir(QStringLiteral("b/3.mp3"))}));
-    EXPECT_EQ(DistinctMusicFolders({dir(QStringLiteral("a/inner")), dir(QStringLiteral("a")),
+    EXPECT_EQ(distinctMusicFolders({dir(QStringLiteral("a/inner")), dir(QStringLiteral("a")),
                                     dir(QStringLiteral("alias")), QString(), dir(QStringLiteral("b"))}),
               (QStringList{dir(QStringLiteral("a/")), dir(QStringLiteral("b/"))}));
 }
@@ -98,7 +98,7 @@ TEST_F(MusicFolders, LinkLoopsAndLinksBetweenFoldersEnd)
     TID3TagUseful store(programPath(u""));
     Host host;
     const ScanOutcome out = scan(store, {dir(QStringLiteral("m")), dir(QStringLiteral("n"))}, host);
-    EXPECT_EQ(out.Files.size(), 2);
+    EXPECT_EQ(out.files.size(), 2);
     EXPECT_EQ(store.TrackCount(), 2);
 }
 
@@ -113,7 +113,7 @@ TEST_F(MusicFolders, AnUnpluggedFolderIsReportedAndItsTracksStayMarkedMissing)
         Host host;
         scan(store, folders, host);
         EXPECT_TRUE(host.missing.isEmpty());
-        ASSERT_TRUE(store.SaveCaches().ok());
+        ASSERT_TRUE(store.saveCaches().ok());
     }
     // The drive is taken away: its tracks stay, marked missing, and nothing
     // is read from it.
@@ -124,13 +124,13 @@ TEST_F(MusicFolders, AnUnpluggedFolderIsReportedAndItsTracksStayMarkedMissing)
         Host host;
         const ScanOutcome out = scan(store, folders, host);
         EXPECT_EQ(host.missing, QStringList{dir(QStringLiteral("usb/"))});
-        EXPECT_EQ(out.MissingFolders, host.missing);
+        EXPECT_EQ(out.missingFolders, host.missing);
         ASSERT_EQ(store.TrackCount(), 3);
-        EXPECT_TRUE(store.FindTrack(dir(QStringLiteral("here/1.mp3")))->Exists);
-        EXPECT_FALSE(store.FindTrack(dir(QStringLiteral("usb/2.mp3")))->Exists);
-        EXPECT_FALSE(store.FindTrack(dir(QStringLiteral("usb/sub/3.mp3")))->Exists);
-        EXPECT_EQ(store.FindTrack(dir(QStringLiteral("usb/2.mp3")))->V2.Title, QStringLiteral("two"));
-        ASSERT_TRUE(store.SaveCaches().ok());
+        EXPECT_TRUE(store.findTrack(dir(QStringLiteral("here/1.mp3")))->Exists);
+        EXPECT_FALSE(store.findTrack(dir(QStringLiteral("usb/2.mp3")))->Exists);
+        EXPECT_FALSE(store.findTrack(dir(QStringLiteral("usb/sub/3.mp3")))->Exists);
+        EXPECT_EQ(store.findTrack(dir(QStringLiteral("usb/2.mp3")))->V2.Title, QStringLiteral("two"));
+        ASSERT_TRUE(store.saveCaches().ok());
     }
     EXPECT_TRUE(logMessages().contains(QStringLiteral("音楽フォルダが見つかりません：") + dir(QStringLiteral("usb/"))));
     // Back again: found, nothing read anew (the caches kept them).
@@ -140,7 +140,7 @@ TEST_F(MusicFolders, AnUnpluggedFolderIsReportedAndItsTracksStayMarkedMissing)
     Host host;
     const ScanOutcome out = scan(store, folders, host);
     EXPECT_TRUE(host.missing.isEmpty());
-    EXPECT_EQ(out.ReadFromTags, 0);
+    EXPECT_EQ(out.readFromTags, 0);
     EXPECT_EQ(store.TrackCount(), 3);
     for (qsizetype i = 0; i < store.TrackCount(); ++i)
         EXPECT_TRUE(store.TrackAt(i)->Exists);
@@ -157,13 +157,13 @@ TEST_F(MusicFolders, WorkerThreadsReadInTheOrderFoundAsOneThreadDoes)
         const ScanJobResult r = job.run(nullptr, [&](ScanBatch &&b) {
             ++batches;
             for (const ScannedFile &f : b) {
-                EXPECT_EQ(f.Status, ScannedFile::State::Read);
-                order.append(f.File.Path);
+                EXPECT_EQ(f.status, ScannedFile::State::Read);
+                order.append(f.file.Path);
                 titles.append(f.Track ? f.Track->V2.Title : QString());
             }
         }, 100);
         EXPECT_EQ(r.Found, 700);
-        EXPECT_EQ(r.Read, 700);
+        EXPECT_EQ(r.read, 700);
         EXPECT_EQ(batches, 7);
         return std::make_pair(order, titles);
     };
@@ -196,8 +196,8 @@ TEST_F(MusicFolders, OnlyNewAndChangedFilesAreReadAndTheLibraryMayArriveLate)
     });
     job.run(nullptr, [&](ScanBatch &&batch) {
         for (const ScannedFile &f : batch) {
-            found.append(extractFileName(f.File.Path));
-            states.append(f.Status);
+            found.append(extractFileName(f.file.Path));
+            states.append(f.status);
         }
     });
     later.join();
@@ -223,7 +223,7 @@ TEST_F(MusicFolders, CancelStopsTheSearchAndLeavesUnreadFilesAsTheLibraryHadThem
     for (qsizetype i = 0; i < store.TrackCount(); ++i)
         before.push_back(store.TrackAt(i));
     ScanJob job({dir(QStringLiteral("lib"))}, [&](const QString &p) -> std::optional<int32_t> {
-        return store.FindTrack(p)->FileDate;
+        return store.findTrack(p)->FileDate;
     }, 1);
     class CancelAtOnce : public SearchProgress {
     public:
@@ -240,14 +240,14 @@ TEST_F(MusicFolders, CancelStopsTheSearchAndLeavesUnreadFilesAsTheLibraryHadThem
     Host host;
     ScanApplier applier(store, host, out);
     const ScanJobResult r = job.run(&progress, [&](ScanBatch &&b) { applier.take(std::move(b)); });
-    EXPECT_TRUE(r.Cancelled);
+    EXPECT_TRUE(r.cancelled);
     EXPECT_LT(r.Found, 40);
     EXPECT_EQ(store.TrackCount(), 40); // nothing lost, nothing doubled
     int updated = 0;
     for (qsizetype i = 0; i < store.TrackCount(); ++i)
         updated += store.TrackAt(i)->V2.Title == u"new";
-    EXPECT_EQ(updated, r.Read);
-    EXPECT_LE(r.Read, r.Found);
+    EXPECT_EQ(updated, r.read);
+    EXPECT_LE(r.read, r.Found);
 }
 
 } // namespace
@@ -263,9 +263,9 @@ TEST_F(MusicFolders, AFileGoneBetweenTheSearchAndItsReadingLeavesTheLibrarysReco
     store.setSaveCachesOnDestroy(false);
     Host first;
     scan(store, {dir(QStringLiteral("lib"))}, first);
-    ASSERT_EQ(store.FindTrack(kept)->V2.Title, QStringLiteral("cached"));
+    ASSERT_EQ(store.findTrack(kept)->V2.Title, QStringLiteral("cached"));
     store.DeleteFromCache(fresh);
-    store.ReleaseRetired();
+    store.releaseRetired();
     add(QStringLiteral("lib/kept.mp3"), QStringLiteral("changed"), 1600000100);
 
     ScanJob job({dir(QStringLiteral("lib"))});
@@ -273,7 +273,7 @@ TEST_F(MusicFolders, AFileGoneBetweenTheSearchAndItsReadingLeavesTheLibrarysReco
         job.setKnown([&](const QString &path) -> std::optional<int32_t> {
             // Asked after the search found the files and before they are read.
             QFile::remove(path);
-            const TID3ListItem *t = store.FindTrack(path);
+            const TID3ListItem *t = store.findTrack(path);
             return t ? std::optional<int32_t>(t->FileDate) : std::nullopt;
         });
     });
@@ -283,10 +283,10 @@ TEST_F(MusicFolders, AFileGoneBetweenTheSearchAndItsReadingLeavesTheLibrarysReco
     const ScanJobResult r = job.run(nullptr, [&](ScanBatch &&b) { applier.take(std::move(b)); });
     later.join();
     EXPECT_EQ(r.Found, 2);
-    EXPECT_EQ(r.Read, 0);
-    ASSERT_TRUE(store.FindTrack(kept));
-    EXPECT_EQ(store.FindTrack(kept)->V2.Title, QStringLiteral("cached"));
-    EXPECT_FALSE(store.FindTrack(fresh)); // no empty record for a file never read
+    EXPECT_EQ(r.read, 0);
+    ASSERT_TRUE(store.findTrack(kept));
+    EXPECT_EQ(store.findTrack(kept)->V2.Title, QStringLiteral("cached"));
+    EXPECT_FALSE(store.findTrack(fresh)); // no empty record for a file never read
     EXPECT_EQ(store.TrackCount(), 1);
 }
 
@@ -313,13 +313,13 @@ TEST_F(MusicFolders, EveryLookUpIsOverBeforeTheFirstBatchIsHandedOut)
             if (askedAtFirst < 0)
                 askedAtFirst = asked.load();
             for (const ScannedFile &f : b) {
-                EXPECT_EQ(f.Status, ScannedFile::State::Read);
-                order.append(f.File.Path);
+                EXPECT_EQ(f.status, ScannedFile::State::Read);
+                order.append(f.file.Path);
             }
         },
         50);
     EXPECT_EQ(r.Found, 900);
-    EXPECT_EQ(r.Read, 900);
+    EXPECT_EQ(r.read, 900);
     EXPECT_EQ(askedAtFirst, 900);
     QStringList sorted = order;
     std::sort(sorted.begin(), sorted.end());
@@ -351,21 +351,21 @@ TEST_F(MusicFolders, BatchesTakenWhileTheJobRunsMakeTheSameLibrary)
         prepared.finish(job.run(
             nullptr, [&](ScanBatch &&b) { prepared.push(std::move(b), job.filesFound()); }, 64));
     });
-    job.setKnown(KnownTrack([&store](const QString &path) { return store.FindTrack(path); }));
+    job.setKnown(KnownTrack([&store](const QString &path) { return store.findTrack(path); }));
     ScanOutcome out;
     Host host;
-    ASSERT_TRUE(OpenDefaultFolder(store, {dir(QStringLiteral("lib"))}, false, host, &out, &prepared));
+    ASSERT_TRUE(openDefaultFolder(store, {dir(QStringLiteral("lib"))}, false, host, &out, &prepared));
     disk.join();
-    EXPECT_EQ(out.Files.size(), expected.Files.size());
-    EXPECT_EQ(out.ReadFromTags, 1);
-    EXPECT_EQ(out.FromLibrary, 299);
+    EXPECT_EQ(out.files.size(), expected.files.size());
+    EXPECT_EQ(out.readFromTags, 1);
+    EXPECT_EQ(out.fromLibrary, 299);
     // The same tracks (a file read again takes its place at the end, as in any scan).
     QStringList got = paths(store), want = paths(plain);
     got.sort();
     want.sort();
     EXPECT_EQ(got, want);
-    EXPECT_EQ(store.FindTrack(dir(QStringLiteral("lib/1/1.mp3")))->V2.Title, QStringLiteral("again"));
-    EXPECT_EQ(store.FindTrack(dir(QStringLiteral("lib/2/2.mp3")))->V2.Title, QStringLiteral("t2"));
+    EXPECT_EQ(store.findTrack(dir(QStringLiteral("lib/1/1.mp3")))->V2.Title, QStringLiteral("again"));
+    EXPECT_EQ(store.findTrack(dir(QStringLiteral("lib/2/2.mp3")))->V2.Title, QStringLiteral("t2"));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ struct EditorWorld : PlaylistWorld {
     void reload()
     {
         files.Reload(lists);
-        editor.openFromMain(files.Files(), lists);
+        editor.openFromMain(files.files(), lists);
     }
 };
 
@@ -168,7 +168,7 @@ TEST(PlaylistEditor, LoadingResolvesEntriesAndMarksMissingFiles)
     EXPECT_EQ(w.editor.rows()[3].Row.ImageIndex, views::kRowImageMissing);
     EXPECT_NE(w.editor.rows()[0].Row.ImageIndex, views::kRowImageMissing);
     EXPECT_EQ(w.editor.rows()[0].Row.Cells[2], QStringLiteral("a.mp3"));
-    EXPECT_EQ(w.store->FindTrack(w.path(QStringLiteral("Music/not-there.mp3"))), nullptr);
+    EXPECT_EQ(w.store->findTrack(w.path(QStringLiteral("Music/not-there.mp3"))), nullptr);
     EXPECT_FALSE(w.editor.modified());
 }
 

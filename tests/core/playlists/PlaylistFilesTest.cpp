@@ -18,7 +18,7 @@ namespace {
 QStringList captions(const PlaylistFiles &files)
 {
     QStringList out;
-    for (const PlaylistPtr &p : files.Files())
+    for (const PlaylistPtr &p : files.files())
         out << PlaylistFiles::Caption(*p);
     return out;
 }
@@ -49,7 +49,7 @@ TEST(PlaylistFiles, FindsM3uInAnyCaseButNotM3u8)
     found.sort();
     EXPECT_EQ(found, (QStringList{QStringLiteral("deep.m3u"), QStringLiteral("x.M3U"), QStringLiteral("y.m3u")}));
     PlaylistPtr y;
-    for (const PlaylistPtr &p : files.Files())
+    for (const PlaylistPtr &p : files.files())
         if (p->FileName().endsWith(u"/y.m3u"))
             y = p;
     ASSERT_TRUE(y);
@@ -128,7 +128,7 @@ TEST(PlaylistFiles, MissingFilesAreMarkedRowsButNeverLibraryTracks)
     const views::TrackList tracks = files.Show(*w.store, *files.At(0));
     ASSERT_EQ(tracks.size(), 4u);
     EXPECT_EQ(w.store->TrackCount(), 1);
-    EXPECT_EQ(w.store->FindTrack(w.path(QStringLiteral("Lists/gone.mp3"))), nullptr);
+    EXPECT_EQ(w.store->findTrack(w.path(QStringLiteral("Lists/gone.mp3"))), nullptr);
     EXPECT_FALSE(tracks[0]->Exists);
     EXPECT_EQ(tracks[0], tracks[2]); // one stand-in per path, kept while the tab lives
     EXPECT_EQ(tracks[3]->FileName, QStringLiteral("C:\\Music\\x.mp3"));
@@ -163,7 +163,7 @@ TEST(PlaylistFiles, EditorKeepsItsPlaylistAcrossAReload)
     files.Reload(w.path(QStringLiteral("Lists/")));
     ScriptedHost host;
     PlaylistEditor editor(host, [&] { return w.store.get(); });
-    EXPECT_EQ(editor.openFromMain(files.Files(), w.path(QStringLiteral("Lists/")), files.At(0).get()), 0);
+    EXPECT_EQ(editor.openFromMain(files.files(), w.path(QStringLiteral("Lists/")), files.At(0).get()), 0);
     ASSERT_TRUE(editor.loadFromList(0));
     const TM3UFile *held = editor.current().get();
 

@@ -54,11 +54,11 @@ protected:
     {
         QList<TID3ListItem *> out;
         for (const QString &p : paths)
-            out.append(store->FindTrack(p));
+            out.append(store->findTrack(p));
         return out;
     }
     QString music(const QString &rel = QString()) const { return home.file(QStringLiteral("music/") + rel); }
-    int pref() const { return store->Preference(); }
+    int pref() const { return store->preference(); }
 };
 
 } // namespace
@@ -85,7 +85,7 @@ TEST_F(TagTools, TagsFromNameFillsOnlyTheNamedFieldsAndUndoTakesThemBack)
     const ApplyOutcome out = applyPlan(store.get(), journal.get(), plan, applyDescription(plan, QStringLiteral("x")));
     ASSERT_TRUE(out.ok()) << out.save.failureList().toStdString();
     EXPECT_EQ(out.save.written, 1);
-    const TID3ListItem *t = store->FindTrack(p);
+    const TID3ListItem *t = store->findTrack(p);
     EXPECT_EQ(t->V2.Artist, u"宇多田ヒカル");
     EXPECT_EQ(t->V2.Album, u"First Love");
     EXPECT_EQ(t->V2.Title, u"Automatic");
@@ -104,7 +104,7 @@ TEST_F(TagTools, TagsFromNameFillsOnlyTheNamedFieldsAndUndoTakesThemBack)
     const UndoOutcome undo = undoLastSave(*store, *journal);
     EXPECT_EQ(undo.restored, QStringList{p});
     EXPECT_EQ(readFile(p), before);
-    EXPECT_EQ(store->FindTrack(p)->V2.Title, u"old");
+    EXPECT_EQ(store->findTrack(p)->V2.Title, u"old");
 }
 
 TEST_F(TagTools, NumberingPerAlbumWithTotalAndPadding)
@@ -125,8 +125,8 @@ TEST_F(TagTools, NumberingPerAlbumWithTotalAndPadding)
     EXPECT_EQ(plan.rows[3].fields[0].before, u"7");
     EXPECT_EQ(plan.rows[3].fields[0].after, u"01/01");
     ASSERT_TRUE(applyPlan(store.get(), journal.get(), plan, QStringLiteral("number")).ok());
-    EXPECT_EQ(store->FindTrack(paths[1])->V2.TrackNumber, 1);
-    EXPECT_EQ(store->FindTrack(paths[1])->V1.Track, 1);
+    EXPECT_EQ(store->findTrack(paths[1])->V2.TrackNumber, 1);
+    EXPECT_EQ(store->findTrack(paths[1])->V1.Track, 1);
     if (haveMutagen()) {
         EXPECT_EQ(mutagenView(paths[0]).v2.value(QLatin1String("TRCK")).toString(), u"02/03");
         EXPECT_EQ(mutagenView(paths[3]).v2.value(QLatin1String("TRCK")).toString(), u"01/01");
@@ -151,9 +151,9 @@ TEST_F(TagTools, WidthAndKanaOnBothTags)
     ASSERT_EQ(plan.rows[0].fields.size(), 1);
     EXPECT_EQ(plan.rows[0].fields[0].after, u"ABC123 ガイド");
     ASSERT_TRUE(applyPlan(store.get(), journal.get(), plan, QStringLiteral("width")).ok());
-    EXPECT_EQ(store->FindTrack(p)->V2.Title, u"ABC123 ガイド");
-    EXPECT_EQ(store->FindTrack(p)->V1.Title.bytes(), toTagCodePage(QStringLiteral("ABC123 カタカナ")));
-    EXPECT_EQ(store->FindTrack(p)->V1.Artist.bytes(), QByteArray("x"));
+    EXPECT_EQ(store->findTrack(p)->V2.Title, u"ABC123 ガイド");
+    EXPECT_EQ(store->findTrack(p)->V1.Title.bytes(), toTagCodePage(QStringLiteral("ABC123 カタカナ")));
+    EXPECT_EQ(store->findTrack(p)->V1.Artist.bytes(), QByteArray("x"));
 }
 
 TEST_F(TagTools, NameCollisionsAreFoundBeforeAnythingIsRenamed)
@@ -190,7 +190,7 @@ TEST_F(TagTools, RenamesThatSwapNamesAndChangeCaseRunAndUndo)
     const QString two = add(QStringLiteral("s/02.mp3"), {{"TIT2", QStringLiteral("01")}});
     const QString low = add(QStringLiteral("s/lower.mp3"), {{"TIT2", QStringLiteral("Lower")}});
     const QString weird = add(QStringLiteral("s/w.mp3"), {{"TIT2", QStringLiteral("AC/DC: Live?.")}});
-    TID3ListItem *const oneTrack = store->FindTrack(one);
+    TID3ListItem *const oneTrack = store->findTrack(one);
     NameOptions o;
     o.pattern = QStringLiteral("%title%");
     const Plan plan = planNameFromTags(tracksOf({one, two, low, weird}), o, pref());
@@ -200,17 +200,17 @@ TEST_F(TagTools, RenamesThatSwapNamesAndChangeCaseRunAndUndo)
     const ApplyOutcome out = applyPlan(store.get(), journal.get(), plan, QStringLiteral("names"));
     ASSERT_TRUE(out.ok()) << out.save.failureList().toStdString();
     EXPECT_EQ(out.moved.size(), 4);
-    EXPECT_EQ(store->FindTrack(two), oneTrack); // the same record, re-keyed
+    EXPECT_EQ(store->findTrack(two), oneTrack); // the same record, re-keyed
     EXPECT_EQ(oneTrack->FileName, two);
-    EXPECT_EQ(store->FindTrack(one)->V2.Title, u"01");
+    EXPECT_EQ(store->findTrack(one)->V2.Title, u"01");
     EXPECT_TRUE(QFileInfo::exists(music(QStringLiteral("s/Lower.mp3"))));
-    EXPECT_FALSE(store->FindTrack(low));
+    EXPECT_FALSE(store->findTrack(low));
 
     const UndoOutcome undo = undoLastSave(*store, *journal);
     EXPECT_EQ(undo.moved.size(), 4);
     EXPECT_TRUE(undo.failed.isEmpty()) << undo.failed.join(u'\n').toStdString();
-    EXPECT_EQ(store->FindTrack(one), oneTrack);
-    EXPECT_EQ(store->FindTrack(one)->V2.Title, u"02");
+    EXPECT_EQ(store->findTrack(one), oneTrack);
+    EXPECT_EQ(store->findTrack(one)->V2.Title, u"02");
     EXPECT_TRUE(QFileInfo::exists(low));
     EXPECT_TRUE(QFileInfo::exists(weird));
     EXPECT_EQ(QDir(music(QStringLiteral("s"))).entryList(QDir::Files).size(), 4);
@@ -260,15 +260,15 @@ TEST_F(TagTools, MoveTakesCoversAlongRemovesEmptiedFoldersRewritesPlaylistsAndUn
                   + QStringEncoder(QStringEncoder::Utf16LE)
                         .encode(QStringLiteral("../music/宇多田ヒカル/First Love/01.mp3\r\n")));
     EXPECT_EQ(readFile(lists + QStringLiteral("abs.m3u")), (dest + QStringLiteral("02.mp3\r\n#x\r\n")).toUtf8());
-    EXPECT_TRUE(store->FindTrack(dest + QStringLiteral("02.mp3")));
-    EXPECT_FALSE(store->FindTrack(b));
+    EXPECT_TRUE(store->findTrack(dest + QStringLiteral("02.mp3")));
+    EXPECT_FALSE(store->findTrack(b));
 
     const UndoOutcome undo = undoLastSave(*store, *journal);
     EXPECT_TRUE(undo.failed.isEmpty()) << undo.failed.join(u'\n').toStdString();
     EXPECT_TRUE(undo.changedSince.isEmpty());
     EXPECT_EQ(undo.filesRestored.size(), 2);
     for (const QString &p : {a, b, stay})
-        EXPECT_TRUE(store->FindTrack(p) && QFileInfo::exists(p)) << p.toStdString();
+        EXPECT_TRUE(store->findTrack(p) && QFileInfo::exists(p)) << p.toStdString();
     EXPECT_EQ(readFile(music(QStringLiteral("Old/folder.jpg"))), "jpg");
     EXPECT_EQ(readFile(lists + QStringLiteral("u.m3u")), unicode);
     EXPECT_FALSE(QFileInfo::exists(music(QStringLiteral("宇多田ヒカル"))));
@@ -312,7 +312,7 @@ TEST_F(TagTools, ACancelledRunUndoesWhatItDid)
     EXPECT_EQ(undo.moved.size(), 1);
     EXPECT_TRUE(undo.changedSince.isEmpty());
     for (const QString &p : paths)
-        EXPECT_TRUE(QFileInfo::exists(p) && store->FindTrack(p)) << p.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(p) && store->findTrack(p)) << p.toStdString();
     // A file put where a moved one was (by another program) is never replaced by undo.
     const QString d = add(QStringLiteral("c/d.mp3"), {{"TIT2", QStringLiteral("D")}});
     ASSERT_TRUE(applyPlan(store.get(), journal.get(), planNameFromTags(tracksOf({d}), o, pref()), QStringLiteral("d")).ok());

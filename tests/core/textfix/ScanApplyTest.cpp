@@ -269,7 +269,7 @@ TEST(Apply, ARepairRewritesOnlyItsFrameAndKeepsTheOthersBytes)
         ASSERT_EQ(again.frames().size(), 2);
         EXPECT_EQ(uchar(again.frames()[0].data[0]), 1);
         EXPECT_EQ(again.frames()[1].data, QByteArray(1, '\0') + (f == safe ? QByteArray("Best") : album));
-        EXPECT_EQ(store.FindTrack(f)->V2.TextEncoding, 1);
+        EXPECT_EQ(store.findTrack(f)->V2.TextEncoding, 1);
     }
     // A second run finds no title to repair.
     for (const Suspect &s : scanLibrary(store).suspects)
@@ -310,7 +310,7 @@ TEST(Apply, RepairsAreOneSaveThatUndoTakesBack)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(test::readFile(files[i]), before[i]);
     // The library follows the files back.
-    EXPECT_EQ(store.FindTrack(files[0])->V2.TextEncoding, 0);
+    EXPECT_EQ(store.findTrack(files[0])->V2.TextEncoding, 0);
 }
 
 TEST(Apply, ScanApplyThenMutagenReadsTheTrueTextsAndUndoRestoresEveryByte)
