@@ -122,12 +122,9 @@ int runScan(const QStringList &args, bool rebuild)
         return 1;
     progress.finished();
     std::printf("tracks: %lld\nfound: %lld\nread from tags: %lld\nfrom caches: %lld\n%selapsed: %.3f s\n",
-                static_cast<long long>(store.TrackCount()),
-                static_cast<long long>(outcome.files.size()),
-                static_cast<long long>(outcome.readFromTags),
-                static_cast<long long>(outcome.fromLibrary),
-                outcome.cancelled ? "search cancelled\n" : "",
-                clock.nsecsElapsed() / 1e9);
+                static_cast<long long>(store.TrackCount()), static_cast<long long>(outcome.files.size()),
+                static_cast<long long>(outcome.readFromTags), static_cast<long long>(outcome.fromLibrary),
+                outcome.cancelled ? "search cancelled\n" : "", clock.nsecsElapsed() / 1e9);
     for (const QString &f : outcome.missingFolders)
         std::printf("missing folder: %s\n", f.toLocal8Bit().constData());
     // Everything is on disk: the process ends without taking the library

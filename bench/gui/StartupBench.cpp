@@ -75,9 +75,8 @@ int main(int argc, char **argv)
         const QString target = services->session().musicFolder() + QStringLiteral("bench-copied.mp3");
         QFile::remove(target);
         bool shownInViews = false;
-        QObject::connect(&form->live(), &vireo::gui::LiveLibrary::libraryChanged, [&] {
-            shownInViews = services->store()->findTrack(target) != nullptr;
-        });
+        QObject::connect(&form->live(), &vireo::gui::LiveLibrary::libraryChanged,
+                         [&] { shownInViews = services->store()->findTrack(target) != nullptr; });
         QElapsedTimer copied;
         copied.start();
         QFile::copy(copy, target);

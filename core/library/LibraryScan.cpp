@@ -114,8 +114,8 @@ void finishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOut
     host.rebuildViews(wholeLibrary, out);
     if (wholeLibrary)
         store.releaseRetired(); // the views were rebuilt from the library alone
-    out.countText = QStringLiteral("MP3ファイル数：")
-        + QString::number(wholeLibrary ? store.TrackCount() : out.files.size());
+    out.countText =
+        QStringLiteral("MP3ファイル数：") + QString::number(wholeLibrary ? store.TrackCount() : out.files.size());
     host.showTrackCount(out.countText);
     WriteLog(QStringLiteral("MP3ファイル数：") + out.countText);
     WriteLog(QStringLiteral("MP3ファイル読み込みワーク解放"));

@@ -21,9 +21,9 @@ namespace vireo {
 class TID3TagUseful;
 
 struct ScanOutcome {
-    bool searched = false;  // false when CacheOnly kept the disk out of it
-    bool cancelled = false; // the search was cancelled; the files found so far were read
-    QList<FoundFile> files; // the files found, in the order found
+    bool searched = false;      // false when CacheOnly kept the disk out of it
+    bool cancelled = false;     // the search was cancelled; the files found so far were read
+    QList<FoundFile> files;     // the files found, in the order found
     qsizetype readFromTags = 0; // files whose tags were read (new or changed)
     qsizetype fromLibrary = 0;  // files the library already held unchanged
     QStringList missingFolders; // music folders not there: their tracks kept, marked missing
@@ -131,8 +131,8 @@ bool openDefaultFolder(TID3TagUseful &store, const QStringList &musicFolders, bo
                        ScanOutcome *outcome = nullptr, PreparedScan *prepared = nullptr);
 
 // The cache rebuild: empties the library, then opens the default folders.
-bool rebuildCache(TID3TagUseful &store, const QStringList &musicFolders, ScanHost &host,
-                  ScanOutcome *outcome = nullptr, PreparedScan *prepared = nullptr);
+bool rebuildCache(TID3TagUseful &store, const QStringList &musicFolders, ScanHost &host, ScanOutcome *outcome = nullptr,
+                  PreparedScan *prepared = nullptr);
 
 // Files and folders dropped on the track list: each existing file is looked
 // up whatever its extension, each other name is scanned as a whole-library

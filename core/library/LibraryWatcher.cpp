@@ -664,10 +664,9 @@ AppliedChanges ApplyLibraryChanges(TID3TagUseful &store, const LibraryChanges &c
                 break;
             // A file as the library already holds it (the program's own save,
             // a touch) changes nothing.
-            if (const TID3ListItem *t = store.findTrack(c.Path);
-                t && t->Exists && t->FileDate == c.Track->FileDate && t->FileSize == c.Track->FileSize
-                && t->HasV1 == c.Track->HasV1 && t->HasV2 == c.Track->HasV2 && t->V1 == c.Track->V1
-                && t->V2 == c.Track->V2)
+            if (const TID3ListItem *t = store.findTrack(c.Path); t && t->Exists && t->FileDate == c.Track->FileDate
+                && t->FileSize == c.Track->FileSize && t->HasV1 == c.Track->HasV1 && t->HasV2 == c.Track->HasV2
+                && t->V1 == c.Track->V1 && t->V2 == c.Track->V2)
                 break;
             bool added = false;
             store.takeRead(*c.Track, &added);

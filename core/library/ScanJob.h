@@ -111,7 +111,7 @@ private:
 // null) gets what the tag reader found wrong.
 // opened (may be null) tells whether the file could be opened at all.
 std::unique_ptr<TID3ListItem> readTrackFile(const QString &path, int32_t date, QStringList *problems,
-                                           bool *opened = nullptr);
+                                            bool *opened = nullptr);
 // The same from a file already open (path names it in the record and the problems).
 std::unique_ptr<TID3ListItem> readTrackFrom(const ByteSource &file, const QString &path, int32_t date,
                                             QStringList *problems);

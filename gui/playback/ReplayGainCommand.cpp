@@ -160,8 +160,8 @@ bool ReplayGainCommand::start(const Request &request)
     const QList<TID3ListItem *> tracks = request.wholeLibrary || !m_services.tracks
         ? replaygain::libraryTracks(*store)
         : m_services.tracks->selectedTracks();
-    auto inputs = std::make_shared<QList<replaygain::AnalysisInput>>(
-        replaygain::inputsForTracks(tracks, store->preference()));
+    auto inputs =
+        std::make_shared<QList<replaygain::AnalysisInput>>(replaygain::inputsForTracks(tracks, store->preference()));
     replaygain::AnalysisOptions options;
     options.album = request.album;
     options.force = request.force;

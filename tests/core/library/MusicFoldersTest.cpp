@@ -222,9 +222,9 @@ TEST_F(MusicFolders, CancelStopsTheSearchAndLeavesUnreadFilesAsTheLibraryHadThem
     std::vector<TID3ListItem *> before;
     for (qsizetype i = 0; i < store.TrackCount(); ++i)
         before.push_back(store.TrackAt(i));
-    ScanJob job({dir(QStringLiteral("lib"))}, [&](const QString &p) -> std::optional<int32_t> {
-        return store.findTrack(p)->FileDate;
-    }, 1);
+    ScanJob job(
+        {dir(QStringLiteral("lib"))},
+        [&](const QString &p) -> std::optional<int32_t> { return store.findTrack(p)->FileDate; }, 1);
     class CancelAtOnce : public SearchProgress {
     public:
         explicit CancelAtOnce(ScanJob &j) : job(j) {}
