@@ -5,6 +5,7 @@
 #include "core/platform/InstanceLock.h"
 #include "core/platform/Paths.h"
 #include "core/settings/CommaText.h"
+#include "core/settings/LibrarySettingsTable.h"
 #include "core/settings/ProfileFile.h"
 #include "core/settings/SettingsCatalogue.h"
 #include "core/settings/SettingValues.h"

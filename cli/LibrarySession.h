@@ -5,7 +5,7 @@
 // the store reads from this session), both caches loaded; at the end both
 // caches written.
 #include "core/library/LibraryStore.h"
-#include "core/settings/LibrarySettings.h"
+#include "core/library/LibrarySettings.h"
 
 #include <QString>
 #include <QStringList>

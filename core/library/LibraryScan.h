@@ -5,7 +5,7 @@
 // rebuilds its views at the right moment.
 #include "core/library/FindFiles.h"
 #include "core/library/ScanJob.h"
-#include "core/settings/LibrarySettings.h"
+#include "core/library/LibrarySettings.h"
 
 #include <QList>
 #include <QStringList>

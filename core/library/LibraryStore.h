@@ -11,7 +11,7 @@
 #include "core/library/TagCache.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/Result.h"
-#include "core/settings/LibrarySettings.h"
+#include "core/library/LibrarySettings.h"
 
 #include <QString>
 #include <QStringList>

@@ -30,6 +30,8 @@ qsizetype byteOrderMarkSize(ByteOrderMark mark)
 QString decodeUtf16Units(QByteArrayView bytes, bool bigEndian)
 {
     const qsizetype units = bytes.size() / 2;
+    if (units == 0)
+        return QString(); // an empty view may have no data pointer at all
     QString text(units, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     if (bigEndian)

@@ -23,7 +23,7 @@
 // member is stored, its default and its form are declared once, in the
 // group's table (windowSettingsTable, MainWindowSettings.cpp); the comment
 // of each member names its catalogue entry.
-#include "core/settings/LibrarySettings.h"
+#include "core/settings/LibrarySettingsTable.h"
 #include "core/settings/RegManager.h"
 #include "core/settings/SettingValues.h"
 #include "core/settings/SettingsTable.h"

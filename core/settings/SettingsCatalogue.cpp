@@ -5,7 +5,7 @@
 
 #include <QStandardPaths>
 
-#include "core/settings/LibrarySettings.h"
+#include "core/settings/LibrarySettingsTable.h"
 #include "core/settings/MainWindowSettings.h"
 
 #include <algorithm>

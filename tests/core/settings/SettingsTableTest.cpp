@@ -3,7 +3,7 @@
 // value edited by hand into something unreadable falls back by its form's
 // rule while the rest of the file stays byte for byte.
 #include "core/settings/CommaText.h"
-#include "core/settings/LibrarySettings.h"
+#include "core/settings/LibrarySettingsTable.h"
 #include "core/settings/MainWindowSettings.h"
 #include "core/settings/ProfileFile.h"
 #include "tests/core/settings/SettingsFixture.h"

@@ -1,4 +1,4 @@
-#include "core/settings/LibrarySettings.h"
+#include "core/settings/LibrarySettingsTable.h"
 
 #include "core/settings/SettingsTable.h"
 

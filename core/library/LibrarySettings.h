@@ -4,14 +4,9 @@
 // object and reads it live, so a change the options dialog commits reaches
 // the store without a copy.
 // The header holds the plain structure only, so the library store needs
-// nothing else of the settings.
-#include <span>
-
+// nothing of the settings store; its rows are in
+// core/settings/LibrarySettingsTable.h.
 namespace vireo {
-
-template <class G>
-struct SettingRow;
-class TRegManager;
 
 struct LibrarySettings {
     bool preferV2{};        // ID3v2Main: the store's PreferV2 (tag preference 2), and the check of "ID3v2表示"
@@ -31,12 +26,5 @@ struct LibrarySettings {
 // it is on (the start-up scan); SearchDisk always searches the disk and
 // compares dates (a scan the user asks for).
 enum class ScanTrust { AsSet, SearchDisk };
-
-std::span<const SettingRow<LibrarySettings>> librarySettingsTable();
-
-// The library group read from the settings file, with the load's rules.
-void readLibrarySettings(TRegManager &store, LibrarySettings &settings);
-// After a read: a version other than 4 is 3.
-void settleLibrarySettings(LibrarySettings &settings);
 
 } // namespace vireo
