@@ -7,8 +7,8 @@
 #include "core/settings/CommaText.h"
 #include "core/settings/LibrarySettingsTable.h"
 #include "core/settings/ProfileFile.h"
-#include "core/settings/SettingsCatalogue.h"
 #include "core/settings/SettingValues.h"
+#include "core/settings/SettingsCatalogue.h"
 #include "core/settings/TagCodePageSetting.h"
 
 #include <QFileInfo>

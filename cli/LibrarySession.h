@@ -4,8 +4,8 @@
 // settings it follows read (the library group of the settings file, which
 // the store reads from this session), both caches loaded; at the end both
 // caches written.
-#include "core/library/LibraryStore.h"
 #include "core/library/LibrarySettings.h"
+#include "core/library/LibraryStore.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,8 +4,8 @@
 // command line drives them through a ScanHost that shows the progress and
 // rebuilds its views at the right moment.
 #include "core/library/FindFiles.h"
-#include "core/library/ScanJob.h"
 #include "core/library/LibrarySettings.h"
+#include "core/library/ScanJob.h"
 
 #include <QList>
 #include <QStringList>

@@ -6,12 +6,12 @@
 #include "core/formats/ID3v1.h"
 #include "core/library/Compilations.h"
 #include "core/library/EventLog.h"
+#include "core/library/LibrarySettings.h"
 #include "core/library/ListRow.h"
 #include "core/library/TID3List.h"
 #include "core/library/TagCache.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/Result.h"
-#include "core/library/LibrarySettings.h"
 
 #include <QString>
 #include <QStringList>
