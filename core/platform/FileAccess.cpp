@@ -170,16 +170,7 @@ Result openRegularFile(const QString &path, int flags, int &fd, int64_t &size)
 
 Result FileReader::open(const QString &path)
 {
-    close();
-    int fd = -1;
-    int64_t size = 0;
-    if (Result r = openRegularFile(path, O_RDONLY, fd, size); !r)
-        return r;
-    m_fd = fd;
-    m_size = size;
-    m_path = path;
-    ++g_openCount;
-    return Result::success();
+    return openAt(AT_FDCWD, nativePath(path).constData(), path);
 }
 
 Result FileReader::openAt(int dirFd, const char *name, const QString &path)
