@@ -7,7 +7,7 @@
 #include "core/library/TrackRecord.h"
 #include "gui/fileops/CopyTab.h"
 #include "gui/fileops/CopyTabController.h"
-#include "gui/fileops/FileOpsPrompts.h"
+#include "gui/shell/Prompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
             widget.show();
             QApplication::processEvents();
             TAdvancedFileCopy planner;
-            gui::FileOpsPrompts prompts;
+            gui::Prompts prompts;
             gui::CopyTabController controller(widget, planner, prompts);
             QElapsedTimer t;
             t.start();
