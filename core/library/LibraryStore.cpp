@@ -77,8 +77,9 @@ void TID3TagUseful::LoadCaches(const std::function<void()> &cachesRead)
 {
     const bool fresh = m_tracks.Count() == 0;
     WriteLog(QStringLiteral("キャッシュ読み込み処理開始"));
-    tagcache::ReadV1Cache(m_tracks, m_tracks.V1CacheFile, [this](const QString &t) { showNotice(t); });
-    tagcache::ReadV2Cache(m_tracks, m_tracks.V2CacheFile, [this](const QString &t) { showMessage(t); });
+    tagcache::ReadCaches(
+        m_tracks, m_tracks.V1CacheFile, m_tracks.V2CacheFile, [this](const QString &t) { showNotice(t); },
+        [this](const QString &t) { showMessage(t); });
     WriteLog(QStringLiteral("キャッシュ読み込み処理終了"));
     m_cacheLoaded = true;
     if (cachesRead)

@@ -20,6 +20,7 @@
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <type_traits>
 #include <unistd.h>
 
@@ -297,10 +298,125 @@ private:
 } // namespace
 
 namespace {
+// What reading the ID3v2 cache's rows does, in file order: log lines, the
+// version message, rows dropped and rows kept. Done to the library at once
+// (RowsToLibrary), or kept to be done later on the library's thread (KeptRows).
+class V2RowSink {
+public:
+    virtual ~V2RowSink() = default;
+    virtual void log(const QString &line) = 0;
+    virtual void message(const QString &text) = 0;
+    virtual void drop(QStringView path) = 0;
+    virtual void add(QStringView path, int32_t date, TID3v2Record &&record) = 0;
+};
+
+class RowsToLibrary : public V2RowSink {
+public:
+    RowsToLibrary(TID3List &tracks, const std::function<void(const QString &)> &message)
+        : m_tracks(tracks), m_message(message)
+    {}
+    void log(const QString &line) override { WriteLog(line); }
+    void message(const QString &text) override
+    {
+        if (m_message)
+            m_message(text);
+    }
+    void drop(QStringView path) override { m_tracks.Drop(path.toString()); }
+    void add(QStringView path, int32_t date, TID3v2Record &&record) override
+    {
+        if (TID3ListItem *t = findInOrder(path)) {
+            t->V2 = std::move(record);
+            t->HasV2 = true;
+            return;
+        }
+        auto n = std::make_unique<TID3ListItem>(path.toString(), date);
+        n->V2 = std::move(record);
+        n->HasV2 = true;
+        m_tracks.Add(std::move(n));
+    }
+
+private:
+    // The rows come in the library's order, as the ID3v1 cache's did: the
+    // next track is tried (and the few after it, the ones without an ID3v2
+    // tag) before the path is looked up.
+    TID3ListItem *findInOrder(QStringView path)
+    {
+        const qsizetype n = m_tracks.Count();
+        for (qsizetype k = m_cursor; k < n && k < m_cursor + 4; ++k) {
+            TID3ListItem *t = m_tracks.At(k);
+            if (QStringView(t->FileName) == path) {
+                m_cursor = k + 1;
+                return t;
+            }
+        }
+        return m_tracks.Find(path.toString());
+    }
+
+    TID3List &m_tracks;
+    const std::function<void(const QString &)> &m_message;
+    qsizetype m_cursor = 0;
+};
+
+// The steps kept in order, in chunks that are given back as they are
+// replayed. The texts (paths, log lines) are copied into the chunk, since the
+// bytes they were read from are given back while the rest is read.
+class KeptRows : public V2RowSink {
+public:
+    void log(const QString &line) override { keep(Step::Log, line, 0, {}); }
+    void message(const QString &text) override { keep(Step::Message, text, 0, {}); }
+    void drop(QStringView path) override { keep(Step::Drop, path, 0, {}); }
+    void add(QStringView path, int32_t date, TID3v2Record &&record) override
+    {
+        keep(Step::Add, path, date, std::move(record));
+    }
+    void replay(V2RowSink &into)
+    {
+        for (Chunk &chunk : m_chunks) {
+            for (Step &step : chunk.steps) {
+                const QStringView text = QStringView(chunk.texts).sliced(step.at, step.size);
+                switch (step.kind) {
+                case Step::Log: into.log(text.toString()); break;
+                case Step::Message: into.message(text.toString()); break;
+                case Step::Drop: into.drop(text); break;
+                case Step::Add: into.add(text, step.date, std::move(step.record)); break;
+                }
+            }
+            chunk = Chunk{};
+        }
+        m_chunks = {};
+    }
+
+private:
+    struct Step {
+        enum Kind : uint8_t { Log, Message, Drop, Add } kind = Log;
+        int32_t date = 0;
+        qsizetype at = 0, size = 0; // the text in the chunk's texts
+        TID3v2Record record;
+    };
+    struct Chunk {
+        std::vector<Step> steps;
+        QString texts;
+    };
+    static constexpr size_t kChunkSteps = 4096;
+
+    void keep(Step::Kind kind, QStringView text, int32_t date, TID3v2Record &&record)
+    {
+        if (m_chunks.empty() || m_chunks.back().steps.size() == kChunkSteps) {
+            m_chunks.emplace_back();
+            m_chunks.back().steps.reserve(kChunkSteps);
+            m_chunks.back().texts.reserve(qsizetype(kChunkSteps) * 96);
+        }
+        Chunk &chunk = m_chunks.back();
+        chunk.steps.push_back(Step{kind, date, chunk.texts.size(), text.size(), std::move(record)});
+        chunk.texts.append(text);
+    }
+
+    std::vector<Chunk> m_chunks;
+};
+
 // done is told, now and then, that the bytes before a point are read and
 // will not be looked at again.
-void loadV2Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &message,
-                const std::function<void(const char *)> &done)
+void loadV2Rows(V2RowSink &sink, QByteArrayView bytes, const std::function<void(const char *)> &done)
 {
     // UTF-16LE with its mark is read in place on a little-endian machine.
     QString decoded;
@@ -320,27 +436,11 @@ void loadV2Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void
     if (!rows.next(f, line))
         return;
     if (f.isEmpty() || f[0] != kVersion) {
-        WriteLog(QStringLiteral("ID3v2キャッシュ：") + VersionLineProblem(f.isEmpty() ? QStringView() : f[0]));
-        if (message)
-            message(V2VersionMessage());
+        sink.log(QStringLiteral("ID3v2キャッシュ：") + VersionLineProblem(f.isEmpty() ? QStringView() : f[0]));
+        sink.message(V2VersionMessage());
         return;
     }
     SharedValues shared;
-    // The rows come in the library's order, as the ID3v1 cache's did: the
-    // next track is tried (and the few after it, the ones without an ID3v2
-    // tag) before the path is looked up.
-    qsizetype cursor = 0;
-    auto findInOrder = [&](QStringView path) -> TID3ListItem * {
-        const qsizetype n = tracks.Count();
-        for (qsizetype k = cursor; k < n && k < cursor + 4; ++k) {
-            TID3ListItem *t = tracks.At(k);
-            if (QStringView(t->FileName) == path) {
-                cursor = k + 1;
-                return t;
-            }
-        }
-        return tracks.Find(path.toString());
-    };
     const char *doneUpTo = bytes.data();
     constexpr qsizetype kDoneStep = 1 << 20;
     while (rows.next(f, line)) {
@@ -349,9 +449,9 @@ void loadV2Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void
             done(doneUpTo);
         }
         if (f.size() < 15) {
-            WriteLog(QStringLiteral("ID3v2キャッシュ読み込みでエラー発生"));
-            WriteLog(QStringLiteral("エラー行：") + quoteRow(line));
-            WriteLog(QStringLiteral("エラー項目：") + QString::number(f.size()));
+            sink.log(QStringLiteral("ID3v2キャッシュ読み込みでエラー発生"));
+            sink.log(QStringLiteral("エラー行：") + quoteRow(line));
+            sink.log(QStringLiteral("エラー項目：") + QString::number(f.size()));
             continue;
         }
         const std::optional<int32_t> date = cachetext::parseDosDate(f[1]);
@@ -359,18 +459,19 @@ void loadV2Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void
         const std::optional<int> major = f[14].size() >= 7 ? parseNumber(f[14].mid(6, 1), 9) : std::nullopt;
         const std::optional<int> enc = f.size() > 15 ? parseNumber(f[15], 65535) : std::optional<int>(0);
         if (!date || !trackNo || !major || !enc) {
-            WriteLog(QStringLiteral("ID3v2キャッシュの行を読めません：")
+            sink.log(QStringLiteral("ID3v2キャッシュの行を読めません：")
                      + (!date ? QStringLiteral("日付") : QStringLiteral("数値")));
             QStringList owned;
             for (QStringView v : f)
                 owned.append(v.first(qMin<qsizetype>(v.size(), kQuotedRowLength + 1)).toString());
             const QString joined = cachetext::joinFields(owned);
-            WriteLog(line.size() <= kQuotedRowLength ? joined
-                     : joined.left(kQuotedRowLength) + QStringLiteral("…（全%1文字）").arg(line.size()));
+            sink.log(line.size() <= kQuotedRowLength
+                         ? joined
+                         : joined.left(kQuotedRowLength) + QStringLiteral("…（全%1文字）").arg(line.size()));
             continue;
         }
         if (!isCleanPath(f[0])) {
-            WriteLog(QStringLiteral("ID3v2キャッシュの行のパスが文字として正しくないため読み飛ばします：")
+            sink.log(QStringLiteral("ID3v2キャッシュの行のパスが文字として正しくないため読み飛ばします：")
                      + quoteRow(f[0]));
             continue;
         }
@@ -396,20 +497,12 @@ void loadV2Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void
         }
         if (!readingsKnown && !decideOldReadings(r)) {
             // Read from the file again at the next scan, with both its tags.
-            WriteLog(QStringLiteral("ID3v2キャッシュの行は文字の読み方が分からないため、ファイルから読み直します：")
+            sink.log(QStringLiteral("ID3v2キャッシュの行は文字の読み方が分からないため、ファイルから読み直します：")
                      + quoteRow(f[0]));
-            tracks.Drop(f[0].toString());
+            sink.drop(f[0]);
             continue;
         }
-        if (TID3ListItem *t = findInOrder(f[0])) {
-            t->V2 = std::move(r);
-            t->HasV2 = true;
-        } else {
-            auto n = std::make_unique<TID3ListItem>(f[0].toString(), *date);
-            n->V2 = std::move(r);
-            n->HasV2 = true;
-            tracks.Add(std::move(n));
-        }
+        sink.add(f[0], *date, std::move(r));
     }
 }
 
@@ -487,7 +580,8 @@ private:
 
 void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &message)
 {
-    loadV2Rows(tracks, bytes, message, {});
+    RowsToLibrary sink(tracks, message);
+    loadV2Rows(sink, bytes, {});
 }
 
 void ReadV1Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &notice)
@@ -515,17 +609,38 @@ void ReadV1Cache(TID3List &tracks, const QString &file, const std::function<void
     WriteLog(QStringLiteral("キャッシュファイル(ID3v1)の読み込み処理終了"));
 }
 
-void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &message)
+namespace {
+void readV2Rows(V2RowSink &sink, const QString &file)
 {
     if (!QFileInfo::exists(file))
         return;
-    WriteLog(QStringLiteral("キャッシュファイル(ID3v2)の読み込み処理開始"));
+    sink.log(QStringLiteral("キャッシュファイル(ID3v2)の読み込み処理開始"));
     ReleasableBytes bytes;
     if (Result r = bytes.read(file); !r)
-        WriteLog(r.message());
+        sink.log(r.message());
     else
-        loadV2Rows(tracks, bytes.bytes(), message, [&](const char *p) { bytes.releaseBefore(p); });
-    WriteLog(QStringLiteral("キャッシュファイル(ID3v2)の読み込み処理終了"));
+        loadV2Rows(sink, bytes.bytes(), [&](const char *p) { bytes.releaseBefore(p); });
+    sink.log(QStringLiteral("キャッシュファイル(ID3v2)の読み込み処理終了"));
+}
+} // namespace
+
+void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &message)
+{
+    RowsToLibrary sink(tracks, message);
+    readV2Rows(sink, file);
+}
+
+void ReadCaches(TID3List &tracks, const QString &v1File, const QString &v2File,
+                const std::function<void(const QString &)> &notice, const std::function<void(const QString &)> &message)
+{
+    // The ID3v2 rows are read on a thread of their own while the ID3v1 cache
+    // goes into the list; then they are added as ReadV2Cache would have.
+    KeptRows kept;
+    std::thread v2([&kept, &v2File] { readV2Rows(kept, v2File); });
+    ReadV1Cache(tracks, v1File, notice);
+    v2.join();
+    RowsToLibrary sink(tracks, message);
+    kept.replay(sink);
 }
 
 namespace {

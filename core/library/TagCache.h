@@ -28,6 +28,13 @@ void ReadV1Cache(TID3List &tracks, const QString &file, const std::function<void
 // message shows the version-mismatch text to the user.
 void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &message);
 
+// Both caches, as ReadV1Cache and then ReadV2Cache would read them, the
+// ID3v2 one on a second thread while the ID3v1 one is read. notice and
+// message are called on the caller's thread, and the log lines come in the
+// same order.
+void ReadCaches(TID3List &tracks, const QString &v1File, const QString &v2File,
+                const std::function<void(const QString &)> &notice,
+                const std::function<void(const QString &)> &message);
 // The same over bytes already read (the file readers call these).
 // How the path field of an ID3v1 cache row is written: in the tag code
 // page (vireo.3dt), or in UTF-8 for the paths the tag code page cannot hold

@@ -2,6 +2,7 @@
 // Indexes of the library used by the tree builders: each track's preferred
 // album, and which tracks match an artist name through either tag, so that
 // "every later track that matches" is a lookup instead of a scan.
+#include "core/library/TextHash.h"
 #include "core/views/TrackSource.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vireo::views {
@@ -19,24 +21,31 @@ public:
     ArtistIndex(const TrackSource &library, int preference);
 
     const QString &album(qsizetype i) const { return m_texts[m_album[size_t(i)]]; }
-    const QString &albumKey(qsizetype i) const { return m_texts[m_albumKey[size_t(i)]]; }
-    // The fold key of the track's preferred artist.
-    const QString &artistKey(qsizetype i) const { return m_texts[m_artistKey[size_t(i)]]; }
+    // The fold keys of the track's album and preferred artist, as numbers
+    // below keyCount(): equal keys, equal numbers.
+    uint32_t albumKeyId(qsizetype i) const { return m_albumKey[size_t(i)]; }
+    uint32_t artistKeyId(qsizetype i) const { return m_artistKey[size_t(i)]; }
+    uint32_t keyCount() const { return uint32_t(m_texts.size()); }
+    // The number of a text the library holds (a fold key, an album), if any.
+    std::optional<uint32_t> keyId(const QString &text) const;
 
     // Positions after `after`, in library order and each once, of the tracks
-    // whose present ID3v1 or ID3v2 artist equals the artist (given as its fold
-    // key), together with those of compilation group `compilation` when it is not -1.
-    void laterMatches(qsizetype after, const QString &artistFold, int compilation,
+    // whose present ID3v1 or ID3v2 artist has the fold key numbered
+    // artistKey (none: no artist), together with those of compilation group
+    // `compilation` when it is not -1.
+    void laterMatches(qsizetype after, std::optional<uint32_t> artistKey, int compilation,
                       std::vector<qsizetype> &out) const;
 
 private:
     // Each distinct text once (albums and keys repeat over thousands of
     // tracks); the tracks hold positions in it.
     std::vector<QString> m_texts;
+    QHash<TextKey, uint32_t> m_positions;
     std::vector<uint32_t> m_album;
     std::vector<uint32_t> m_albumKey;
     std::vector<uint32_t> m_artistKey;
-    QHash<QString, std::vector<qsizetype>> m_byArtist;
+    // By artist fold key number: the tracks in library order.
+    std::vector<std::vector<qsizetype>> m_byArtist;
     QHash<int, std::vector<qsizetype>> m_byCompilation;
 };
 

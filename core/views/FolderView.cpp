@@ -44,9 +44,10 @@ std::optional<FolderViewResult> BuildFolderView(const TrackSource &library, cons
     const int pref = library.tagPreference();
     const ArtistIndex index(library, pref);
     const HiddenGenres hidden(hiddenGenres);
-    QSet<QString> artistsDone;
-    QSet<QString> albumTreeNames;
-    QSet<QString> currentAlbums;
+    // By the index's key numbers.
+    std::vector<char> artistsDone(index.keyCount(), 0);
+    std::vector<char> albumTreeNames(index.keyCount(), 0);
+    QSet<uint32_t> currentAlbums;
     std::vector<qsizetype> matches;
 
     for (qsizetype i = 0; i < n; ++i) {
@@ -57,16 +58,16 @@ std::optional<FolderViewResult> BuildFolderView(const TrackSource &library, cons
         const QString artist = t->PreferredArtist(pref);
         const QString &album = index.album(i);
         const QString trackFolder = extractFileDir(t->FileName);
-        if (!albumTreeNames.contains(index.albumKey(i))) {
-            albumTreeNames.insert(index.albumKey(i));
+        if (!albumTreeNames[index.albumKeyId(i)]) {
+            albumTreeNames[index.albumKeyId(i)] = 1;
             result.NewAlbumNodes.push_back(makeAlbumNode(album, artist, trackFolder, -1, t->FileName));
         }
-        const QString &artistFold = index.artistKey(i);
-        if (artistsDone.contains(artistFold))
+        const uint32_t artistFold = index.artistKeyId(i);
+        if (artistsDone[artistFold])
             continue;
         if (hidden.hides(v1GenreName(*t)))
             continue;
-        artistsDone.insert(artistFold);
+        artistsDone[artistFold] = 1;
 
         TreeNode artistNode;
         artistNode.Text = artist;
@@ -77,14 +78,14 @@ std::optional<FolderViewResult> BuildFolderView(const TrackSource &library, cons
         artistNode.Data->Count = 1;
         artistNode.Children.push_back(makeAlbumNode(album, artist, trackFolder, -1, t->FileName));
         currentAlbums.clear();
-        currentAlbums.insert(index.albumKey(i));
+        currentAlbums.insert(index.albumKeyId(i));
 
         index.laterMatches(i, artistFold, -1, matches);
         for (qsizetype j : matches) {
             ++artistNode.Data->Count;
-            if (currentAlbums.contains(index.albumKey(j)))
+            if (currentAlbums.contains(index.albumKeyId(j)))
                 continue;
-            currentAlbums.insert(index.albumKey(j));
+            currentAlbums.insert(index.albumKeyId(j));
             artistNode.Children.push_back(
                 makeAlbumNode(index.album(j), artist, extractFileDir(library.trackAt(j)->FileName), -1,
                               library.trackAt(j)->FileName));

@@ -48,19 +48,22 @@ TreeNode makeArtistNode(const QString &artistKey, const QString &folder)
     return node;
 }
 
-// Album names already in a list, compared without regard to case.
-class AlbumNames {
+// Album keys (ArtistIndex numbers) already in a list.
+class AlbumKeys {
 public:
-    bool contains(const QString &key) const { return m_keys.contains(key); }
-    bool insert(const QString &key) // true when new
+    explicit AlbumKeys(uint32_t count) : m_listed(count, 0) {}
+    bool contains(uint32_t key) const { return m_listed[key] == m_list; }
+    bool insert(uint32_t key) // true when new
     {
-        const qsizetype before = m_keys.size();
-        m_keys.insert(key);
-        return m_keys.size() != before;
+        if (m_listed[key] == m_list)
+            return false;
+        m_listed[key] = m_list;
+        return true;
     }
-    void clear() { m_keys.clear(); }
+    void clear() { ++m_list; } // a new list: nothing listed
 private:
-    QSet<QString> m_keys;
+    std::vector<uint32_t> m_listed; // the list each key was last put in
+    uint32_t m_list = 1;
 };
 
 } // namespace
@@ -87,13 +90,15 @@ std::optional<LibraryTrees> BuildTrees(const TrackSource &library, const TreeBui
         artists.push_back(std::move(comp));
     }
 
-    QSet<QString> artistsDone;
-    AlbumNames albumTreeNames;
-    AlbumNames currentAlbums;
+    // Artists by fold key: the index's numbers, and compilation keys the library has no number for.
+    std::vector<char> artistsDone(index.keyCount(), 0);
+    QSet<QString> otherArtistsDone;
+    AlbumKeys albumTreeNames(index.keyCount());
+    AlbumKeys currentAlbums(index.keyCount());
     std::vector<qsizetype> matches;
 
-    auto addAlbum = [&](TreeNode &artistNode, const QString &album, const QString &albumKey,
-                        const QString &artistKey, const QString &file, int compilationIndex) {
+    auto addAlbum = [&](TreeNode &artistNode, const QString &album, uint32_t albumKey, const QString &artistKey,
+                        const QString &file, int compilationIndex) {
         TreeNode albumNode = makeAlbumNode(album, artistKey, extractFileDir(file), compilationIndex, file);
         if (albumTreeNames.insert(albumKey)) {
             TreeNode copy;
@@ -112,14 +117,17 @@ std::optional<LibraryTrees> BuildTrees(const TrackSource &library, const TreeBui
         if (!isTrackVisible(*t, cacheOnly, options.ShowNoExistMP3Data))
             continue;
         const bool inCompilation = t->CompilationIndex != -1;
-        const QString artistFold = inCompilation
-            ? foldKey(kCompilationKeyPrefix + QString::number(t->CompilationIndex))
-            : index.artistKey(i);
-        if (artistsDone.contains(artistFold))
+        const QString compilationFold =
+            inCompilation ? foldKey(kCompilationKeyPrefix + QString::number(t->CompilationIndex)) : QString();
+        const std::optional<uint32_t> artistFold = inCompilation ? index.keyId(compilationFold) : index.artistKeyId(i);
+        if (artistFold ? artistsDone[*artistFold] != 0 : otherArtistsDone.contains(compilationFold))
             continue;
         if (hidden.hides(v1GenreName(*t)))
             continue;
-        artistsDone.insert(artistFold);
+        if (artistFold)
+            artistsDone[*artistFold] = 1;
+        else
+            otherArtistsDone.insert(compilationFold);
         const QString artistKey = inCompilation
             ? kCompilationKeyPrefix + QString::number(t->CompilationIndex)
             : t->PreferredArtist(pref);
@@ -132,14 +140,13 @@ std::optional<LibraryTrees> BuildTrees(const TrackSource &library, const TreeBui
         }
         TreeNode &artistNode = artists[nodePos];
         currentAlbums.clear();
-        addAlbum(artistNode, index.album(i), index.albumKey(i), artistKey, t->FileName, t->CompilationIndex);
+        addAlbum(artistNode, index.album(i), index.albumKeyId(i), artistKey, t->FileName, t->CompilationIndex);
 
         index.laterMatches(i, artistFold, inCompilation ? t->CompilationIndex : -1, matches);
         for (qsizetype j : matches) {
             ++artistNode.Data->Count;
-            if (!currentAlbums.contains(index.albumKey(j))) {
-                addAlbum(artistNode, index.album(j), index.albumKey(j), artistKey,
-                         library.trackAt(j)->FileName, -1);
+            if (!currentAlbums.contains(index.albumKeyId(j))) {
+                addAlbum(artistNode, index.album(j), index.albumKeyId(j), artistKey, library.trackAt(j)->FileName, -1);
             }
         }
         currentAlbums.clear();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace vireo;
 using namespace vireo::test;
 
@@ -234,6 +236,73 @@ TEST_F(TagCache, FilesOfTheOldWriterStillLoad)
     EXPECT_EQ(c->V2.MajorVersion, 4);
     EXPECT_EQ(c->V2.TextEncoding, 1);
     EXPECT_EQ(c->V2.TrackNumber, 0);
+}
+
+// Both caches read at once give what reading one after the other gives: the
+// same tracks in the same order, the same log lines in the same order, and
+// the messages on the caller's thread. The rows here hit every case: rows of
+// both caches in step, ID3v2 rows of tracks the ID3v1 cache lacks, rows out
+// of step, a short row, a row dropped for its readings, a clash of paths.
+TEST_F(TagCache, BothCachesAtOnceReadAsOneAfterTheOther)
+{
+    const QByteArray v1 = QByteArray("vireoCacheVersion2.0.0.0,0\r\n")
+        + "/m/a.mp3,\"2010/05/06 07:08:10\",A,T1,Al,,1999,5,3,1\r\n"
+        + "/m/b.mp3,\"2011/01/01 00:00:00\",B,T2,Al,,2000,255,0,2\r\n"
+        + "/m/only1.mp3,\"2011/01/01 00:00:00\",C,T3,Al,,2000,255,0,2\r\n"
+        + "/m/c.mp3,\"2011/01/01 00:00:00\",D,T4,Al,,2000,255,0,2\r\n" + "/m/short.mp3,\"2011/01/01 00:00:00\"\r\n";
+    const QString v2Text = QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n"
+                                          "/m/a.mp3,\"1999/01/01 00:00:00\",AA,TT,Alb,,,,,,,,,,ID3v2.3,0\r\n"
+                                          "/m/only2.mp3,\"2012/03/04 05:06:08\",X,Y,Z,,,,,,,,,,ID3v2.4,1\r\n"
+                                          "/m/c.mp3,\"1999/01/01 00:00:00\",CC,,Alb,,,,,,,,,,ID3v2.3,0\r\n"
+                                          "/m/b.mp3,\"1999/01/01 00:00:00\",BB,,Alb,,,,,,,,,,ID3v2.3,0\r\n"
+                                          "/m/bad.mp3,\"1999/01/01 00:00:00\",too few\r\n"
+                                          "/m/lost.mp3,\"1999/01/01 00:00:00\",Caf\u30FB,T,,,,,,,,,,,ID3v2.3,0\r\n"
+                                          "/m/only2.mp3,\"2012/03/04 05:06:08\",X2,Y,Z,,,,,,,,,,ID3v2.4,1\r\n");
+    const QString v1File = home.file(QStringLiteral("vireo.3dt"));
+    const QString v2File = home.file(QStringLiteral("vireo.2dt"));
+    writeFile(v1File, v1);
+    for (const QByteArray &v2 : {utf16le(v2Text), utf16le(QStringLiteral("vireoCacheVersion9,0\r\n"))}) {
+        writeFile(v2File, v2);
+        const qsizetype before = logMessages().size();
+        TID3List one;
+        QStringList oneSaid;
+        tagcache::ReadV1Cache(one, v1File, [&](const QString &t) { oneSaid << t; });
+        tagcache::ReadV2Cache(one, v2File, [&](const QString &t) { oneSaid << t; });
+        const QStringList oneLog = logMessages().mid(before);
+        TID3List both;
+        QStringList bothSaid;
+        const auto caller = std::this_thread::get_id();
+        bool onCaller = true;
+        auto say = [&](const QString &t) {
+            bothSaid << t;
+            onCaller = onCaller && std::this_thread::get_id() == caller;
+        };
+        tagcache::ReadCaches(both, v1File, v2File, say, say);
+        EXPECT_EQ(logMessages().mid(before + oneLog.size()), oneLog);
+        EXPECT_FALSE(oneLog.isEmpty());
+        EXPECT_EQ(bothSaid, oneSaid);
+        EXPECT_TRUE(onCaller);
+        ASSERT_EQ(both.Count(), one.Count());
+        for (qsizetype i = 0; i < one.Count(); ++i) {
+            const TID3ListItem *x = one.At(i), *y = both.At(i);
+            EXPECT_EQ(y->FileName, x->FileName) << i;
+            EXPECT_EQ(y->FileDate, x->FileDate) << i;
+            EXPECT_EQ(y->HasV1, x->HasV1) << i;
+            EXPECT_EQ(y->HasV2, x->HasV2) << i;
+            EXPECT_EQ(y->V1, x->V1) << i;
+            EXPECT_EQ(y->V2, x->V2) << i;
+        }
+    }
+    // What the rows hold, so that the comparison above compares something.
+    writeFile(v2File, utf16le(v2Text));
+    TID3List both;
+    tagcache::ReadCaches(both, v1File, v2File, {}, {});
+    ASSERT_GE(both.Count(), 5);
+    EXPECT_EQ(both.At(0)->V2.Artist, u"AA");
+    EXPECT_EQ(both.Find(QStringLiteral("/m/b.mp3"))->V2.Artist, u"BB");
+    EXPECT_EQ(both.Find(QStringLiteral("/m/only2.mp3"))->V2.Artist, u"X2");
+    EXPECT_EQ(both.Find(QStringLiteral("/m/lost.mp3")), nullptr);
+    EXPECT_FALSE(both.Find(QStringLiteral("/m/only1.mp3"))->HasV2);
 }
 
 TEST_F(TagCache, OldSplitRowsAreLoggedAndTheRestLoads)

@@ -4,6 +4,7 @@
 #include "tests/core/views/TreeCompare.h"
 #include "tests/core/views/ViewsTestLibrary.h"
 
+#include "core/platform/CodePage.h"
 #include "core/views/TreeBuilder.h"
 #include "core/views/ViewTexts.h"
 
@@ -239,7 +240,7 @@ void fillRandom(RandomLibrary &r, std::mt19937 &rng, int size)
             s.V1Artist = pick(rng, artists);
             s.V1Album = pick(rng, albums);
         }
-        if (tags >= 20) {
+        if (tags >= 20 && tags < 96) { // the last few have no tag at all
             s.V2Artist = pick(rng, artists);
             s.V2Album = pick(rng, albums);
         }
@@ -247,7 +248,23 @@ void fillRandom(RandomLibrary &r, std::mt19937 &rng, int size)
             s.Compilation = pct(rng) % 3;
         s.Exists = pct(rng) >= 15;
         s.Genre = std::vector<int>{0, 13, 17, 255}[size_t(pct(rng) % 4)];
-        r.lib.add(s);
+        // Equal texts that are separate copies, as tracks read from files hold them
+        // (the cache's rows share one copy).
+        if (s.V2Artist && pct(rng) < 30)
+            s.V2Artist = QString(s.V2Artist->constData(), s.V2Artist->size());
+        if (s.V2Album && pct(rng) < 30)
+            s.V2Album = QString(s.V2Album->constData(), s.V2Album->size());
+        TID3ListItem *t = r.lib.add(s);
+        const int odd = pct(rng);
+        if (t->HasV1 && odd < 15) {
+            // The same bytes read another way are another text.
+            t->V1.Album.setReading(TextReading::Latin1);
+            t->V1.Artist.setReading(TextReading::Latin1);
+        } else if (!t->HasV1 && odd < 25) {
+            // A removed ID3v1 tag leaves its values behind; they are not the track's.
+            t->V1.Artist = toTagCodePage(QStringLiteral("Stale"));
+            t->V1.Album = toTagCodePage(QStringLiteral("Stale"));
+        }
     }
     r.lib.setPreferV2(pct(rng) < 50);
     r.lib.setCacheOnly(pct(rng) < 20);
