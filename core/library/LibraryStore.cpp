@@ -77,7 +77,7 @@ void TID3TagUseful::LoadCaches(const std::function<void()> &cachesRead)
 {
     const bool fresh = m_tracks.Count() == 0;
     WriteLog(QStringLiteral("キャッシュ読み込み処理開始"));
-    tagcache::ReadCaches(
+    tagcache::readCaches(
         m_tracks, m_tracks.V1CacheFile, m_tracks.V2CacheFile, [this](const QString &t) { showNotice(t); },
         [this](const QString &t) { showMessage(t); });
     WriteLog(QStringLiteral("キャッシュ読み込み処理終了"));

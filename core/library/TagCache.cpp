@@ -630,7 +630,7 @@ void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void
     readV2Rows(sink, file);
 }
 
-void ReadCaches(TID3List &tracks, const QString &v1File, const QString &v2File,
+void readCaches(TID3List &tracks, const QString &v1File, const QString &v2File,
                 const std::function<void(const QString &)> &notice, const std::function<void(const QString &)> &message)
 {
     // The ID3v2 rows are read on a thread of their own while the ID3v1 cache

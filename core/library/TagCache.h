@@ -32,7 +32,7 @@ void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void
 // ID3v2 one on a second thread while the ID3v1 one is read. notice and
 // message are called on the caller's thread, and the log lines come in the
 // same order.
-void ReadCaches(TID3List &tracks, const QString &v1File, const QString &v2File,
+void readCaches(TID3List &tracks, const QString &v1File, const QString &v2File,
                 const std::function<void(const QString &)> &notice,
                 const std::function<void(const QString &)> &message);
 // The same over bytes already read (the file readers call these).

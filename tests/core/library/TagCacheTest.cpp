@@ -277,7 +277,7 @@ TEST_F(TagCache, BothCachesAtOnceReadAsOneAfterTheOther)
             bothSaid << t;
             onCaller = onCaller && std::this_thread::get_id() == caller;
         };
-        tagcache::ReadCaches(both, v1File, v2File, say, say);
+        tagcache::readCaches(both, v1File, v2File, say, say);
         EXPECT_EQ(logMessages().mid(before + oneLog.size()), oneLog);
         EXPECT_FALSE(oneLog.isEmpty());
         EXPECT_EQ(bothSaid, oneSaid);
@@ -296,7 +296,7 @@ TEST_F(TagCache, BothCachesAtOnceReadAsOneAfterTheOther)
     // What the rows hold, so that the comparison above compares something.
     writeFile(v2File, utf16le(v2Text));
     TID3List both;
-    tagcache::ReadCaches(both, v1File, v2File, {}, {});
+    tagcache::readCaches(both, v1File, v2File, {}, {});
     ASSERT_GE(both.Count(), 5);
     EXPECT_EQ(both.At(0)->V2.Artist, u"AA");
     EXPECT_EQ(both.Find(QStringLiteral("/m/b.mp3"))->V2.Artist, u"BB");
