@@ -1,15 +1,14 @@
 // Times one start of the main window over the program folder in $VIREO_HOME
 // (from process start to the window shown, and the close that writes the
 // settings and caches) and reports the peak memory.
-#include "gui/app/AppServices.h"
-#include "gui/app/VireoApplication.h"
-#include "gui/app/VireoMainForm.h"
-#include "gui/shell/Prompts.h"
 #include "core/app/AppSession.h"
 #include "core/library/LibraryStore.h"
 #include "core/library/LibraryWatcher.h"
+#include "gui/app/AppServices.h"
+#include "gui/app/VireoApplication.h"
+#include "gui/app/VireoMainForm.h"
 #include "gui/library/LiveLibrary.h"
-#include "core/platform/HugePageHeap.h"
+#include "gui/shell/Prompts.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,7 +46,6 @@ long long sinceProcessStart()
 
 int main(int argc, char **argv)
 {
-    vireo::restartWithHugePageHeap(argv);
     QElapsedTimer clock;
     clock.start();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

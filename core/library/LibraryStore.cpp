@@ -77,17 +77,19 @@ void TID3TagUseful::LoadCaches(const std::function<void()> &cachesRead)
 {
     const bool fresh = m_tracks.Count() == 0;
     WriteLog(QStringLiteral("キャッシュ読み込み処理開始"));
+    bool older = false;
     tagcache::readCaches(
         m_tracks, m_tracks.V1CacheFile, m_tracks.V2CacheFile, [this](const QString &t) { showNotice(t); },
-        [this](const QString &t) { showMessage(t); });
+        [this](const QString &t) { showMessage(t); }, &older);
     WriteLog(QStringLiteral("キャッシュ読み込み処理終了"));
     m_cacheLoaded = true;
     if (cachesRead)
         cachesRead();
-    // The library is what the files hold (unless it held tracks before).
-    m_onDisk = fresh ? tagcache::ReadDiskState(tagcache::Fingerprint(m_tracks), m_tracks.V1CacheFile,
-                                               m_tracks.V2CacheFile)
-                     : tagcache::DiskState();
+    // The library is what the files hold (unless it held tracks before, or
+    // rows of an older version were read: the next save writes today's form).
+    m_onDisk = fresh && !older
+        ? tagcache::ReadDiskState(tagcache::Fingerprint(m_tracks), m_tracks.V1CacheFile, m_tracks.V2CacheFile)
+        : tagcache::DiskState();
 }
 
 Result TID3TagUseful::saveCaches()

@@ -204,8 +204,81 @@ QString V1CacheIgnoredMessage(const QString &file, const QString &problem)
     return QStringLiteral("%1: %2。このID3v1キャッシュは使わず、曲はファイルから読み直します").arg(file, problem);
 }
 
-void LoadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &problem,
-                 PathText pathText)
+namespace {
+
+// The bytes of a cache file in pages of their own: the part already read
+// into records goes back to the system while the rest is read, so that a
+// large library's start does not hold the whole file beside its records.
+class ReleasableBytes {
+public:
+    ReleasableBytes() = default;
+    ReleasableBytes(const ReleasableBytes &) = delete;
+    ReleasableBytes &operator=(const ReleasableBytes &) = delete;
+    ~ReleasableBytes()
+    {
+        if (m_data)
+            munmap(m_data, m_mapped);
+    }
+
+    Result read(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return Result::failure(path + QStringLiteral(": ") + f.errorString());
+        const qint64 size = f.size();
+        if (size <= 0) {
+            // Nothing, or a file that does not tell its size: read it whole.
+            m_fallback = f.readAll();
+        } else {
+            const size_t page = size_t(sysconf(_SC_PAGESIZE));
+            m_mapped = (size_t(size) + page - 1) / page * page;
+            void *p = mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) {
+                m_mapped = 0;
+                m_fallback = f.readAll();
+            } else {
+                m_data = static_cast<char *>(p);
+                m_released = m_data;
+                // A file that changed size since: what is there now, up to the size it had.
+                while (m_size < size_t(size)) {
+                    const qint64 got = f.read(m_data + m_size, qint64(size_t(size) - m_size));
+                    if (got <= 0)
+                        break;
+                    m_size += size_t(got);
+                }
+            }
+        }
+        if (f.error() != QFileDevice::NoError)
+            return Result::failure(path + QStringLiteral(": ") + f.errorString());
+        return Result::success();
+    }
+
+    QByteArrayView bytes() const
+    {
+        return m_data ? QByteArrayView(m_data, qsizetype(m_size)) : QByteArrayView(m_fallback);
+    }
+
+    // Gives back the whole pages before p (a point in bytes()).
+    void releaseBefore(const char *p)
+    {
+        if (!m_data || p <= m_released || p > m_data + m_size)
+            return;
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        char *end = m_data + size_t(p - m_data) / page * page;
+        if (end > m_released && madvise(m_released, size_t(end - m_released), MADV_DONTNEED) == 0)
+            m_released = end;
+    }
+
+private:
+    char *m_data = nullptr;
+    size_t m_size = 0, m_mapped = 0;
+    char *m_released = nullptr;
+    QByteArray m_fallback;
+};
+
+// done is told, now and then, that the bytes before a point are read.
+void loadV1Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &problem,
+                PathText pathText, const std::function<void(const char *)> &done, bool *older)
 {
     cachetext::ByteRows rows(bytes);
     QList<QByteArrayView> f;
@@ -225,7 +298,13 @@ void LoadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
             problem(VersionLineProblem(f.isEmpty() ? QString() : fromTagCodePage(f[0])));
         return;
     }
+    const char *doneUpTo = bytes.data();
+    constexpr qsizetype kDoneStep = 1 << 20;
     while (rows.next(f, line)) {
+        if (done && line.data() - doneUpTo > kDoneStep) {
+            doneUpTo = line.data();
+            done(doneUpTo);
+        }
         if (f.size() < 7) {
             WriteLog(QStringLiteral("ID3v1キャッシュ読み込みでエラー発生"));
             WriteLog(QStringLiteral("エラー行：") + quoteRow(line));
@@ -251,6 +330,8 @@ void LoadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
         // an older version, or one whose readings do not make sense, is
         // decided again from its bytes.
         const QByteArrayView readings = f.size() > 10 && f[10].size() == kV1Readings ? f[10] : QByteArrayView();
+        if (readings.isEmpty() && older)
+            *older = true;
         int at = 0;
         for (FixedText<30> *field : {&r.Artist, &r.Title, &r.Album, &r.Comment}) {
             const TextReading reading = readings.isEmpty() ? TextReading::Unknown : readingFromLetter(readings[at]);
@@ -274,6 +355,14 @@ void LoadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
         }
         tracks.FindOrAdd(path, *date)->SetV1(r);
     }
+}
+
+} // namespace
+
+void LoadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &problem,
+                 PathText pathText)
+{
+    loadV1Rows(tracks, bytes, problem, pathText, {}, nullptr);
 }
 
 namespace {
@@ -308,6 +397,8 @@ public:
     virtual void message(const QString &text) = 0;
     virtual void drop(QStringView path) = 0;
     virtual void add(QStringView path, int32_t date, TID3v2Record &&record) = 0;
+    // A row of an older version was read (its readings decided again).
+    bool older = false;
 };
 
 class RowsToLibrary : public V2RowSink {
@@ -495,6 +586,8 @@ void loadV2Rows(V2RowSink &sink, QByteArrayView bytes, const std::function<void(
             r.Readings[size_t(i)] = readingFromLetter(char(f[16][i].unicode()));
             readingsKnown = f[16][i].unicode() == u'-' || r.Readings[size_t(i)] != TextReading::Unknown;
         }
+        if (!readingsKnown)
+            sink.older = true;
         if (!readingsKnown && !decideOldReadings(r)) {
             // Read from the file again at the next scan, with both its tags.
             sink.log(QStringLiteral("ID3v2キャッシュの行は文字の読み方が分からないため、ファイルから読み直します：")
@@ -506,76 +599,6 @@ void loadV2Rows(V2RowSink &sink, QByteArrayView bytes, const std::function<void(
     }
 }
 
-// The bytes of a cache file in pages of their own: the part already read
-// into records goes back to the system while the rest is read, so that a
-// large library's start does not hold the whole file beside its records.
-class ReleasableBytes {
-public:
-    ReleasableBytes() = default;
-    ReleasableBytes(const ReleasableBytes &) = delete;
-    ReleasableBytes &operator=(const ReleasableBytes &) = delete;
-    ~ReleasableBytes()
-    {
-        if (m_data)
-            munmap(m_data, m_mapped);
-    }
-
-    Result read(const QString &path)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return Result::failure(path + QStringLiteral(": ") + f.errorString());
-        const qint64 size = f.size();
-        if (size <= 0) {
-            // Nothing, or a file that does not tell its size: read it whole.
-            m_fallback = f.readAll();
-        } else {
-            const size_t page = size_t(sysconf(_SC_PAGESIZE));
-            m_mapped = (size_t(size) + page - 1) / page * page;
-            void *p = mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p == MAP_FAILED) {
-                m_mapped = 0;
-                m_fallback = f.readAll();
-            } else {
-                m_data = static_cast<char *>(p);
-                m_released = m_data;
-                // A file that changed size since: what is there now, up to the size it had.
-                while (m_size < size_t(size)) {
-                    const qint64 got = f.read(m_data + m_size, qint64(size_t(size) - m_size));
-                    if (got <= 0)
-                        break;
-                    m_size += size_t(got);
-                }
-            }
-        }
-        if (f.error() != QFileDevice::NoError)
-            return Result::failure(path + QStringLiteral(": ") + f.errorString());
-        return Result::success();
-    }
-
-    QByteArrayView bytes() const
-    {
-        return m_data ? QByteArrayView(m_data, qsizetype(m_size)) : QByteArrayView(m_fallback);
-    }
-
-    // Gives back the whole pages before p (a point in bytes()).
-    void releaseBefore(const char *p)
-    {
-        if (!m_data || p <= m_released || p > m_data + m_size)
-            return;
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        char *end = m_data + size_t(p - m_data) / page * page;
-        if (end > m_released && madvise(m_released, size_t(end - m_released), MADV_DONTNEED) == 0)
-            m_released = end;
-    }
-
-private:
-    char *m_data = nullptr;
-    size_t m_size = 0, m_mapped = 0;
-    char *m_released = nullptr;
-    QByteArray m_fallback;
-};
-
 } // namespace
 
 void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &message)
@@ -584,23 +607,26 @@ void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
     loadV2Rows(sink, bytes, {});
 }
 
-void ReadV1Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &notice)
+void ReadV1Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &notice, bool *older)
 {
     if (!QFileInfo::exists(file))
         return;
     WriteLog(QStringLiteral("キャッシュファイル(ID3v1)の読み込み処理開始"));
     auto readOne = [&](const QString &name, PathText pathText) {
-        QByteArray bytes;
-        if (Result r = readSmallFile(name, bytes); !r) {
+        ReleasableBytes bytes;
+        if (Result r = bytes.read(name); !r) {
             WriteLog(r.message());
             return;
         }
-        LoadV1Cache(tracks, bytes, [&](const QString &problem) {
-            const QString text = V1CacheIgnoredMessage(name, problem);
-            WriteLog(text);
-            if (notice)
-                notice(text);
-        }, pathText);
+        loadV1Rows(
+            tracks, bytes.bytes(),
+            [&](const QString &problem) {
+                const QString text = V1CacheIgnoredMessage(name, problem);
+                WriteLog(text);
+                if (notice)
+                    notice(text);
+            },
+            pathText, [&](const char *p) { bytes.releaseBefore(p); }, older);
     };
     readOne(file, PathText::TagCodePage);
     // Rows whose paths the tag code page cannot hold, kept beside the cache.
@@ -624,23 +650,29 @@ void readV2Rows(V2RowSink &sink, const QString &file)
 }
 } // namespace
 
-void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &message)
+void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &message,
+                 bool *older)
 {
     RowsToLibrary sink(tracks, message);
     readV2Rows(sink, file);
+    if (older && sink.older)
+        *older = true;
 }
 
 void readCaches(TID3List &tracks, const QString &v1File, const QString &v2File,
-                const std::function<void(const QString &)> &notice, const std::function<void(const QString &)> &message)
+                const std::function<void(const QString &)> &notice, const std::function<void(const QString &)> &message,
+                bool *older)
 {
     // The ID3v2 rows are read on a thread of their own while the ID3v1 cache
     // goes into the list; then they are added as ReadV2Cache would have.
     KeptRows kept;
     std::thread v2([&kept, &v2File] { readV2Rows(kept, v2File); });
-    ReadV1Cache(tracks, v1File, notice);
+    ReadV1Cache(tracks, v1File, notice, older);
     v2.join();
     RowsToLibrary sink(tracks, message);
     kept.replay(sink);
+    if (older && kept.older)
+        *older = true;
 }
 
 namespace {

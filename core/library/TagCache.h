@@ -24,17 +24,21 @@ inline constexpr char VersionField[] = "vireoCacheVersion2.0.0.0";
 // companion file (UnicodePathsFile) is read right after it.
 // A version line that is wrong or missing is logged with the file's name
 // and the cause, and given to notice.
-void ReadV1Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &notice = {});
+// older is set when a row of an older version was read: its texts' readings
+// were decided again, and the file is worth writing in today's form.
+void ReadV1Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &notice = {},
+                 bool *older = nullptr);
 // message shows the version-mismatch text to the user.
-void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &message);
+void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &message,
+                 bool *older = nullptr);
 
 // Both caches, as ReadV1Cache and then ReadV2Cache would read them, the
 // ID3v2 one on a second thread while the ID3v1 one is read. notice and
 // message are called on the caller's thread, and the log lines come in the
 // same order.
 void readCaches(TID3List &tracks, const QString &v1File, const QString &v2File,
-                const std::function<void(const QString &)> &notice,
-                const std::function<void(const QString &)> &message);
+                const std::function<void(const QString &)> &notice, const std::function<void(const QString &)> &message,
+                bool *older = nullptr);
 // The same over bytes already read (the file readers call these).
 // How the path field of an ID3v1 cache row is written: in the tag code
 // page (vireo.3dt), or in UTF-8 for the paths the tag code page cannot hold

@@ -103,4 +103,42 @@ TEST_F(CacheRewrite, RemovedAndReorderedTracksAreWritten)
     EXPECT_FALSE(again.findTrack(gone));
 }
 
+// Caches written before the readings were kept are read by evidence; the
+// first save writes them in today's form even though no track changed, so
+// that later starts read them as they are. After that they are left alone.
+TEST_F(CacheRewrite, CachesOfAnOlderVersionAreWrittenOnceInTodaysForm)
+{
+    const QByteArray v1 = QByteArray("vireoCacheVersion2.0.0.0,0\r\n")
+        + "/m/a.mp3,\"2010/05/06 07:08:10\",Mot\xF6rhead,T,A,,1999,5,3,1\r\n";
+    writeFile(programPath(u".3dt"), v1);
+    // The ID3v2 cache of today's form, as a save writes it.
+    {
+        TID3List list;
+        TID3ListItem *t = list.Add(std::make_unique<TID3ListItem>(QStringLiteral("/m/a.mp3"), 1));
+        TID3v2Record r;
+        r.Title = QStringLiteral("T");
+        r.MajorVersion = 3;
+        t->SetV2(r);
+        ASSERT_TRUE(tagcache::WriteV2Cache(list, programPath(u".2dt")).ok());
+    }
+    {
+        TID3TagUseful store(programPath(u""));
+        store.setSaveCachesOnDestroy(false);
+        store.LoadCaches();
+        ASSERT_EQ(store.TrackCount(), 1);
+        ASSERT_TRUE(store.saveCaches().ok());
+    }
+    const QByteArray written = readFile(programPath(u".3dt"));
+    EXPECT_NE(written, v1);
+    const Stamp today = stampOf(programPath(u".3dt"));
+    TID3TagUseful again(programPath(u""));
+    again.setSaveCachesOnDestroy(false);
+    again.LoadCaches();
+    ASSERT_EQ(again.TrackCount(), 1);
+    EXPECT_EQ(again.TrackAt(0)->V1.Artist.text(), u"Motörhead");
+    ASSERT_TRUE(again.saveCaches().ok());
+    EXPECT_EQ(stampOf(programPath(u".3dt")), today);
+    EXPECT_EQ(readFile(programPath(u".3dt")), written);
+}
+
 } // namespace
