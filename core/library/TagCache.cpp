@@ -607,7 +607,7 @@ void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<voi
     loadV2Rows(sink, bytes, {});
 }
 
-void ReadV1Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &notice, bool *older)
+void readV1Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &notice, bool *older)
 {
     if (!QFileInfo::exists(file))
         return;
@@ -650,7 +650,7 @@ void readV2Rows(V2RowSink &sink, const QString &file)
 }
 } // namespace
 
-void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &message,
+void readV2Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &message,
                  bool *older)
 {
     RowsToLibrary sink(tracks, message);
@@ -664,10 +664,10 @@ void readCaches(TID3List &tracks, const QString &v1File, const QString &v2File,
                 bool *older)
 {
     // The ID3v2 rows are read on a thread of their own while the ID3v1 cache
-    // goes into the list; then they are added as ReadV2Cache would have.
+    // goes into the list; then they are added as readV2Cache would have.
     KeptRows kept;
     std::thread v2([&kept, &v2File] { readV2Rows(kept, v2File); });
-    ReadV1Cache(tracks, v1File, notice, older);
+    readV1Cache(tracks, v1File, notice, older);
     v2.join();
     RowsToLibrary sink(tracks, message);
     kept.replay(sink);

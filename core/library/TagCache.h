@@ -26,13 +26,13 @@ inline constexpr char VersionField[] = "vireoCacheVersion2.0.0.0";
 // and the cause, and given to notice.
 // older is set when a row of an older version was read: its texts' readings
 // were decided again, and the file is worth writing in today's form.
-void ReadV1Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &notice = {},
+void readV1Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &notice = {},
                  bool *older = nullptr);
 // message shows the version-mismatch text to the user.
-void ReadV2Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &message,
+void readV2Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &message,
                  bool *older = nullptr);
 
-// Both caches, as ReadV1Cache and then ReadV2Cache would read them, the
+// Both caches, as readV1Cache and then readV2Cache would read them, the
 // ID3v2 one on a second thread while the ID3v1 one is read. notice and
 // message are called on the caller's thread, and the log lines come in the
 // same order.

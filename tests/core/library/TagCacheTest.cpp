@@ -266,8 +266,8 @@ TEST_F(TagCache, BothCachesAtOnceReadAsOneAfterTheOther)
         const qsizetype before = logMessages().size();
         TID3List one;
         QStringList oneSaid;
-        tagcache::ReadV1Cache(one, v1File, [&](const QString &t) { oneSaid << t; });
-        tagcache::ReadV2Cache(one, v2File, [&](const QString &t) { oneSaid << t; });
+        tagcache::readV1Cache(one, v1File, [&](const QString &t) { oneSaid << t; });
+        tagcache::readV2Cache(one, v2File, [&](const QString &t) { oneSaid << t; });
         const QStringList oneLog = logMessages().mid(before);
         TID3List both;
         QStringList bothSaid;
@@ -372,7 +372,7 @@ TEST_F(TagCache, V1CacheOfAnotherVersionIsReportedByName)
     writeFile(file, bytes);
     TID3List list;
     QStringList notices;
-    tagcache::ReadV1Cache(list, file, [&](const QString &n) { notices << n; });
+    tagcache::readV1Cache(list, file, [&](const QString &n) { notices << n; });
     EXPECT_EQ(list.Count(), 0);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0].startsWith(file + QStringLiteral(": "))) << qPrintable(notices[0]);
@@ -465,8 +465,8 @@ TEST_F(TagCache, RepeatedPathsUpdateOneTrack)
 TEST_F(TagCache, FilesAreReplacedWholeAndMissingFilesDoNothing)
 {
     TID3List list;
-    tagcache::ReadV1Cache(list, home.file(QStringLiteral("vireo.3dt")));
-    tagcache::ReadV2Cache(list, home.file(QStringLiteral("vireo.2dt")), {});
+    tagcache::readV1Cache(list, home.file(QStringLiteral("vireo.3dt")));
+    tagcache::readV2Cache(list, home.file(QStringLiteral("vireo.2dt")), {});
     EXPECT_EQ(list.Count(), 0);
     EXPECT_TRUE(logMessages().isEmpty());
     TID3ListItem *t = addTrack(list, QStringLiteral("/m/a.mp3"), kDate);
@@ -474,7 +474,7 @@ TEST_F(TagCache, FilesAreReplacedWholeAndMissingFilesDoNothing)
     ASSERT_TRUE(tagcache::WriteV2Cache(list, home.file(QStringLiteral("vireo.2dt"))));
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("vireo.2dt.tmp~"))));
     TID3List back;
-    tagcache::ReadV2Cache(back, home.file(QStringLiteral("vireo.2dt")), {});
+    tagcache::readV2Cache(back, home.file(QStringLiteral("vireo.2dt")), {});
     EXPECT_EQ(back.Count(), 1);
     // A folder where the file should be: the write fails and says so.
     TID3List none;
@@ -500,7 +500,7 @@ TEST_F(TagCache, LargeV2CacheFileReadsBackEveryRow)
     ASSERT_TRUE(tagcache::WriteV2Cache(list, file));
     ASSERT_GT(QFileInfo(file).size(), 4 << 20);
     TID3List back;
-    tagcache::ReadV2Cache(back, file, {});
+    tagcache::readV2Cache(back, file, {});
     ASSERT_EQ(back.Count(), kTracks);
     for (int i = 0; i < kTracks; ++i) {
         const TID3ListItem *t = back.At(i);
@@ -533,7 +533,7 @@ TEST_F(TagCache, UnchangedCachesAreNotRewritten)
     ASSERT_TRUE(tagcache::WriteV2Cache(list, file));
     EXPECT_NE(inodeOf(file), first); // replaced through a new file
     TID3List back;
-    tagcache::ReadV2Cache(back, file, {});
+    tagcache::readV2Cache(back, file, {});
     ASSERT_EQ(back.Count(), 1);
     EXPECT_EQ(back.At(0)->V2.Title, QStringLiteral("u"));
 }
