@@ -330,8 +330,6 @@ void loadV1Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void
         // an older version, or one whose readings do not make sense, is
         // decided again from its bytes.
         const QByteArrayView readings = f.size() > 10 && f[10].size() == kV1Readings ? f[10] : QByteArrayView();
-        if (readings.isEmpty() && older)
-            *older = true;
         int at = 0;
         for (FixedText<30> *field : {&r.Artist, &r.Title, &r.Album, &r.Comment}) {
             const TextReading reading = readings.isEmpty() ? TextReading::Unknown : readingFromLetter(readings[at]);
@@ -348,6 +346,14 @@ void loadV1Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void
             r.Year.set(f[6]);
         r.Genre = uint8_t(*genre);
         r.Track = uint8_t(*track);
+        // Rows of plain ASCII are written without readings today too; any
+        // other row without them was written by an older version.
+        if (readings.isEmpty() && older) {
+            const TextReading decided[] = {r.Artist.reading(), r.Title.reading(), r.Album.reading(),
+                                           r.Comment.reading(), r.Year.reading()};
+            if (!std::all_of(std::begin(decided), std::end(decided), [](TextReading x) { return x == TextReading::Ascii; }))
+                *older = true;
+        }
         const QString path = pathText == PathText::Utf8 ? QString::fromUtf8(f[0]) : fromTagCodePage(f[0]);
         if (pathText == PathText::Utf8 && !isCleanPath(path)) {
             WriteLog(QStringLiteral("ID3v1キャッシュの行のパスが文字として正しくないため読み飛ばします：") + quoteRow(path));
@@ -586,8 +592,6 @@ void loadV2Rows(V2RowSink &sink, QByteArrayView bytes, const std::function<void(
             r.Readings[size_t(i)] = readingFromLetter(char(f[16][i].unicode()));
             readingsKnown = f[16][i].unicode() == u'-' || r.Readings[size_t(i)] != TextReading::Unknown;
         }
-        if (!readingsKnown)
-            sink.older = true;
         if (!readingsKnown && !decideOldReadings(r)) {
             // Read from the file again at the next scan, with both its tags.
             sink.log(QStringLiteral("ID3v2キャッシュの行は文字の読み方が分からないため、ファイルから読み直します：")
@@ -595,6 +599,9 @@ void loadV2Rows(V2RowSink &sink, QByteArrayView bytes, const std::function<void(
             sink.drop(f[0]);
             continue;
         }
+        // Today's writer leaves the readings out only where they go without saying.
+        if (!readingsKnown && !readingsGoWithoutSaying(r))
+            sink.older = true;
         sink.add(f[0], *date, std::move(r));
     }
 }
