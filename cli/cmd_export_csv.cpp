@@ -11,7 +11,7 @@ int cmdExportCsv(const QStringList &args)
         return 2;
     }
     LibrarySession session;
-    if (vireo::Result r = vireo::ExportCsv(session.store(), args.first()); !r) {
+    if (vireo::Result r = vireo::exportCsv(session.store(), args.first()); !r) {
         cliError(r.message());
         session.finish();
         return 1;

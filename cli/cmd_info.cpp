@@ -306,7 +306,7 @@ int cmdInfo(const QStringList &args)
     int failures = 0;
     std::string out;
     FileReport report;
-    report.audio.KeepTags = true;
+    report.audio.keepTags = true;
     for (const QString &path : files) {
         report.path = path;
         report.error.clear();

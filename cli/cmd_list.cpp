@@ -71,7 +71,7 @@ int cmdList(const QStringList &args)
     }
     LibrarySession session;
     const vireo::TID3TagUseful &store = session.store();
-    QStringList keys = vireo::ListRowCaptions();
+    QStringList keys = vireo::listRowCaptions();
     if (!captionKeys)
         for (int c = 0; c < vireo::ListRowCellCount; ++c)
             keys[c] = QLatin1String(kCellKeys[c]);
@@ -85,15 +85,15 @@ int cmdList(const QStringList &args)
             for (int c = 0; c < vireo::ListRowCellCount; ++c) {
                 appendJsonString(line, keys[c]);
                 line += u':';
-                appendJsonString(line, row.Cells[c]);
+                appendJsonString(line, row.cells[c]);
                 line += u',';
             }
-            line += QStringLiteral("\"image\":") + QString::number(row.ImageIndex) + u'}';
+            line += QStringLiteral("\"image\":") + QString::number(row.imageIndex) + u'}';
         } else {
             for (int c = 0; c < vireo::ListRowCellCount; ++c) {
                 if (c)
                     line += u'\t';
-                line += tsvCell(row.Cells[c]);
+                line += tsvCell(row.cells[c]);
             }
         }
         line += u'\n';

@@ -29,11 +29,11 @@ void onSignal(int)
 
 QByteArray plainLine(const vireo::LibraryChange &c)
 {
-    QByteArray line = vireo::LibraryChangeKindName(c.kind);
-    if (!c.From.isEmpty())
-        line += ' ' + c.From.toLocal8Bit() + " ->";
-    if (!c.Path.isEmpty())
-        line += ' ' + c.Path.toLocal8Bit();
+    QByteArray line = vireo::libraryChangeKindName(c.kind);
+    if (!c.from.isEmpty())
+        line += ' ' + c.from.toLocal8Bit() + " ->";
+    if (!c.path.isEmpty())
+        line += ' ' + c.path.toLocal8Bit();
     return line;
 }
 
@@ -76,7 +76,7 @@ int cmdWatch(const QStringList &args)
     QObject::connect(&watcher, &vireo::LibraryWatcher::changed, qApp,
                      [json](const std::shared_ptr<vireo::LibraryChanges> &changes) {
                          for (const vireo::LibraryChange &c : *changes) {
-                             const QByteArray line = json ? vireo::LibraryChangeJson(c) : plainLine(c);
+                             const QByteArray line = json ? vireo::libraryChangeJson(c) : plainLine(c);
                              std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
                              std::fputc('\n', stdout);
                          }

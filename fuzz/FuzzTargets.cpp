@@ -70,7 +70,7 @@ int id3v1(QByteArrayView input)
 int mpeg(QByteArrayView input)
 {
     TMPEGaudio audio;
-    audio.KeepTags = input.size() % 2 == 0;
+    audio.keepTags = input.size() % 2 == 0;
     (void)audio.parse(input);
     const double duration = audio.Duration();
     VIREO_FUZZ_CHECK(!std::isnan(duration) && duration >= 0);
@@ -84,7 +84,7 @@ int mpeg(QByteArrayView input)
     (void)audio.ChannelModeText();
     (void)audio.EmphasisText();
     if (audio.Frame.Found)
-        VIREO_FUZZ_CHECK(audio.Frame.FileOffset >= 0 && audio.Frame.FileOffset < input.size());
+        VIREO_FUZZ_CHECK(audio.Frame.fileOffset >= 0 && audio.Frame.fileOffset < input.size());
     return 0;
 }
 
@@ -114,18 +114,18 @@ int tagcache(QByteArrayView input)
     TID3List tracks;
     int messages = 0;
     if (which == 2)
-        tagcache::LoadV2Cache(tracks, bytes, [&](const QString &) { ++messages; });
+        tagcache::loadV2Cache(tracks, bytes, [&](const QString &) { ++messages; });
     else
-        tagcache::LoadV1Cache(tracks, bytes, [&](const QString &) { ++messages; },
+        tagcache::loadV1Cache(tracks, bytes, [&](const QString &) { ++messages; },
                               which == 1 ? tagcache::PathText::Utf8 : tagcache::PathText::TagCodePage);
     VIREO_FUZZ_CHECK(messages <= 1);
     QByteArray unicodeRows;
-    const QByteArray v1 = tagcache::RenderV1Cache(tracks, &unicodeRows);
-    const QByteArray v2 = tagcache::RenderV2Cache(tracks, true);
+    const QByteArray v1 = tagcache::renderV1Cache(tracks, &unicodeRows);
+    const QByteArray v2 = tagcache::renderV2Cache(tracks, true);
     TID3List again;
-    tagcache::LoadV1Cache(again, v1);
-    tagcache::LoadV1Cache(again, unicodeRows, {}, tagcache::PathText::Utf8);
-    tagcache::LoadV2Cache(again, v2, [](const QString &) { VIREO_FUZZ_CHECK(false); });
+    tagcache::loadV1Cache(again, v1);
+    tagcache::loadV1Cache(again, unicodeRows, {}, tagcache::PathText::Utf8);
+    tagcache::loadV2Cache(again, v2, [](const QString &) { VIREO_FUZZ_CHECK(false); });
     VIREO_FUZZ_CHECK(again.Count() <= tracks.Count());
     return 0;
 }
@@ -150,12 +150,12 @@ int settings(QByteArrayView input)
 // The compilation list (vireo.cpi) from bytes, and its rendering read back.
 int compilations(QByteArrayView input)
 {
-    const QStringList names = CompilationList::Decode(input);
+    const QStringList names = CompilationList::decode(input);
     CompilationList list;
-    list.SetNames(names);
+    list.setNames(names);
     for (const QString &n : names)
-        VIREO_FUZZ_CHECK(list.IndexOf(n) >= 0);
-    VIREO_FUZZ_CHECK(CompilationList::Decode(CompilationList::Encode(names)) == names);
+        VIREO_FUZZ_CHECK(list.indexOf(n) >= 0);
+    VIREO_FUZZ_CHECK(CompilationList::decode(CompilationList::encode(names)) == names);
     return 0;
 }
 

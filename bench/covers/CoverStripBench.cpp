@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         coverBytes += QFileInfo(cover).size();
         list.push_back({QStringLiteral("Album %1").arg(i),
                         views::makeAlbumNode(QStringLiteral("Album %1").arg(i), QStringLiteral("Artist"), folder)
-                            .Data});
+                            .data});
     }
     std::printf("albums %d, cover files %.1f MB\n", albums, coverBytes / 1048576.0);
 

@@ -47,9 +47,9 @@ int main(int argc, char **argv)
         tracks.push_back(std::make_unique<TID3ListItem>(path, 1));
         tracks.back()->FileSize = 4000000 + i;
         ListRow &r = rows[size_t(i)];
-        r.Data = tracks.back().get();
-        r.Cells = QStringList(ListRowCellCount, QStringLiteral("text %1").arg(i));
-        r.ImageIndex = RowImageV2;
+        r.data = tracks.back().get();
+        r.cells = QStringList(ListRowCellCount, QStringLiteral("text %1").arg(i));
+        r.imageIndex = RowImageV2;
         selection.push_back(&r);
     }
 

@@ -85,7 +85,7 @@ void Reload2000Playlists(benchmark::State &state)
     World &w = world();
     playlists::PlaylistFiles files;
     for (auto _ : state) {
-        files.Reload(w.lists);
+        files.reload(w.lists);
         benchmark::DoNotOptimize(files.Count());
     }
     state.counters["playlists"] = double(files.Count());
@@ -95,7 +95,7 @@ BENCHMARK(Reload2000Playlists)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void Show10000EntryPlaylist(benchmark::State &state)
 {
     World &w = world();
-    auto list = TM3UFile::Create(w.bigList);
+    auto list = TM3UFile::create(w.bigList);
     if (!list) {
         state.SkipWithError("cannot read the big playlist");
         return;
@@ -107,7 +107,7 @@ void Show10000EntryPlaylist(benchmark::State &state)
     browse.table().setSortKey(2); // the default LastSortColumn
     const qsizetype before = w.store->TrackCount();
     for (auto _ : state) {
-        browse.showPlaylist(files.Show(*w.store, *list));
+        browse.showPlaylist(files.show(*w.store, *list));
         benchmark::DoNotOptimize(browse.table().rowCount());
     }
     state.counters["rows"] = browse.table().rowCount();

@@ -37,7 +37,7 @@ Library &library()
         flags.preferV2 = true;
         l.store->followSettings(flags);
         for (const FoundFile &f : FindFiles(l.music, u".mp3").files)
-            l.tracks.append(l.store->FindOrRead(f.Path, f.Date, f.Size));
+            l.tracks.append(l.store->FindOrRead(f.path, f.date, f.Size));
         return l;
     }();
     return lib;

@@ -62,13 +62,13 @@ void fill(TID3TagUseful &store, int count)
         v2.Artist = artist;
         v2.Album = album;
         for (V2Text f : {V2Text::Title, V2Text::Artist, V2Text::Album})
-            v2.Readings[size_t(f)] = TextReading::Utf16;
+            v2.readings[size_t(f)] = TextReading::Utf16;
         if (kind == 0) {         // Shift-JIS in encoding 0: read right here, wrong elsewhere
             v2.TextEncoding = 0;
             for (V2Text f : {V2Text::Title, V2Text::Artist, V2Text::Album}) {
                 const EvidenceReading e = readByEvidence(encodeWith("CP932", v2.text(f)));
                 v2.setText(f, e.text);
-                v2.Readings[size_t(f)] = e.reading;
+                v2.readings[size_t(f)] = e.reading;
             }
         } else if (kind == 1) {  // Shift-JIS read as CP1252 by another program
             v2.Title = QString::fromLatin1(encodeWith("CP932", title)); // close enough for timing
@@ -77,7 +77,7 @@ void fill(TID3TagUseful &store, int count)
             v2.Title = decodeWith("CP1252", title.toUtf8());
         } else if (kind == 5) {  // UTF-8 in encoding 0 (the reading keeps the bytes)
             v2.TextEncoding = 0;
-            v2.Readings[size_t(V2Text::Title)] = TextReading::Utf8;
+            v2.readings[size_t(V2Text::Title)] = TextReading::Utf8;
         }
         v1.Title = kind == 3 ? title.toUtf8() : encodeWith("CP932", title);
         v1.Artist = encodeWith("CP932", artist);
@@ -86,7 +86,7 @@ void fill(TID3TagUseful &store, int count)
         if (kind != 4)
             t->SetV2(v2);
         t->Exists = true;
-        store.Tracks().Add(std::move(t));
+        store.Tracks().add(std::move(t));
     }
 }
 

@@ -95,9 +95,9 @@ struct Library {
         source.setRowFiller([s](const TID3ListItem *t, bool markMissing, bool showV2) {
             const ListRow row = s->FillListRow(const_cast<TID3ListItem *>(t), markMissing, showV2);
             TrackRow out;
-            out.ImageIndex = row.ImageIndex;
-            for (int c = 0; c < TrackRow::CellCount && c < row.Cells.size(); ++c)
-                out.Cells[size_t(c)] = row.Cells[c];
+            out.imageIndex = row.imageIndex;
+            for (int c = 0; c < TrackRow::CellCount && c < row.cells.size(); ++c)
+                out.cells[size_t(c)] = row.cells[c];
             return out;
         });
     }
@@ -115,8 +115,8 @@ void BM_BuildTrees(benchmark::State &state)
     size_t artists = 0, albums = 0;
     for (auto _ : state) {
         auto trees = BuildTrees(lib.source, {});
-        artists = trees->ArtistTree.size();
-        albums = trees->AlbumTree.size();
+        artists = trees->artistTree.size();
+        albums = trees->albumTree.size();
         benchmark::DoNotOptimize(trees);
     }
     state.counters["artists"] = double(artists);
@@ -144,8 +144,8 @@ void BM_SortTrees(benchmark::State &state)
         state.PauseTiming();
         LibraryTrees copy = *trees;
         state.ResumeTiming();
-        sortArtistTree(copy.ArtistTree);
-        sortTreeNodes(copy.AlbumTree);
+        sortArtistTree(copy.artistTree);
+        sortTreeNodes(copy.albumTree);
     }
 }
 BENCHMARK(BM_SortTrees)->Unit(benchmark::kMillisecond);
@@ -176,7 +176,7 @@ void BM_WholeLibraryViewAllCells(benchmark::State &state)
         browse.showWholeLibrary();
         int n = 0;
         for (int r = 0; r < browse.table().rowCount(); ++r)
-            n += browse.table().row(r).ImageIndex;
+            n += browse.table().row(r).imageIndex;
         benchmark::DoNotOptimize(n);
     }
 }
@@ -222,8 +222,8 @@ void BM_SelectArtist(benchmark::State &state)
     browse.table().setSortKey(2);
     size_t i = 1;
     for (auto _ : state) {
-        const TreeNode &node = trees->ArtistTree[i];
-        i = 1 + (i + 37) % (trees->ArtistTree.size() - 1);
+        const TreeNode &node = trees->artistTree[i];
+        i = 1 + (i + 37) % (trees->artistTree.size() - 1);
         browse.selectArtistTreeNode({&node, nullptr});
         benchmark::DoNotOptimize(browse.table().rowCount());
     }
@@ -234,12 +234,12 @@ void BM_Search(benchmark::State &state)
 {
     Library &lib = library();
     SearchRequest r;
-    r.Text = QStringLiteral("ベスト 7");
+    r.text = QStringLiteral("ベスト 7");
     r.V1 = r.V2 = true;
-    r.Fields = SearchArtist | SearchTitle | SearchAlbum;
+    r.fields = SearchArtist | SearchTitle | SearchAlbum;
     size_t found = 0;
     for (auto _ : state)
-        found = SearchTracks(lib.source, r).size();
+        found = searchTracks(lib.source, r).size();
     state.counters["found"] = double(found);
 }
 BENCHMARK(BM_Search)->Unit(benchmark::kMillisecond);

@@ -62,7 +62,7 @@ int cmdCopy(const QStringList &args)
         cliError(QStringLiteral("usage: vireo-cli copy [--json] [--force] [--no-sync] --to DIR FILE..."));
         return 2;
     }
-    if (Result r = CheckCopyDestination(destination); !r) {
+    if (Result r = checkCopyDestination(destination); !r) {
         cliError(r.message());
         return 2;
     }
@@ -73,18 +73,18 @@ int cmdCopy(const QStringList &args)
         planner.AddPlanned(FileSizeOf(file));
     const CopySpaceView space = planner.ShowCopySpace();
     if (asJson)
-        out(json({{"planned", double(planner.Planned())}, {"free", double(planner.DriveFree())},
-                  {"total", double(planner.DriveTotal())}, {"text", space.text}}));
+        out(json({{"planned", double(planner.planned())}, {"free", double(planner.driveFree())},
+                  {"total", double(planner.driveTotal())}, {"text", space.text}}));
     else
         out(QStringLiteral("space: ") + space.text);
-    if (planner.ExceedsFreeSpace() && !force) {
+    if (planner.exceedsFreeSpace() && !force) {
         cliError(QStringLiteral("the files need more space than the destination has free (use --force to copy anyway)"));
         return 1;
     }
 
-    const QList<int> bad = FindUnwritableNames(files, fileSystemKindOf(destination));
+    const QList<int> bad = findUnwritableNames(files, fileSystemKindOf(destination));
     if (!bad.isEmpty())
-        cliError(UnwritableNamesMessage(files, bad));
+        cliError(unwritableNamesMessage(files, bad));
 
     OrderedCopy copy(destination, files, bad);
     copy.setSync(sync);
@@ -94,7 +94,7 @@ int cmdCopy(const QStringList &args)
     const auto showProgress = [&](int done) {
         line.update(QStringLiteral("copy"), done, files.size(),
                     formatMegabytes(bytesDone, true) + QStringLiteral(" / ")
-                        + formatMegabytes(planner.Planned(), true));
+                        + formatMegabytes(planner.planned(), true));
     };
     showProgress(0);
     const CopySummary summary = copy.run([&](int i, const QString &target, const Result &r) {

@@ -21,7 +21,7 @@ int cmdTrash(const QStringList &args)
     QStringList paths;
     for (const QString &a : args)
         paths << QFileInfo(a).absoluteFilePath();
-    const TrashReport report = TrashFiles(paths);
+    const TrashReport report = trashFiles(paths);
     for (const QString &path : report.trashed)
         std::printf("trashed %s\n", path.toUtf8().constData());
     for (const auto &[path, cause] : report.refused)

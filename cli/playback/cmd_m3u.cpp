@@ -35,12 +35,12 @@ int m3uShow(const QStringList &args)
     if (file.isEmpty())
         return 2;
     const QString path = QFileInfo(file).absoluteFilePath();
-    auto m3u = vireo::TM3UFile::Create(path);
+    auto m3u = vireo::TM3UFile::create(path);
     if (!m3u) {
         cliError(m3u.message());
         return 1;
     }
-    const QStringList &entries = m3u->Entries();
+    const QStringList &entries = m3u->entries();
     if (json) {
         QJsonArray arr;
         for (const QString &e : entries) {
@@ -79,7 +79,7 @@ int m3uWrite(const QStringList &args)
         else
             paths << args[i];
     }
-    vireo::Result r = unicode ? vireo::TM3UFile(out, paths).Save()
+    vireo::Result r = unicode ? vireo::TM3UFile(out, paths).save()
                               : vireo::writePlainPlaylist(out, paths);
     if (!r) {
         cliError(r.message());

@@ -89,7 +89,7 @@ int cmdPlay(const QStringList &args)
         playing = p->FileName();
         playingOn = p;
         lastSeconds = 0;
-        cliPrint(QStringLiteral("playing %1 length %2").arg(playing).arg(p->Length()));
+        cliPrint(QStringLiteral("playing %1 length %2").arg(playing).arg(p->length()));
     };
 
     QEventLoop loop;

@@ -19,7 +19,7 @@ int cmdRemote(const QStringList &args)
     int status = 0;
     for (const QString &file : args.mid(1)) {
         const QString path = QFileInfo(file).absoluteFilePath();
-        if (!remote.AddFile(path)) {
+        if (!remote.addFile(path)) {
             cliError(remote.player().isEmpty()
                          ? QStringLiteral("remote: no running player with an editable track list")
                          : QStringLiteral("remote: %1 did not take %2").arg(remote.player(), path));

@@ -27,26 +27,26 @@ int cmdPlaylists(const QStringList &args)
     const QString folder = LibrarySession::setting(QStringLiteral("MP3Param"), QStringLiteral("FavDir"),
                                                    vireo::defaultPlaylistFolder());
     vireo::playlists::PlaylistFiles files;
-    const vireo::playlists::ReloadOutcome outcome = files.Reload(folder);
-    for (const QString &skipped : outcome.Skipped)
+    const vireo::playlists::ReloadOutcome outcome = files.reload(folder);
+    for (const QString &skipped : outcome.skipped)
         cliError(skipped);
     if (json) {
         QJsonArray list;
         for (const vireo::playlists::PlaylistPtr &p : files.files()) {
             QJsonObject o;
-            o[QStringLiteral("name")] = vireo::playlists::PlaylistFiles::Caption(*p);
+            o[QStringLiteral("name")] = vireo::playlists::PlaylistFiles::caption(*p);
             o[QStringLiteral("path")] = p->FileName();
-            o[QStringLiteral("entries")] = int(p->Entries().size());
+            o[QStringLiteral("entries")] = int(p->entries().size());
             list.append(o);
         }
         QJsonObject root;
         root[QStringLiteral("folder")] = folder;
         root[QStringLiteral("playlists")] = list;
-        root[QStringLiteral("skipped")] = QJsonArray::fromStringList(outcome.Skipped);
+        root[QStringLiteral("skipped")] = QJsonArray::fromStringList(outcome.skipped);
         cliPrint(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)).trimmed());
     } else {
         for (const vireo::playlists::PlaylistPtr &p : files.files())
-            cliPrint(QString::number(p->Entries().size()) + u'\t' + p->FileName());
+            cliPrint(QString::number(p->entries().size()) + u'\t' + p->FileName());
     }
     return 0;
 }

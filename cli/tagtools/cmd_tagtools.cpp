@@ -107,9 +107,9 @@ std::optional<QList<TID3ListItem *>> gatherTracks(LibrarySession &session, const
             QCollator order;
             order.setNumericMode(true);
             std::stable_sort(found.begin(), found.end(),
-                             [&](const FoundFile &x, const FoundFile &y) { return order.compare(x.Path, y.Path) < 0; });
+                             [&](const FoundFile &x, const FoundFile &y) { return order.compare(x.path, y.path) < 0; });
             for (const FoundFile &f : found)
-                take(f.Path, f.Date, f.Size);
+                take(f.path, f.date, f.Size);
         } else if (st.isRegular) {
             take(path, st.dosDate, st.size);
         } else {

@@ -12,9 +12,9 @@ CoverSearchSubject subjectOfTrack(const TID3ListItem &track, int preference)
 
 CoverSearchSubject subjectOfAlbum(const views::AlbumEntry &cell)
 {
-    if (!cell.Data)
+    if (!cell.data)
         return {};
-    return {cell.Data->Artist, cell.Name, cell.Data->Folder};
+    return {cell.data->Artist, cell.Name, cell.data->Folder};
 }
 
 } // namespace vireo::coverart

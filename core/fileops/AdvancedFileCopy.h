@@ -41,14 +41,14 @@ public:
     // is full; otherwise planned * 100 / free.
     int FillPercent() const;
     // The planned size passes the free space ("コピー開始" asks first).
-    bool ExceedsFreeSpace() const { return m_free < m_planned; }
+    bool exceedsFreeSpace() const { return m_free < m_planned; }
 
     CopySpaceView ShowCopySpace() const;
 
-    const QString &Destination() const { return m_destination; }
-    int64_t DriveTotal() const { return m_total; }
-    int64_t DriveFree() const { return m_free; }
-    int64_t Planned() const { return m_planned; }
+    const QString &destination() const { return m_destination; }
+    int64_t driveTotal() const { return m_total; }
+    int64_t driveFree() const { return m_free; }
+    int64_t planned() const { return m_planned; }
 
 private:
     SpaceQuery m_query;

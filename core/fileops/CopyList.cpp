@@ -6,21 +6,21 @@
 
 namespace vireo {
 
-QString CopyRow::path() const { return Data ? Data->FileName : QString(); }
+QString CopyRow::path() const { return data ? data->FileName : QString(); }
 
 int CopyList::appendRows(const std::vector<const ListRow *> &selectedInDisplayOrder)
 {
     int appended = 0;
     m_rows.reserve(m_rows.size() + selectedInDisplayOrder.size());
     for (const ListRow *source : selectedInDisplayOrder) {
-        if (!source || !source->Data || source->ImageIndex == RowImageMissing)
+        if (!source || !source->data || source->imageIndex == RowImageMissing)
             continue;
         CopyRow row;
-        row.Data = source->Data;
-        row.Cells = source->Cells;
-        row.ImageIndex = source->ImageIndex;
-        row.Size = source->Data->FileSize;
-        row.Caption = QString::number(m_rows.size() + 1);
+        row.data = source->data;
+        row.cells = source->cells;
+        row.imageIndex = source->imageIndex;
+        row.Size = source->data->FileSize;
+        row.caption = QString::number(m_rows.size() + 1);
         m_planner.AddPlanned(row.Size);
         m_rows.push_back(std::move(row));
         ++appended;
@@ -31,8 +31,8 @@ int CopyList::appendRows(const std::vector<const ListRow *> &selectedInDisplayOr
 void CopyList::swapWithNext(int index)
 {
     std::swap(m_rows[size_t(index)], m_rows[size_t(index) + 1]);
-    m_rows[size_t(index)].Caption = QString::number(index + 1);
-    m_rows[size_t(index) + 1].Caption = QString::number(index + 2);
+    m_rows[size_t(index)].caption = QString::number(index + 1);
+    m_rows[size_t(index) + 1].caption = QString::number(index + 2);
 }
 
 int CopyList::moveUp(int index)
@@ -77,7 +77,7 @@ void CopyList::clear()
 void CopyList::setCopied(int index, bool copied)
 {
     if (index >= 0 && index < count())
-        m_rows[size_t(index)].Copied = copied;
+        m_rows[size_t(index)].copied = copied;
 }
 
 QStringList CopyList::paths() const
@@ -93,7 +93,7 @@ int CopyList::removeTracks(const std::vector<const TID3ListItem *> &tracks)
 {
     std::vector<int> doomed;
     for (int i = 0; i < count(); ++i) {
-        if (std::find(tracks.begin(), tracks.end(), m_rows[size_t(i)].Data) != tracks.end())
+        if (std::find(tracks.begin(), tracks.end(), m_rows[size_t(i)].data) != tracks.end())
             doomed.push_back(i);
     }
     removeRows(doomed);
@@ -106,14 +106,14 @@ int CopyList::relink(const std::function<TID3ListItem *(const QString &path)> &f
     std::vector<int> doomed;
     for (int i = 0; i < count(); ++i) {
         CopyRow &row = m_rows[size_t(i)];
-        if (!row.Data)
+        if (!row.data)
             continue;
-        TID3ListItem *now = find(row.Data->FileName);
-        if (now == row.Data)
+        TID3ListItem *now = find(row.data->FileName);
+        if (now == row.data)
             continue;
         ++changed;
         if (now || keepRows)
-            row.Data = now;
+            row.data = now;
         else
             doomed.push_back(i);
     }

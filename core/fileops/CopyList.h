@@ -13,12 +13,12 @@
 namespace vireo {
 
 struct CopyRow {
-    TID3ListItem *Data = nullptr; // borrowed from the library store
-    QString Caption;              // the order number
-    QStringList Cells;            // the track-list row's 11 cells
-    int ImageIndex = RowImageNoTag;
+    TID3ListItem *data = nullptr; // borrowed from the library store
+    QString caption;              // the order number
+    QStringList cells;            // the track-list row's 11 cells
+    int imageIndex = RowImageNoTag;
     int64_t Size = 0;             // the track's file size, as planned
-    bool Copied = false;          // the copied mark
+    bool copied = false;          // the copied mark
     QString path() const;
 };
 

@@ -23,7 +23,7 @@ template <int N> QByteArray v1Text(const FixedText<N> &field) { return toSystemC
 
 } // namespace
 
-QByteArray RenderCsv(const TID3TagUseful &store)
+QByteArray renderCsv(const TID3TagUseful &store)
 {
     QByteArray out;
     out.reserve(64 + store.TrackCount() * 160);
@@ -52,9 +52,9 @@ QByteArray RenderCsv(const TID3TagUseful &store)
     return out;
 }
 
-Result ExportCsv(const TID3TagUseful &store, const QString &file)
+Result exportCsv(const TID3TagUseful &store, const QString &file)
 {
-    return writeFileAtomically(file, RenderCsv(store));
+    return writeFileAtomically(file, renderCsv(store));
 }
 
 } // namespace vireo

@@ -6,7 +6,7 @@
 
 namespace vireo {
 
-bool ShouldStartDrag(const DragStartState &state, Qt::MouseButtons buttons,
+bool shouldStartDrag(const DragStartState &state, Qt::MouseButtons buttons,
                      Qt::KeyboardModifiers modifiers, QPoint pos, bool hasSelection)
 {
     if (state.dragging || state.start.x() == -1 || !hasSelection)
@@ -19,7 +19,7 @@ bool ShouldStartDrag(const DragStartState &state, Qt::MouseButtons buttons,
         || std::abs(pos.y() - state.start.y()) >= DragStartDistance;
 }
 
-Qt::DropAction ChooseTreeDropAction(Qt::DropActions offered)
+Qt::DropAction chooseTreeDropAction(Qt::DropActions offered)
 {
     if (offered & Qt::CopyAction)
         return Qt::CopyAction;
@@ -30,17 +30,17 @@ Qt::DropAction ChooseTreeDropAction(Qt::DropActions offered)
     return Qt::IgnoreAction;
 }
 
-Qt::DropAction ChooseCopyOnlyDropAction(Qt::DropActions offered)
+Qt::DropAction chooseCopyOnlyDropAction(Qt::DropActions offered)
 {
     return (offered & Qt::CopyAction) ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
-bool InDropScrollZone(int y, int height)
+bool inDropScrollZone(int y, int height)
 {
     return y < DropScrollZone || y > height - DropScrollZone;
 }
 
-DragCursor DragCursorFor(Qt::DropAction action, bool scrolling)
+DragCursor dragCursorFor(Qt::DropAction action, bool scrolling)
 {
     switch (action) {
     case Qt::CopyAction: return scrolling ? DragCursor::CopyScroll : DragCursor::Copy;
@@ -50,7 +50,7 @@ DragCursor DragCursorFor(Qt::DropAction action, bool scrolling)
     }
 }
 
-QString DragCursorName(DragCursor cursor)
+QString dragCursorName(DragCursor cursor)
 {
     switch (cursor) {
     case DragCursor::Copy: return QStringLiteral("COPY");
@@ -64,12 +64,12 @@ QString DragCursorName(DragCursor cursor)
     return QString();
 }
 
-int DragCursorSlot(DragCursor cursor)
+int dragCursorSlot(DragCursor cursor)
 {
     return cursor == DragCursor::Default ? 0 : 100 + int(cursor);
 }
 
-QString DropOutcomeText(Qt::DropAction result)
+QString dropOutcomeText(Qt::DropAction result)
 {
     namespace t = fileops::texts;
     switch (result) {

@@ -18,7 +18,7 @@ QString quoted(const QString &text) { return u'"' + text + u'"'; }
 
 } // namespace
 
-ToolMenu SetupToolMenu(const std::array<QString, 3> &paths, const std::array<int, 3> &forms,
+ToolMenu setupToolMenu(const std::array<QString, 3> &paths, const std::array<int, 3> &forms,
                        const std::function<bool(const QString &)> &fileExists)
 {
     ToolMenu menu;
@@ -43,7 +43,7 @@ QStringList ToolLaunch::logLines() const
             t::logWorkingFolder() + quoted(workingFolder)};
 }
 
-ToolLaunch BuildToolLaunch(const QString &toolPath, int form, const QStringList &selectedPaths,
+ToolLaunch buildToolLaunch(const QString &toolPath, int form, const QStringList &selectedPaths,
                            const QString &playlistPath)
 {
     ToolLaunch launch;
@@ -77,7 +77,7 @@ Result ToolRunner::run(const ToolMenuEntry &entry, const QStringList &selectedPa
         if (Result r = writeTemporaryPlaylist(playlist, selectedPaths, false, unused); !r)
             return r;
     }
-    const ToolLaunch launch = BuildToolLaunch(entry.hint, entry.form, selectedPaths, playlist);
+    const ToolLaunch launch = buildToolLaunch(entry.hint, entry.form, selectedPaths, playlist);
     bool started = true;
     if (launch.starts) {
         started = start ? start(launch.program, launch.arguments, launch.workingFolder)

@@ -22,7 +22,7 @@ using ToolMenu = std::array<ToolMenuEntry, 3>;
 
 // Hides all three, then shows each tool whose path is not empty and names an
 // existing file. (fileExists is the file system unless a test gives its own.)
-ToolMenu SetupToolMenu(const std::array<QString, 3> &paths, const std::array<int, 3> &forms,
+ToolMenu setupToolMenu(const std::array<QString, 3> &paths, const std::array<int, 3> &forms,
                        const std::function<bool(const QString &)> &fileExists = {});
 
 // One run of a tool, as built from the clicked entry and the selected tracks.
@@ -39,7 +39,7 @@ struct ToolLaunch {
 
 // Builds the launch. For form 1 playlistPath is the temporary playlist
 // already written with the selected tracks.
-ToolLaunch BuildToolLaunch(const QString &toolPath, int form, const QStringList &selectedPaths,
+ToolLaunch buildToolLaunch(const QString &toolPath, int form, const QStringList &selectedPaths,
                            const QString &playlistPath);
 
 // Runs a tool: nothing without selected tracks; for form 1 writes the

@@ -11,7 +11,7 @@
 
 namespace vireo {
 
-Result CheckCopyDestination(const QString &destination)
+Result checkCopyDestination(const QString &destination)
 {
     if (destination.trimmed().isEmpty())
         return Result::failure(ErrorCode::InvalidArgument, fileops::texts::noDestination());
@@ -21,12 +21,12 @@ Result CheckCopyDestination(const QString &destination)
     return Result::success();
 }
 
-QString CopyTargetPath(const QString &destination, const QString &source)
+QString copyTargetPath(const QString &destination, const QString &source)
 {
     return includeTrailingSlash(destination) + extractFileName(source);
 }
 
-bool FatRejectsName(QStringView name)
+bool fatRejectsName(QStringView name)
 {
     if (name.isEmpty())
         return true;
@@ -44,19 +44,19 @@ bool FatRejectsName(QStringView name)
     return last == u'.' || last == u' ';
 }
 
-QList<int> FindUnwritableNames(const QStringList &sources, FileSystemKind destinationKind)
+QList<int> findUnwritableNames(const QStringList &sources, FileSystemKind destinationKind)
 {
     QList<int> out;
     if (!restrictsFatNames(destinationKind))
         return out;
     for (int i = 0; i < sources.size(); ++i) {
-        if (FatRejectsName(extractFileName(sources[i])))
+        if (fatRejectsName(extractFileName(sources[i])))
             out << i;
     }
     return out;
 }
 
-QString UnwritableNamesMessage(const QStringList &sources, const QList<int> &positions)
+QString unwritableNamesMessage(const QStringList &sources, const QList<int> &positions)
 {
     QString text = fileops::texts::badNamesHead();
     for (int i : positions)
@@ -102,13 +102,13 @@ CopySummary OrderedCopy::run(const RowDone &rowDone)
         for (auto &[i, copy] : pending) {
             const int64_t size = copy.size();
             const QString target = copy.target();
-            const Result r = FinishCopy(copy, m_sync);
+            const Result r = finishCopy(copy, m_sync);
             if (r.ok())
                 summary.bytesCopied += size;
             report(i, target, r);
         }
         if (!pending.empty() && m_sync)
-            SyncFolder(excludeTrailingSlash(m_destination));
+            syncFolder(excludeTrailingSlash(m_destination));
         pending.clear();
         pendingBytes = 0;
     };
@@ -118,7 +118,7 @@ CopySummary OrderedCopy::run(const RowDone &rowDone)
             summary.cancelled = true;
             break;
         }
-        const QString target = CopyTargetPath(m_destination, m_sources[i]);
+        const QString target = copyTargetPath(m_destination, m_sources[i]);
         if (m_skip.contains(i)) {
             finishGroup();
             ++summary.skipped;
@@ -126,7 +126,7 @@ CopySummary OrderedCopy::run(const RowDone &rowDone)
                                               target + QStringLiteral(": the destination cannot hold this name")));
             continue;
         }
-        ResultOf<PendingCopy> copy = CopyToTemporary(m_sources[i], target, options);
+        ResultOf<PendingCopy> copy = copyToTemporary(m_sources[i], target, options);
         if (!copy) {
             // The files before it are complete: they still get their names.
             finishGroup();

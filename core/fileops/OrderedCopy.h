@@ -1,7 +1,7 @@
 #pragma once
 // The copy loop of the copy tab and of `vireo-cli copy`: every file to one
 // destination folder, strictly in list order, each one complete or absent
-// (CopyFileSafely), an existing target never replaced. The loop runs on any
+// (copyFileSafely), an existing target never replaced. The loop runs on any
 // thread and can be cancelled between files.
 #include "core/platform/DiskSpace.h"
 #include "core/platform/Result.h"
@@ -16,20 +16,20 @@ namespace vireo {
 
 // The destination is usable: not empty, an existing folder. The message of a
 // refusal is the one the user sees.
-Result CheckCopyDestination(const QString &destination);
+Result checkCopyDestination(const QString &destination);
 
 // The destination folder + "/" + the file name part of source.
-QString CopyTargetPath(const QString &destination, const QString &source);
+QString copyTargetPath(const QString &destination, const QString &source);
 
 // A name FAT and exFAT cannot hold: one of ? : * " < > | \ or a control
 // character, or a trailing dot or space.
-bool FatRejectsName(QStringView name);
+bool fatRejectsName(QStringView name);
 
 // The positions of the sources whose file names the destination's file
 // system cannot hold (none when it is not FAT or exFAT).
-QList<int> FindUnwritableNames(const QStringList &sources, FileSystemKind destinationKind);
+QList<int> findUnwritableNames(const QStringList &sources, FileSystemKind destinationKind);
 // One message listing those files, for the question before the copy.
-QString UnwritableNamesMessage(const QStringList &sources, const QList<int> &positions);
+QString unwritableNamesMessage(const QStringList &sources, const QList<int> &positions);
 
 struct CopySummary {
     int copied = 0;

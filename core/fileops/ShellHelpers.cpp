@@ -16,7 +16,7 @@ int64_t FileSizeOf(const QString &path)
     return st.exists && !st.isDir ? st.size : 0;
 }
 
-QByteArray UriListBytes(const QStringList &paths)
+QByteArray uriListBytes(const QStringList &paths)
 {
     QByteArray out;
     for (const QString &path : paths)
@@ -24,7 +24,7 @@ QByteArray UriListBytes(const QStringList &paths)
     return out;
 }
 
-QByteArray GnomeCopiedFilesBytes(const QStringList &paths)
+QByteArray gnomeCopiedFilesBytes(const QStringList &paths)
 {
     QByteArray out("copy");
     for (const QString &path : paths)
@@ -32,9 +32,9 @@ QByteArray GnomeCopiedFilesBytes(const QStringList &paths)
     return out;
 }
 
-QString PlainTextPaths(const QStringList &paths) { return paths.join(u'\n'); }
+QString plainTextPaths(const QStringList &paths) { return paths.join(u'\n'); }
 
-QMimeData *MakeFileMimeData(const QStringList &paths)
+QMimeData *makeFileMimeData(const QStringList &paths)
 {
     auto *data = new QMimeData;
     QList<QUrl> urls;
@@ -42,12 +42,12 @@ QMimeData *MakeFileMimeData(const QStringList &paths)
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(path);
     data->setUrls(urls); // text/uri-list
-    data->setData(QStringLiteral("x-special/gnome-copied-files"), GnomeCopiedFilesBytes(paths));
-    data->setText(PlainTextPaths(paths));
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), gnomeCopiedFilesBytes(paths));
+    data->setText(plainTextPaths(paths));
     return data;
 }
 
-QStringList LocalPathsOf(const QMimeData *data)
+QStringList localPathsOf(const QMimeData *data)
 {
     QStringList out;
     if (!data || !data->hasUrls())
@@ -59,7 +59,7 @@ QStringList LocalPathsOf(const QMimeData *data)
     return out;
 }
 
-QString DeleteQuestion(const QString &fileNameCell, const QString &titleCell)
+QString deleteQuestion(const QString &fileNameCell, const QString &titleCell)
 {
     return QStringLiteral("ファイル名 \"") + fileNameCell + QStringLiteral("\"\n")
         + QStringLiteral("タイトル \"") + titleCell + QStringLiteral("\"を削除しますか？");
@@ -73,11 +73,11 @@ QString TrashReport::refusedMessage() const
     return text;
 }
 
-TrashReport TrashFiles(const QStringList &paths, const TrashFunction &trash)
+TrashReport trashFiles(const QStringList &paths, const TrashFunction &trash)
 {
     TrashReport report;
     for (const QString &path : paths) {
-        const Result r = trash ? trash(path) : MoveToTrash(path);
+        const Result r = trash ? trash(path) : moveToTrash(path);
         if (r.ok())
             report.trashed << path;
         else if (r.code() == ErrorCode::NotFound && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())

@@ -19,19 +19,19 @@ int64_t FileSizeOf(const QString &path);
 
 // The clipboard forms of a file list, as Linux file managers paste them.
 // text/uri-list: one file:// URL per line, each ended by CR LF.
-QByteArray UriListBytes(const QStringList &paths);
+QByteArray uriListBytes(const QStringList &paths);
 // x-special/gnome-copied-files: "copy", then one URL per line.
-QByteArray GnomeCopiedFilesBytes(const QStringList &paths);
+QByteArray gnomeCopiedFilesBytes(const QStringList &paths);
 // text/plain: the paths, one per line.
-QString PlainTextPaths(const QStringList &paths);
+QString plainTextPaths(const QStringList &paths);
 // A new QMimeData carrying all three forms (the caller or the clipboard owns it).
-QMimeData *MakeFileMimeData(const QStringList &paths);
+QMimeData *makeFileMimeData(const QStringList &paths);
 // The local paths of dropped or pasted data (file:// URLs only).
-QStringList LocalPathsOf(const QMimeData *data);
+QStringList localPathsOf(const QMimeData *data);
 
 // The question of "ファイル削除", from the first selected row's file-name and
 // title cells.
-QString DeleteQuestion(const QString &fileNameCell, const QString &titleCell);
+QString deleteQuestion(const QString &fileNameCell, const QString &titleCell);
 
 struct TrashReport {
     QStringList trashed;                         // now in the Trash
@@ -42,8 +42,8 @@ struct TrashReport {
     QString refusedMessage() const;
 };
 using TrashFunction = std::function<Result(const QString &path)>;
-// Moves each file to the Trash (MoveToTrash unless another function is
+// Moves each file to the Trash (moveToTrash unless another function is
 // given). A refused file is never deleted by other means.
-TrashReport TrashFiles(const QStringList &paths, const TrashFunction &trash = {});
+TrashReport trashFiles(const QStringList &paths, const TrashFunction &trash = {});
 
 } // namespace vireo

@@ -27,8 +27,8 @@ void TMPEGaudio::Reset()
     FileLength = 0;
     TailVendorText.clear();
     VBR = VBRData();
-    Info = CBRInfo();
-    Lame = LAMEHeader();
+    info = CBRInfo();
+    lame = LAMEHeader();
     Frame = FrameHeader();
     ID3v1.Reset();
     ID3v2.Reset();
@@ -37,21 +37,21 @@ void TMPEGaudio::Reset()
 void TMPEGaudio::readVbrHeaders(QByteArrayView block, qsizetype framePos)
 {
     VBR = VBRData();
-    Info = CBRInfo();
-    Lame = LAMEHeader();
+    info = CBRInfo();
+    lame = LAMEHeader();
     const qsizetype xingAt = framePos + mpeg::xingOffset(Frame);
     if (xingAt < block.size()) {
         const XingHeader x = XingHeader::parse(block.sliced(xingAt));
         if (x.valid) {
             const QByteArrayView after = block.sliced(std::min(block.size(), xingAt + x.fieldsEnd));
-            Lame = LAMEHeader::parse(after);
+            lame = LAMEHeader::parse(after);
             const QByteArray vendor =
-                Lame.valid ? Lame.version : after.first(std::min<qsizetype>(8, after.size())).toByteArray();
+                lame.valid ? lame.version : after.first(std::min<qsizetype>(8, after.size())).toByteArray();
             if (x.isInfo) {
-                Info.Found = true;
-                Info.Frames = (x.flags & XingHeader::HasFrames) ? x.Frames : 0;
-                Info.Bytes = (x.flags & XingHeader::HasBytes) ? x.Bytes : 0;
-                Info.VendorText = vendor;
+                info.Found = true;
+                info.Frames = (x.flags & XingHeader::HasFrames) ? x.Frames : 0;
+                info.Bytes = (x.flags & XingHeader::HasBytes) ? x.Bytes : 0;
+                info.VendorText = vendor;
             } else {
                 VBR.Found = true;
                 VBR.Id = "Xing";
@@ -76,7 +76,7 @@ void TMPEGaudio::readVbrHeaders(QByteArrayView block, qsizetype framePos)
     }
 }
 
-bool TMPEGaudio::SearchFrame(QByteArrayView block, int64_t blockOffset)
+bool TMPEGaudio::searchFrame(QByteArrayView block, int64_t blockOffset)
 {
     Frame = FrameHeader();
     const auto *b = reinterpret_cast<const uint8_t *>(block.data());
@@ -91,7 +91,7 @@ bool TMPEGaudio::SearchFrame(QByteArrayView block, int64_t blockOffset)
         Frame = h;
         Frame.Found = true;
         Frame.Position = pos;
-        Frame.FileOffset = blockOffset + pos;
+        Frame.fileOffset = blockOffset + pos;
         Frame.Size = uint16_t(length);
         Frame.XingZeros = pos + 10 <= n;
         for (qsizetype i = pos + 4; Frame.XingZeros && i < pos + 10; ++i)
@@ -102,7 +102,7 @@ bool TMPEGaudio::SearchFrame(QByteArrayView block, int64_t blockOffset)
     return false;
 }
 
-void TMPEGaudio::SearchTail(QByteArrayView block, int64_t blockOffset, int64_t end)
+void TMPEGaudio::searchTail(QByteArrayView block, int64_t blockOffset, int64_t end)
 {
     TailVendorText.clear();
     for (int64_t count = 0; count <= 2 * int64_t(Frame.Size); ++count) {
@@ -132,7 +132,7 @@ Result TMPEGaudio::Analyse(const QString &path)
     Reset();
     FileReader file;
     if (Result r = file.open(path); !r) {
-        if (!KeepTags)
+        if (!keepTags)
             Reset();
         return r;
     }
@@ -154,21 +154,21 @@ Result TMPEGaudio::Analyse(const ByteSource &file)
         FileLength = file.size();
         const int64_t start = std::max<int64_t>(0, ID3v2.TagSize());
         QByteArray block = file.readAt(start, mpeg::SearchBlockSize);
-        bool found = SearchFrame(block, start);
+        bool found = searchFrame(block, start);
         if (!found && block.size() == mpeg::SearchBlockSize) {
             // Look again in the middle of the audio (a tag may be larger than it says).
             const int64_t middle = start + (FileLength - start) / 2;
             block = file.readAt(middle, mpeg::SearchBlockSize);
-            found = SearchFrame(block, middle);
+            found = searchFrame(block, middle);
         }
         // An "Info" header's encoder string already names the encoder.
-        if (found && !VBR.Found && Info.VendorText.isEmpty()) {
+        if (found && !VBR.Found && info.VendorText.isEmpty()) {
             const int64_t end = FileLength - (ID3v1.Present() ? TID3v1::BlockSize : 0);
             const int64_t tailStart = std::max<int64_t>(0, end - mpeg::SearchBlockSize);
-            SearchTail(file.readAt(tailStart, end - tailStart), tailStart, end);
+            searchTail(file.readAt(tailStart, end - tailStart), tailStart, end);
         }
     }
-    if (!Frame.Found && !KeepTags)
+    if (!Frame.Found && !keepTags)
         Reset();
     return result;
 }
@@ -194,7 +194,7 @@ uint16_t TMPEGaudio::BitRate() const
     return uint16_t(mpeg::tableBitRate(Frame));
 }
 
-int64_t TMPEGaudio::audioBytes() const { return std::max<int64_t>(0, FileLength - Frame.FileOffset); }
+int64_t TMPEGaudio::audioBytes() const { return std::max<int64_t>(0, FileLength - Frame.fileOffset); }
 
 int64_t TMPEGaudio::FrameCount() const
 {
@@ -202,8 +202,8 @@ int64_t TMPEGaudio::FrameCount() const
         return VBR.Frames;
     if (!Frame.Found)
         return 0;
-    if (Info.Found && Info.Frames > 0)
-        return Info.Frames;
+    if (info.Found && info.Frames > 0)
+        return info.Frames;
     const int length = mpeg::frameLength(Frame);
     return length > 0 ? audioBytes() / length : 0;
 }
@@ -218,8 +218,8 @@ double TMPEGaudio::Duration() const
         return 0;
     if (VBR.Found && VBR.Frames > 0)
         return samples * double(VBR.Frames) / rate;
-    if (Info.Found && Info.Frames > 0)
-        return samples * double(Info.Frames) / rate;
+    if (info.Found && info.Frames > 0)
+        return samples * double(info.Frames) / rate;
     const double kbps = mpeg::tableBitRate(Frame);
     return kbps > 0 ? double(audioBytes()) * 8.0 / kbps / 1000.0 : 0;
 }
@@ -253,7 +253,7 @@ int TMPEGaudio::EncoderId() const
     if (Frame.ModeId == 2 && Frame.Protected)
         id = 6;
     // The encoder string of an "Info" header counts like a mark at the end.
-    const QByteArray mark = TailVendorText.isEmpty() ? Info.VendorText : TailVendorText;
+    const QByteArray mark = TailVendorText.isEmpty() ? info.VendorText : TailVendorText;
     if (mark.startsWith("LAME"))
         id = 3;
     if (mark.startsWith("GOGO"))
@@ -265,7 +265,7 @@ QByteArray TMPEGaudio::vendorForText() const
 {
     if (!TailVendorText.isEmpty())
         return TailVendorText;
-    return VBR.Found ? VBR.VendorText : Info.VendorText;
+    return VBR.Found ? VBR.VendorText : info.VendorText;
 }
 
 QString TMPEGaudio::EncoderText() const

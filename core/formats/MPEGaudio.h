@@ -64,13 +64,13 @@ public:
 
     // Keep the loaded tags even when no audio frame is found (for callers
     // that report tags of any file).
-    bool KeepTags = false;
+    bool keepTags = false;
 
     int64_t FileLength = 0;
     QByteArray TailVendorText; // "LAME" and its version, or "GOGO", found near the end
     VBRData VBR;
-    CBRInfo Info;
-    LAMEHeader Lame;
+    CBRInfo info;
+    LAMEHeader lame;
     FrameHeader Frame;
     TID3v1 ID3v1;
     TID3v2 ID3v2;
@@ -78,9 +78,9 @@ public:
     // Looks for the first frame among the block's offsets 0..1729 (a frame
     // whose next frame's header also passes the test) and reads its headers.
     // blockOffset is where the block lies in the file.
-    bool SearchFrame(QByteArrayView block, int64_t blockOffset);
+    bool searchFrame(QByteArrayView block, int64_t blockOffset);
     // Looks for an encoder mark within two frame lengths before `end`.
-    void SearchTail(QByteArrayView block, int64_t blockOffset, int64_t end);
+    void searchTail(QByteArrayView block, int64_t blockOffset, int64_t end);
 
 private:
     void readVbrHeaders(QByteArrayView block, qsizetype framePos);

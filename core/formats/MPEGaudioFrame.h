@@ -10,7 +10,7 @@ namespace vireo {
 struct FrameHeader {
     bool Found = false;
     int64_t Position = 0;   // offset of the frame within the searched block
-    int64_t FileOffset = 0; // offset of the frame within the file
+    int64_t fileOffset = 0; // offset of the frame within the file
     uint16_t Size = 0;      // frame length in bytes
     bool XingZeros = false; // the 6 bytes after the header are all zero
     std::array<uint8_t, 4> HeaderBytes{};

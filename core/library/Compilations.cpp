@@ -12,7 +12,7 @@
 
 namespace vireo {
 
-QString CompilationList::FoldKey(QStringView name)
+QString CompilationList::foldKey(QStringView name)
 {
     // Per code point simple case folding: the rule QString::compare uses
     // with Qt::CaseInsensitive, so equal keys mean equal names.
@@ -41,34 +41,34 @@ void CompilationList::reindex()
     m_first.reserve(m_names.size());
     // Backwards, so that the first of equal names keeps its position.
     for (int i = int(m_names.size()) - 1; i >= 0; --i)
-        m_first[FoldKey(m_names[i])] = i;
+        m_first[foldKey(m_names[i])] = i;
 }
 
-void CompilationList::SetNames(const QStringList &names)
+void CompilationList::setNames(const QStringList &names)
 {
     m_names = names;
     reindex();
 }
 
-int CompilationList::IndexOf(QStringView album) const
+int CompilationList::indexOf(QStringView album) const
 {
     if (m_names.isEmpty())
         return -1;
-    return m_first.value(FoldKey(album), -1);
+    return m_first.value(foldKey(album), -1);
 }
 
-bool CompilationList::Add(const QString &name)
+bool CompilationList::add(const QString &name)
 {
-    if (IndexOf(name) >= 0)
+    if (indexOf(name) >= 0)
         return false;
     m_names.append(name);
-    m_first.insert(FoldKey(name), int(m_names.size()) - 1);
+    m_first.insert(foldKey(name), int(m_names.size()) - 1);
     return true;
 }
 
-bool CompilationList::Remove(const QString &name)
+bool CompilationList::remove(const QString &name)
 {
-    const int i = IndexOf(name);
+    const int i = indexOf(name);
     if (i < 0)
         return false;
     m_names.removeAt(i);
@@ -76,12 +76,12 @@ bool CompilationList::Remove(const QString &name)
     return true;
 }
 
-QStringList CompilationList::Decode(QByteArrayView bytes)
+QStringList CompilationList::decode(QByteArrayView bytes)
 {
     return cachetext::splitLines(decodeTextFile(bytes), true);
 }
 
-QByteArray CompilationList::Encode(const QStringList &names)
+QByteArray CompilationList::encode(const QStringList &names)
 {
     QString text;
     for (const QString &n : names) {
@@ -106,18 +106,18 @@ Result notText(const QString &file, const QString &cause)
 
 } // namespace
 
-Result CompilationList::Load(const QString &file)
+Result CompilationList::load(const QString &file)
 {
     QByteArray bytes;
     if (Result r = readSmallFile(file, bytes); !r)
         return r;
     if (const QString cause = notTextCause(bytes, true); !cause.isEmpty())
         return notText(file, cause);
-    SetNames(Decode(bytes));
+    setNames(decode(bytes));
     return Result::success();
 }
 
-Result CompilationList::Save(const QString &file) const
+Result CompilationList::save(const QString &file) const
 {
     // A file that is there but is not a list (it could not be loaded) is
     // the user's to look at: it is not replaced by this list.
@@ -126,7 +126,7 @@ Result CompilationList::Save(const QString &file) const
         if (const QString cause = notTextCause(old, true); !cause.isEmpty())
             return notText(file, cause);
     }
-    return writeFileAtomically(file, Encode(m_names));
+    return writeFileAtomically(file, encode(m_names));
 }
 
 } // namespace vireo

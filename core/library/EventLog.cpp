@@ -188,7 +188,7 @@ EventLog &eventLog()
 }
 
 void WriteLog(QStringView message) { eventLog().write(message); }
-void WriteLogLines(const QStringList &messages) { eventLog().writeLines(messages); }
+void writeLogLines(const QStringList &messages) { eventLog().writeLines(messages); }
 void RotateLogs() { eventLog().rotate(); }
 void setLoggingEnabled(bool on) { eventLog().setEnabled(on); }
 

@@ -69,7 +69,7 @@ EventLog &eventLog();
 // The one log operation every part of the program calls.
 void WriteLog(QStringView message);
 // The same for several lines at once.
-void WriteLogLines(const QStringList &messages);
+void writeLogLines(const QStringList &messages);
 // Moves the last run's logs to their backups (start-up does this before logging is switched on).
 void RotateLogs();
 // Switches logging on or off.

@@ -6,7 +6,7 @@
 
 namespace vireo {
 
-QStringList MissingFiles(const QStringList &paths, const std::atomic_bool *stop)
+QStringList missingFiles(const QStringList &paths, const std::atomic_bool *stop)
 {
     QStringList missing;
     for (const QString &path : paths) {
@@ -43,7 +43,7 @@ void BackgroundExistenceCheck::start(const QStringList &paths)
     // is queued to this object's thread and dropped when the check was
     // cancelled (or the object destroyed) meanwhile.
     m_thread = QThread::create([this, paths, stop] {
-        QStringList missing = MissingFiles(paths, stop.get());
+        QStringList missing = missingFiles(paths, stop.get());
         if (stop->load())
             return;
         QMetaObject::invokeMethod(

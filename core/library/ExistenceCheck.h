@@ -14,9 +14,9 @@ namespace vireo {
 
 // The paths that name no existing file (a folder counts as missing), in
 // their order. Stops early, with what it has, once stop is set.
-QStringList MissingFiles(const QStringList &paths, const std::atomic_bool *stop = nullptr);
+QStringList missingFiles(const QStringList &paths, const std::atomic_bool *stop = nullptr);
 
-// Runs MissingFiles on a thread of its own; finished() arrives in the
+// Runs missingFiles on a thread of its own; finished() arrives in the
 // thread that started it. Destroying it (or cancel()) stops the thread
 // between two files and waits for it; finished() is then not sent.
 class BackgroundExistenceCheck : public QObject {

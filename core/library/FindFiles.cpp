@@ -58,11 +58,11 @@ public:
     void file(const QString &path, int32_t dosDate, int64_t size) override
     {
         FoundFile f;
-        f.Path = path;
-        f.Date = dosDate;
+        f.path = path;
+        f.date = dosDate;
         f.Size = size;
         if (m_progress)
-            m_progress->showFile(f.Path);
+            m_progress->showFile(f.path);
         m_out.files.append(std::move(f));
     }
     void problem(const QString &message) override { WriteLog(message); }

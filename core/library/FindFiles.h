@@ -11,8 +11,8 @@
 namespace vireo {
 
 struct FoundFile {
-    QString Path;
-    int32_t Date = -1; // packed DOS date-time of the last write; -1 when it cannot be packed
+    QString path;
+    int32_t date = -1; // packed DOS date-time of the last write; -1 when it cannot be packed
     int64_t Size = 0;
 };
 

@@ -86,7 +86,7 @@ void ScanApplier::take(ScanBatch &&batch)
     QStringList lines;
     m_store.setLogBuffer(&lines);
     for (ScannedFile &f : batch) {
-        m_host.readingFile(f.file.Path, m_taken, m_total);
+        m_host.readingFile(f.file.path, m_taken, m_total);
         ++m_taken;
         bool read = false;
         if (m_store.takeScanned(f, &read, m_trust))
@@ -94,7 +94,7 @@ void ScanApplier::take(ScanBatch &&batch)
         m_out.files.append(std::move(f.file));
     }
     m_store.setLogBuffer(nullptr);
-    WriteLogLines(lines);
+    writeLogLines(lines);
 }
 
 void finishScan(TID3TagUseful &store, bool wholeLibrary, ScanHost &host, ScanOutcome &out, const ScanJobResult &job,

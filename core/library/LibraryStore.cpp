@@ -37,12 +37,12 @@ TID3TagUseful::TID3TagUseful(const QString &programPath)
     static const LibrarySettings bare = LibrarySettings::off();
     m_settings = &bare; // PreferV2 false at creation
     FillGenreList(m_genreNames);
-    m_tracks.V1CacheFile = changeFileExt(programPath, u".3dt");
-    m_tracks.V2CacheFile = changeFileExt(programPath, u".2dt");
+    m_tracks.v1CacheFile = changeFileExt(programPath, u".3dt");
+    m_tracks.v2CacheFile = changeFileExt(programPath, u".2dt");
     m_compilationFile = changeFileExt(programPath, u".cpi");
     if (QFileInfo::exists(m_compilationFile)) {
         WriteLog(QStringLiteral("コンピレーションファイルの読み込み"));
-        if (Result r = m_compilations.Load(m_compilationFile); !r) {
+        if (Result r = m_compilations.load(m_compilationFile); !r) {
             WriteLog(QStringLiteral(" Error:") + r.message());
             m_compilationProblem = r.message();
         }
@@ -79,7 +79,7 @@ void TID3TagUseful::LoadCaches(const std::function<void()> &cachesRead)
     WriteLog(QStringLiteral("キャッシュ読み込み処理開始"));
     bool older = false;
     tagcache::readCaches(
-        m_tracks, m_tracks.V1CacheFile, m_tracks.V2CacheFile, [this](const QString &t) { showNotice(t); },
+        m_tracks, m_tracks.v1CacheFile, m_tracks.v2CacheFile, [this](const QString &t) { showNotice(t); },
         [this](const QString &t) { showMessage(t); }, &older);
     WriteLog(QStringLiteral("キャッシュ読み込み処理終了"));
     m_cacheLoaded = true;
@@ -88,7 +88,7 @@ void TID3TagUseful::LoadCaches(const std::function<void()> &cachesRead)
     // The library is what the files hold (unless it held tracks before, or
     // rows of an older version were read: the next save writes today's form).
     m_onDisk = fresh && !older
-        ? tagcache::ReadDiskState(tagcache::Fingerprint(m_tracks), m_tracks.V1CacheFile, m_tracks.V2CacheFile)
+        ? tagcache::readDiskState(tagcache::fingerprint(m_tracks), m_tracks.v1CacheFile, m_tracks.v2CacheFile)
         : tagcache::DiskState();
 }
 
@@ -96,16 +96,16 @@ Result TID3TagUseful::saveCaches()
 {
     // Files that hold exactly this library are not written again (nor
     // rendered and compared, which cost more than the rest of a rescan).
-    const quint64 print = tagcache::Fingerprint(m_tracks);
+    const quint64 print = tagcache::fingerprint(m_tracks);
     if (m_onDisk.known && m_onDisk.print == print
-        && tagcache::DiskUnchanged(m_onDisk, m_tracks.V1CacheFile, m_tracks.V2CacheFile))
+        && tagcache::diskUnchanged(m_onDisk, m_tracks.v1CacheFile, m_tracks.v2CacheFile))
         return Result::success();
     m_onDisk = tagcache::DiskState();
-    if (Result r = tagcache::WriteV1Cache(m_tracks, m_tracks.V1CacheFile); !r)
+    if (Result r = tagcache::writeV1Cache(m_tracks, m_tracks.v1CacheFile); !r)
         return r;
-    if (Result r = tagcache::WriteV2Cache(m_tracks, m_tracks.V2CacheFile); !r)
+    if (Result r = tagcache::writeV2Cache(m_tracks, m_tracks.v2CacheFile); !r)
         return r;
-    m_onDisk = tagcache::ReadDiskState(print, m_tracks.V1CacheFile, m_tracks.V2CacheFile);
+    m_onDisk = tagcache::readDiskState(print, m_tracks.v1CacheFile, m_tracks.v2CacheFile);
     return Result::success();
 }
 
@@ -125,7 +125,7 @@ TID3ListItem *TID3TagUseful::FindOrRead(const QString &path, int32_t fileDate, i
 TID3ListItem *TID3TagUseful::findOrRead(const QString &path, int32_t fileDate, int64_t fileSize, bool *readFromFile,
                                         bool trustCache)
 {
-    TID3ListItem *t = m_tracks.Find(path);
+    TID3ListItem *t = m_tracks.find(path);
     // The usual case, a record still valid, costs one look-up.
     if (t && !trustCache && t->FileDate != fileDate)
         t = DropIfStale(path, fileDate);
@@ -135,7 +135,7 @@ TID3ListItem *TID3TagUseful::findOrRead(const QString &path, int32_t fileDate, i
         auto track = std::make_unique<TID3ListItem>(path, fileDate);
         log(QStringLiteral("新規読み込み：") + path);
         readTags(*track);
-        t = m_tracks.Add(std::move(track));
+        t = m_tracks.add(std::move(track));
     }
     t->Exists = true;
     t->FileSize = fileSize;
@@ -145,7 +145,7 @@ TID3ListItem *TID3TagUseful::findOrRead(const QString &path, int32_t fileDate, i
 
 TID3ListItem *TID3TagUseful::DropIfStale(const QString &path, int32_t fileDate)
 {
-    TID3ListItem *t = m_tracks.Find(path);
+    TID3ListItem *t = m_tracks.find(path);
     if (!t) {
         log(QStringLiteral("ファイル名がキャッシュ中に存在しない：") + path);
         return nullptr;
@@ -153,9 +153,9 @@ TID3ListItem *TID3TagUseful::DropIfStale(const QString &path, int32_t fileDate)
     while (t) {
         if (t->FileDate == fileDate)
             return t;
-        m_tracks.Drop(path);
+        m_tracks.drop(path);
         log(QStringLiteral("ファイルの更新日付がキャッシュと異なる"));
-        t = m_tracks.Find(path);
+        t = m_tracks.find(path);
     }
     return nullptr;
 }
@@ -181,7 +181,7 @@ void readOpenTagsInto(TID3ListItem &track, TID3v1 &v1, const ByteSource &file, Q
 {
     v1.Reset();
     if (v1.LoadTag(file) && v1.Present()) {
-        TID3v1Record r = TID3v1Record::FromTag(v1);
+        TID3v1Record r = TID3v1Record::fromTag(v1);
         repairCutLeadByte(r.Title, 28, 29);
         repairCutLeadByte(r.Artist, 28, 29);
         repairCutLeadByte(r.Album, 28, 29);
@@ -190,7 +190,7 @@ void readOpenTagsInto(TID3ListItem &track, TID3v1 &v1, const ByteSource &file, Q
     }
     TID3v2 v2;
     if (v2.LoadTag(file) && v2.Present())
-        track.SetV2(TID3v2Record::FromTag(v2));
+        track.SetV2(TID3v2Record::fromTag(v2));
     for (const QString &problem : v2.readProblems())
         problems.append(track.FileName + QStringLiteral(": ") + problem);
 }
@@ -255,8 +255,8 @@ TID3ListItem *TID3TagUseful::takeScanned(ScannedFile &f, bool *readFromFile, Sca
     }
     const FoundFile &file = f.file;
     // The record the job saw, still the library's and still valid.
-    if (f.status == ScannedFile::State::Known && f.hint && (trustCache || f.hint->FileDate == file.Date)
-        && f.hint->FileName == file.Path) {
+    if (f.status == ScannedFile::State::Known && f.hint && (trustCache || f.hint->FileDate == file.date)
+        && f.hint->FileName == file.path) {
         TID3ListItem *t = f.hint;
         t->Exists = true;
         t->FileSize = file.Size;
@@ -264,16 +264,16 @@ TID3ListItem *TID3TagUseful::takeScanned(ScannedFile &f, bool *readFromFile, Sca
         return t;
     }
     if (f.status == ScannedFile::State::Known || !f.Track)
-        return findOrRead(file.Path, file.Date, file.Size, readFromFile, trustCache);
+        return findOrRead(file.path, file.date, file.Size, readFromFile, trustCache);
     // Read on a worker: the same steps as FindOrRead, with the reading done.
-    TID3ListItem *t = m_tracks.Find(file.Path);
-    if (t && !trustCache && t->FileDate != file.Date)
-        t = DropIfStale(file.Path, file.Date);
+    TID3ListItem *t = m_tracks.find(file.path);
+    if (t && !trustCache && t->FileDate != file.date)
+        t = DropIfStale(file.path, file.date);
     if (!t) {
-        log(QStringLiteral("新規読み込み：") + file.Path);
+        log(QStringLiteral("新規読み込み：") + file.path);
         for (const QString &p : f.problems)
             log(p);
-        t = m_tracks.Add(std::move(f.Track));
+        t = m_tracks.add(std::move(f.Track));
         if (readFromFile)
             *readFromFile = true;
     }
@@ -285,11 +285,11 @@ TID3ListItem *TID3TagUseful::takeScanned(ScannedFile &f, bool *readFromFile, Sca
 
 TID3ListItem *TID3TagUseful::takeRead(const TID3ListItem &read, bool *added)
 {
-    TID3ListItem *t = m_tracks.Find(read.FileName);
+    TID3ListItem *t = m_tracks.find(read.FileName);
     if (added)
         *added = !t;
     if (!t)
-        t = m_tracks.Add(std::make_unique<TID3ListItem>(read.FileName, read.FileDate));
+        t = m_tracks.add(std::make_unique<TID3ListItem>(read.FileName, read.FileDate));
     t->FileDate = read.FileDate;
     t->FileSize = read.FileSize;
     t->HasV1 = read.HasV1;
@@ -306,7 +306,7 @@ int TID3TagUseful::markMissingUnder(const QString &folder)
     const QString below = includeTrailingSlash(folder);
     int changed = 0;
     for (qsizetype i = 0, n = m_tracks.Count(); i < n; ++i) {
-        TID3ListItem *t = m_tracks.At(i);
+        TID3ListItem *t = m_tracks.at(i);
         if (t->Exists && t->FileName.startsWith(below)) {
             t->Exists = false;
             ++changed;
@@ -328,7 +328,7 @@ void TID3TagUseful::setCompilationIndex(TID3ListItem &track) const
         track.CompilationIndex = m_lastAlbumIndex;
         return;
     }
-    track.CompilationIndex = m_compilations.IndexOf(album);
+    track.CompilationIndex = m_compilations.indexOf(album);
     m_lastAlbum = album;
     m_lastAlbumIndex = track.CompilationIndex;
     m_lastAlbumKnown = true;
@@ -336,13 +336,13 @@ void TID3TagUseful::setCompilationIndex(TID3ListItem &track) const
 
 qsizetype TID3TagUseful::DeleteFromCache(const QString &path)
 {
-    return m_tracks.Remove(path);
+    return m_tracks.remove(path);
 }
 
 void TID3TagUseful::RefreshFlags(ExistenceCheck check)
 {
     for (qsizetype i = 0, n = m_tracks.Count(); i < n; ++i) {
-        TID3ListItem *t = m_tracks.At(i);
+        TID3ListItem *t = m_tracks.at(i);
         if (!t->Exists) {
             if (check == ExistenceCheck::Now) {
                 t->Exists = fileExists(t->FileName);
@@ -359,7 +359,7 @@ int TID3TagUseful::markMissing(const QStringList &missing)
 {
     int changed = 0;
     for (const QString &path : missing) {
-        TID3ListItem *t = m_tracks.Find(path);
+        TID3ListItem *t = m_tracks.find(path);
         if (t && t->Exists) {
             t->Exists = false;
             ++changed;
@@ -371,7 +371,7 @@ int TID3TagUseful::markMissing(const QStringList &missing)
 void TID3TagUseful::forgetExistence(const QStringList &paths)
 {
     for (const QString &path : paths)
-        if (TID3ListItem *t = m_tracks.Find(path))
+        if (TID3ListItem *t = m_tracks.find(path))
             t->Exists = false;
 }
 
@@ -387,10 +387,10 @@ QString TID3TagUseful::GenreText(const QString &name) const
 
 Result TID3TagUseful::AddCompilation(const QString &name)
 {
-    if (m_compilations.IndexOf(name) >= 0)
+    if (m_compilations.indexOf(name) >= 0)
         return Result::success();
     WriteLog(QStringLiteral("コンピレーション設定に[ ") + name + QStringLiteral(" ] を追加します"));
-    m_compilations.Add(name);
+    m_compilations.add(name);
     m_lastAlbumKnown = false;
     Result r = SaveCompilations();
     RefreshFlags();
@@ -399,10 +399,10 @@ Result TID3TagUseful::AddCompilation(const QString &name)
 
 Result TID3TagUseful::RemoveCompilation(const QString &name)
 {
-    if (m_compilations.IndexOf(name) < 0)
+    if (m_compilations.indexOf(name) < 0)
         return Result::success();
     WriteLog(QStringLiteral("コンピレーション設定に[ ") + name + QStringLiteral(" ] を削除します"));
-    m_compilations.Remove(name);
+    m_compilations.remove(name);
     m_lastAlbumKnown = false;
     Result r = SaveCompilations();
     RefreshFlags();
@@ -411,7 +411,7 @@ Result TID3TagUseful::RemoveCompilation(const QString &name)
 
 Result TID3TagUseful::SaveCompilations()
 {
-    Result r = m_compilations.Save(m_compilationFile);
+    Result r = m_compilations.save(m_compilationFile);
     if (r)
         WriteLog(m_compilationFile + QStringLiteral("を保存しました。"));
     return r;

@@ -103,7 +103,7 @@ public:
     TID3ListItem *takeScanned(ScannedFile &file, bool *readFromFile = nullptr, ScanTrust trust = ScanTrust::AsSet);
     // While set, the log lines of TakeScanned (and the look-ups under it)
     // gather here in order instead of going to the log one by one; the
-    // caller writes them (WriteLogLines) and clears it.
+    // caller writes them (writeLogLines) and clears it.
     void setLogBuffer(QStringList *lines) { m_logBuffer = lines; }
     // A file's record read outside the library (the change watcher): the
     // library's track of that path takes its values in place, so views keep
@@ -113,17 +113,17 @@ public:
 
     qsizetype TrackCount() const { return m_tracks.Count(); }
     // The track at a position in library order; nullptr at or past TrackCount.
-    TID3ListItem *TrackAt(qsizetype index) const { return m_tracks.At(index); }
+    TID3ListItem *TrackAt(qsizetype index) const { return m_tracks.at(index); }
     // The track of a path (exact comparison); nullptr when none.
-    TID3ListItem *findTrack(const QString &path) const { return m_tracks.Find(path); }
+    TID3ListItem *findTrack(const QString &path) const { return m_tracks.find(path); }
     const TID3List &Tracks() const { return m_tracks; }
     TID3List &Tracks() { return m_tracks; }
 
     // The program renamed or moved files: their tracks are re-keyed in place
     // under the new paths, all as one step (same records, same positions;
-    // see TID3List::Rekey), so every view and the caches written later
+    // see TID3List::rekey), so every view and the caches written later
     // follow without a scan. Returns how many tracks were re-keyed.
-    int renameTracks(const QList<QPair<QString, QString>> &oldToNew) { return m_tracks.Rekey(oldToNew); }
+    int renameTracks(const QList<QPair<QString, QString>> &oldToNew) { return m_tracks.rekey(oldToNew); }
 
     // Unlinks the path's entry and returns the position it had, or -1. The
     // track stays allocated by the store (do not free it): a view may still
@@ -161,7 +161,7 @@ public:
     ListRow FillListRow(TID3ListItem *track, bool markMissing, bool showV2) const;
 
     // The compilation list.
-    const QStringList &Compilations() const { return m_compilations.Names(); }
+    const QStringList &Compilations() const { return m_compilations.names(); }
     const QString &CompilationFile() const { return m_compilationFile; }
     // Adds (removes) the album, saves the list and runs RefreshFlags; nothing
     // happens when it is already there (not there).
@@ -171,7 +171,7 @@ public:
     // the next refresh. Call SaveCompilations after it.
     void setCompilations(const QStringList &names)
     {
-        m_compilations.SetNames(names);
+        m_compilations.setNames(names);
         m_lastAlbumKnown = false;
     }
     Result SaveCompilations();

@@ -177,13 +177,13 @@ private:
     // program's own write.
     bool readInto(LibraryChange &c, bool ownCounts)
     {
-        const FileStat st = statFile(c.Path);
+        const FileStat st = statFile(c.path);
         if (!st.exists || !st.isRegular)
             return false;
-        if (ownCounts && OwnWrites::isOwn(c.Path))
+        if (ownCounts && OwnWrites::isOwn(c.path))
             return false;
         bool opened = false;
-        std::unique_ptr<TID3ListItem> t = readTrackFile(c.Path, st.dosDate, &c.problems, &opened);
+        std::unique_ptr<TID3ListItem> t = readTrackFile(c.path, st.dosDate, &c.problems, &opened);
         if (!opened)
             return false; // gone again, or a drive pulled: its removal is an event of its own
         t->FileSize = st.size;
@@ -197,7 +197,7 @@ private:
         for (const FoundFile &f : files) {
             LibraryChange c;
             c.kind = LibraryChange::Added;
-            c.Path = f.Path;
+            c.path = f.path;
             if (readInto(c, true))
                 push(out, std::move(c));
         }
@@ -340,8 +340,8 @@ private:
         for (qsizetype i = 0; i < steps.size(); ++i) {
             const Step &s = steps[i];
             LibraryChange c;
-            c.Path = s.path;
-            c.From = s.from;
+            c.path = s.path;
+            c.from = s.from;
             if (s.folder) {
                 c.kind = s.kind;
                 if (s.kind == LibraryChange::Added) {
@@ -367,8 +367,8 @@ private:
                     push(out, std::move(c));
                 else {
                     c.kind = LibraryChange::Removed;
-                    c.Path = s.from;
-                    c.From.clear();
+                    c.path = s.from;
+                    c.from.clear();
                     push(out, std::move(c));
                 }
                 continue;
@@ -442,7 +442,7 @@ private:
             }
             LibraryChange c;
             c.kind = LibraryChange::Added;
-            c.Path = it.key();
+            c.path = it.key();
             if (readInto(c, true))
                 push(out, std::move(c));
             it = m_created.erase(it);
@@ -475,7 +475,7 @@ private:
                     dropWalked(folder);
                     LibraryChange c;
                     c.kind = LibraryChange::FolderRemoved;
-                    c.Path = folder;
+                    c.path = folder;
                     push(out, std::move(c));
                 }
                 continue;
@@ -487,7 +487,7 @@ private:
                     continue;
                 LibraryChange c;
                 c.kind = old == before.cend() ? LibraryChange::Added : LibraryChange::Changed;
-                c.Path = it.key();
+                c.path = it.key();
                 if (readInto(c, true))
                     push(out, std::move(c));
             }
@@ -495,7 +495,7 @@ private:
                 if (!now.contains(it.key())) {
                     LibraryChange c;
                     c.kind = LibraryChange::Removed;
-                    c.Path = it.key();
+                    c.path = it.key();
                     push(out, std::move(c));
                 }
             before = std::move(now);
@@ -521,7 +521,7 @@ private:
                 m_missing.append(root);
                 LibraryChange c;
                 c.kind = LibraryChange::FolderMissing;
-                c.Path = root;
+                c.path = root;
                 push(out, std::move(c));
             }
         }
@@ -639,7 +639,7 @@ QString LibraryWatcher::watchLimitMessage(qsizetype walked)
         .arg(walked);
 }
 
-AppliedChanges ApplyLibraryChanges(TID3TagUseful &store, const LibraryChanges &changes)
+AppliedChanges applyLibraryChanges(TID3TagUseful &store, const LibraryChanges &changes)
 {
     AppliedChanges done;
     auto removeUnder = [&](const QString &folder) {
@@ -657,21 +657,21 @@ AppliedChanges ApplyLibraryChanges(TID3TagUseful &store, const LibraryChanges &c
         case LibraryChange::Added:
         case LibraryChange::Changed:
         case LibraryChange::Renamed: {
-            if (c.kind == LibraryChange::Renamed && !c.From.isEmpty() && c.From != c.Path
-                && store.DeleteFromCache(c.From) >= 0)
+            if (c.kind == LibraryChange::Renamed && !c.from.isEmpty() && c.from != c.path
+                && store.DeleteFromCache(c.from) >= 0)
                 ++done.removed;
             if (!c.Track)
                 break;
             // A file as the library already holds it (the program's own save,
             // a touch) changes nothing.
-            if (const TID3ListItem *t = store.findTrack(c.Path); t && t->Exists && t->FileDate == c.Track->FileDate
+            if (const TID3ListItem *t = store.findTrack(c.path); t && t->Exists && t->FileDate == c.Track->FileDate
                 && t->FileSize == c.Track->FileSize && t->HasV1 == c.Track->HasV1 && t->HasV2 == c.Track->HasV2
                 && t->V1 == c.Track->V1 && t->V2 == c.Track->V2)
                 break;
             bool added = false;
             store.takeRead(*c.Track, &added);
             if (added)
-                WriteLog(QStringLiteral("新規読み込み：") + c.Path);
+                WriteLog(QStringLiteral("新規読み込み：") + c.path);
             for (const QString &p : c.problems)
                 WriteLog(p);
             if (c.kind == LibraryChange::Renamed)
@@ -681,15 +681,15 @@ AppliedChanges ApplyLibraryChanges(TID3TagUseful &store, const LibraryChanges &c
             break;
         }
         case LibraryChange::Removed:
-            if (store.DeleteFromCache(c.Path) >= 0)
+            if (store.DeleteFromCache(c.path) >= 0)
                 ++done.removed;
             break;
         case LibraryChange::FolderRemoved:
-            done.removed += int(removeUnder(c.Path).size());
+            done.removed += int(removeUnder(c.path).size());
             break;
         case LibraryChange::FolderRenamed: {
-            const QString from = includeTrailingSlash(c.From);
-            const QString to = includeTrailingSlash(c.Path);
+            const QString from = includeTrailingSlash(c.from);
+            const QString to = includeTrailingSlash(c.path);
             QList<TID3ListItem *> moved;
             for (qsizetype i = 0, n = store.TrackCount(); i < n; ++i)
                 if (store.TrackAt(i)->FileName.startsWith(from))
@@ -710,9 +710,9 @@ AppliedChanges ApplyLibraryChanges(TID3TagUseful &store, const LibraryChanges &c
             break;
         }
         case LibraryChange::FolderMissing:
-            done.missing += store.markMissingUnder(c.Path);
-            done.missingFolders.append(c.Path);
-            WriteLog(QStringLiteral("音楽フォルダが見つかりません：") + c.Path);
+            done.missing += store.markMissingUnder(c.path);
+            done.missingFolders.append(c.path);
+            WriteLog(QStringLiteral("音楽フォルダが見つかりません：") + c.path);
             break;
         case LibraryChange::Rescan:
             done.rescan = true;
@@ -722,21 +722,21 @@ AppliedChanges ApplyLibraryChanges(TID3TagUseful &store, const LibraryChanges &c
     return done;
 }
 
-const char *LibraryChangeKindName(LibraryChange::Kind kind)
+const char *libraryChangeKindName(LibraryChange::Kind kind)
 {
     static const char *const kinds[] = {"added", "changed", "removed", "renamed",
                                         "folder-removed", "folder-renamed", "folder-missing", "rescan"};
     return kinds[kind];
 }
 
-QByteArray LibraryChangeJson(const LibraryChange &c)
+QByteArray libraryChangeJson(const LibraryChange &c)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("event"), QString::fromLatin1(LibraryChangeKindName(c.kind)));
-    if (!c.Path.isEmpty())
-        o.insert(QStringLiteral("path"), c.Path);
-    if (!c.From.isEmpty())
-        o.insert(QStringLiteral("from"), c.From);
+    o.insert(QStringLiteral("event"), QString::fromLatin1(libraryChangeKindName(c.kind)));
+    if (!c.path.isEmpty())
+        o.insert(QStringLiteral("path"), c.path);
+    if (!c.from.isEmpty())
+        o.insert(QStringLiteral("from"), c.from);
     if (c.Track) {
         o.insert(QStringLiteral("title"), c.Track->HasV2 ? c.Track->V2.Title : c.Track->V1.Title.text());
         o.insert(QStringLiteral("artist"), c.Track->PreferredArtist(2));

@@ -3,7 +3,7 @@
 // on the kernel's change notification (FolderWatch), gathers the events of a
 // short quiet spell, reads the tags of the files that were added, written
 // (once closed) or renamed, and hands the changes to the thread that made the
-// watcher in batches. The library store takes them there (ApplyLibraryChanges).
+// watcher in batches. The library store takes them there (applyLibraryChanges).
 // Changes the program made itself (OwnWrites) are passed over. When the
 // kernel's limit of watches is reached, the folders left unwatched are walked
 // every little while instead.
@@ -31,8 +31,8 @@ struct LibraryChange {
         Rescan,        // the kernel dropped events, or a music folder came back: scan again
     };
     Kind kind = Added;
-    QString Path; // files: the full path; folders: without a final "/"
-    QString From;
+    QString path; // files: the full path; folders: without a final "/"
+    QString from;
     std::shared_ptr<TID3ListItem> Track;
     QStringList problems; // what the tag reader found wrong, for the log
 };
@@ -95,13 +95,13 @@ struct AppliedChanges {
 // removed ones leave the library (retired, so a view may still hold them
 // until its next rebuild), renamed ones move to their new path, and tracks
 // of a missing music folder are marked missing.
-AppliedChanges ApplyLibraryChanges(TID3TagUseful &store, const LibraryChanges &changes);
+AppliedChanges applyLibraryChanges(TID3TagUseful &store, const LibraryChanges &changes);
 
 // A change as one JSON line of vireo-cli watch (keys: event, path, from,
 // title, artist, album).
-QByteArray LibraryChangeJson(const LibraryChange &change);
+QByteArray libraryChangeJson(const LibraryChange &change);
 // "added", "changed", "removed", "renamed", "folder-removed",
 // "folder-renamed", "folder-missing", "rescan".
-const char *LibraryChangeKindName(LibraryChange::Kind kind);
+const char *libraryChangeKindName(LibraryChange::Kind kind);
 
 } // namespace vireo

@@ -17,7 +17,7 @@ QString trimRight(const QString &s)
 
 } // namespace
 
-const QStringList &ListRowCaptions()
+const QStringList &listRowCaptions()
 {
     static const QStringList captions = {
         QStringLiteral("歌詞"), QStringLiteral("フォルダ名"), QStringLiteral("ファイル名"),
@@ -28,7 +28,7 @@ const QStringList &ListRowCaptions()
     return captions;
 }
 
-QString ListRowFolder(const QString &path)
+QString listRowFolder(const QString &path)
 {
     const qsizetype i = path.lastIndexOf(u'/');
     if (i < 0)
@@ -39,32 +39,32 @@ QString ListRowFolder(const QString &path)
     return path.left(i);
 }
 
-QString ListRowFileName(const QString &path)
+QString listRowFileName(const QString &path)
 {
     return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 void TID3TagUseful::FillListRow(TID3ListItem *track, ListRow &row, bool markMissing, bool showV2) const
 {
-    row.Data = track;
-    row.Caption.clear();
-    row.Cells = QStringList(ListRowCellCount);
-    row.Cells[CellTagInfo] = QStringLiteral("-");
-    row.ImageIndex = RowImageNoTag;
+    row.data = track;
+    row.caption.clear();
+    row.cells = QStringList(ListRowCellCount);
+    row.cells[CellTagInfo] = QStringLiteral("-");
+    row.imageIndex = RowImageNoTag;
     if (!track)
         return;
-    QStringList &c = row.Cells;
-    c[CellFolder] = ListRowFolder(track->FileName);
-    c[CellFileName] = ListRowFileName(track->FileName);
+    QStringList &c = row.cells;
+    c[CellFolder] = listRowFolder(track->FileName);
+    c[CellFileName] = listRowFileName(track->FileName);
 
     if (!CacheOnly() && !fileExists(track->FileName)) {
         if (markMissing)
-            row.ImageIndex = RowImageMissing;
+            row.imageIndex = RowImageMissing;
         return;
     }
     if (showV2 && track->HasV2) {
         const TID3v2Record &v = track->V2;
-        row.ImageIndex = RowImageV2;
+        row.imageIndex = RowImageV2;
         if (v.TrackNumber != 0)
             c[CellTrack] = QString::number(v.TrackNumber);
         c[CellTitle] = trimRight(v.Title);
@@ -76,7 +76,7 @@ void TID3TagUseful::FillListRow(TID3ListItem *track, ListRow &row, bool markMiss
         c[CellTagInfo] = track->TagVersionLabel() + TID3ListItem::EncodingName(v.TextEncoding);
     } else if (track->HasV1) {
         const TID3v1Record &v = track->V1;
-        row.ImageIndex = RowImageV1;
+        row.imageIndex = RowImageV1;
         if (v.Track != 0) {
             c[CellTrack] = QString::number(v.Track);
             c[CellTagInfo] = QStringLiteral("ID3v1.1");

@@ -24,20 +24,20 @@ enum ListRowCell : int {
 };
 
 struct ListRow {
-    TID3ListItem *Data = nullptr; // borrowed from the library store
-    QString Caption;              // always empty
-    QStringList Cells;            // ListRowCellCount texts
-    int ImageIndex = RowImageNoTag;
+    TID3ListItem *data = nullptr; // borrowed from the library store
+    QString caption;              // always empty
+    QStringList cells;            // ListRowCellCount texts
+    int imageIndex = RowImageNoTag;
 };
 
 // The column captions of the 11 cells: "歌詞", "フォルダ名", "ファイル名", "Track",
 // "タイトル", "アーティスト", "アルバム", "Year", "Genre", "Comment", "ID3Info".
-const QStringList &ListRowCaptions();
+const QStringList &listRowCaptions();
 
 // The folder cell of a path: up to its last "/", without that "/" unless it
 // is the first character or follows another "/".
-QString ListRowFolder(const QString &path);
+QString listRowFolder(const QString &path);
 // The file-name cell: the text after the last "/".
-QString ListRowFileName(const QString &path);
+QString listRowFileName(const QString &path);
 
 } // namespace vireo

@@ -42,20 +42,20 @@ void ScanJob::decide(Chunk &c)
         ScannedFile &s = c.files[size_t(i)];
         std::optional<int32_t> date;
         if (m_knownTrack) {
-            s.hint = m_knownTrack(s.file.Path);
+            s.hint = m_knownTrack(s.file.path);
             if (s.hint)
                 date = s.hint->FileDate;
         } else if (m_known) {
-            date = m_known(s.file.Path);
+            date = m_known(s.file.path);
         }
-        if (!date || *date != s.file.Date) {
+        if (!date || *date != s.file.date) {
             s.hint = nullptr;
             c.toRead.push_back(i);
-        } else if (s.hint && s.hint->FileName == s.file.Path) {
+        } else if (s.hint && s.hint->FileName == s.file.path) {
             // The found path becomes the record's own copy: one string
             // for the two, and the look-up when the batch is taken compares
             // a string with itself.
-            s.file.Path = s.hint->FileName;
+            s.file.path = s.hint->FileName;
         }
     }
     m_toRead.fetch_add(qsizetype(c.toRead.size()), std::memory_order_relaxed);
@@ -167,7 +167,7 @@ struct ScanJob::Readers {
                 f.status = ScannedFile::State::Skipped;
                 continue;
             }
-            const QString &path = f.file.Path;
+            const QString &path = f.file.path;
             const qsizetype slash = path.lastIndexOf(u'/');
             FileReader file;
             Result opened;
@@ -182,7 +182,7 @@ struct ScanJob::Readers {
                 f.status = ScannedFile::State::Skipped;
                 continue;
             }
-            f.Track = readTrackFrom(HeadFirst(file), path, f.file.Date, &f.problems);
+            f.Track = readTrackFrom(HeadFirst(file), path, f.file.date, &f.problems);
             f.status = ScannedFile::State::Read;
             job.m_read.fetch_add(1, std::memory_order_relaxed);
         }

@@ -22,7 +22,7 @@ void TID3List::compact() const
     m_holes = 0;
 }
 
-TID3ListItem *TID3List::At(qsizetype index) const
+TID3ListItem *TID3List::at(qsizetype index) const
 {
     if (index < 0 || index >= Count())
         return nullptr;
@@ -30,19 +30,19 @@ TID3ListItem *TID3List::At(qsizetype index) const
     return m_entries[index].get();
 }
 
-QString TID3List::PathAt(qsizetype index) const
+QString TID3List::pathAt(qsizetype index) const
 {
-    const TID3ListItem *t = At(index);
+    const TID3ListItem *t = at(index);
     return t ? t->FileName : QString();
 }
 
-TID3ListItem *TID3List::Find(const QString &path) const
+TID3ListItem *TID3List::find(const QString &path) const
 {
     const auto it = m_slot.constFind(TextKey{path});
     return it == m_slot.cend() ? nullptr : m_entries[it.value()].get();
 }
 
-qsizetype TID3List::IndexOf(const QString &path) const
+qsizetype TID3List::indexOf(const QString &path) const
 {
     if (!m_slot.contains(TextKey{path}))
         return -1;
@@ -50,7 +50,7 @@ qsizetype TID3List::IndexOf(const QString &path) const
     return m_slot.value(TextKey{path});
 }
 
-TID3ListItem *TID3List::Add(std::unique_ptr<TID3ListItem> track)
+TID3ListItem *TID3List::add(std::unique_ptr<TID3ListItem> track)
 {
     TID3ListItem *t = track.get();
     Q_ASSERT(!m_slot.contains(TextKey{t->FileName}));
@@ -59,7 +59,7 @@ TID3ListItem *TID3List::Add(std::unique_ptr<TID3ListItem> track)
     return t;
 }
 
-TID3ListItem *TID3List::FindOrAdd(const QString &path, int32_t date, bool *added)
+TID3ListItem *TID3List::findOrAdd(const QString &path, int32_t date, bool *added)
 {
     const qsizetype before = m_slot.size();
     qsizetype &slot = m_slot[TextKey{path}];
@@ -73,7 +73,7 @@ TID3ListItem *TID3List::FindOrAdd(const QString &path, int32_t date, bool *added
     return m_entries.back().get();
 }
 
-int TID3List::Rekey(const QList<QPair<QString, QString>> &oldToNew)
+int TID3List::rekey(const QList<QPair<QString, QString>> &oldToNew)
 {
     QList<QPair<qsizetype, QString>> taken;
     for (const auto &[from, to] : oldToNew) {
@@ -84,7 +84,7 @@ int TID3List::Rekey(const QList<QPair<QString, QString>> &oldToNew)
         m_slot.erase(it);
     }
     for (const auto &[slot, to] : taken)
-        Drop(to); // a stale entry of a file that is gone
+        drop(to); // a stale entry of a file that is gone
     for (const auto &[slot, to] : taken) {
         m_entries[size_t(slot)]->FileName = to;
         m_slot.insert(TextKey{to}, slot);
@@ -92,17 +92,17 @@ int TID3List::Rekey(const QList<QPair<QString, QString>> &oldToNew)
     return int(taken.size());
 }
 
-qsizetype TID3List::Remove(const QString &path)
+qsizetype TID3List::remove(const QString &path)
 {
     if (!m_slot.contains(TextKey{path}))
         return -1;
     compact();
     const qsizetype index = m_slot.value(TextKey{path});
-    Drop(path);
+    drop(path);
     return index;
 }
 
-bool TID3List::Drop(const QString &path)
+bool TID3List::drop(const QString &path)
 {
     const auto it = m_slot.constFind(TextKey{path});
     if (it == m_slot.cend())
@@ -134,7 +134,7 @@ void TID3List::releaseRetired()
     m_retired.shrink_to_fit();
 }
 
-void TID3List::Reserve(qsizetype n)
+void TID3List::reserve(qsizetype n)
 {
     m_entries.reserve(n);
     m_slot.reserve(n);

@@ -23,43 +23,43 @@ public:
     TID3List &operator=(const TID3List &) = delete;
 
     // Paths of the two cache files.
-    QString V1CacheFile;
-    QString V2CacheFile;
+    QString v1CacheFile;
+    QString v2CacheFile;
 
     qsizetype Count() const { return qsizetype(m_entries.size()) - m_holes; }
     // The track at a position in list order; nullptr past the end.
-    TID3ListItem *At(qsizetype index) const;
+    TID3ListItem *at(qsizetype index) const;
     // The path of the entry at a position (the track's FileName).
-    QString PathAt(qsizetype index) const;
+    QString pathAt(qsizetype index) const;
     // The entry of a path (exact comparison); nullptr when none.
-    TID3ListItem *Find(const QString &path) const;
+    TID3ListItem *find(const QString &path) const;
     // The position of a path, or -1.
-    qsizetype IndexOf(const QString &path) const;
+    qsizetype indexOf(const QString &path) const;
 
     // Appends a track under its FileName. The path must not be in the list.
-    TID3ListItem *Add(std::unique_ptr<TID3ListItem> track);
+    TID3ListItem *add(std::unique_ptr<TID3ListItem> track);
     // The entry of a path, or a new track (path, date) appended for it; one
     // look-up either way. added tells which.
-    TID3ListItem *FindOrAdd(const QString &path, int32_t date, bool *added = nullptr);
+    TID3ListItem *findOrAdd(const QString &path, int32_t date, bool *added = nullptr);
     // Gives the entries of paths new paths, in place (each record keeps its
     // position and address; views that borrow it show the new path). The
     // pairs are taken as one step, so files that swapped names swap
     // records. An entry left under a new path (a file gone before) is
     // retired. Pairs whose old path has no entry are passed over; returns
     // how many entries were re-keyed.
-    int Rekey(const QList<QPair<QString, QString>> &oldToNew);
+    int rekey(const QList<QPair<QString, QString>> &oldToNew);
     // Unlinks the entry of a path; the track stays allocated (retired) until
-    // ReleaseRetired. Returns the position it had, or -1.
-    qsizetype Remove(const QString &path);
+    // releaseRetired. Returns the position it had, or -1.
+    qsizetype remove(const QString &path);
     // The same without the position: constant time, for the scan's many removals.
-    bool Drop(const QString &path);
+    bool drop(const QString &path);
     // Unlinks every entry; all tracks are retired.
     void Clear();
     // Frees the retired tracks: call only when no view borrows them any more.
     void releaseRetired();
-    qsizetype RetiredCount() const { return qsizetype(m_retired.size()); }
+    qsizetype retiredCount() const { return qsizetype(m_retired.size()); }
 
-    void Reserve(qsizetype n);
+    void reserve(qsizetype n);
 
 private:
     void compact() const;

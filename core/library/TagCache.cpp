@@ -74,7 +74,7 @@ bool decideOldReadings(TID3v2Record &r)
 {
     for (int i = 0; i < V2TextCount; ++i) {
         QString text = r.text(V2Text(i));
-        TextReading &reading = r.Readings[size_t(i)];
+        TextReading &reading = r.readings[size_t(i)];
         if (text.isEmpty()) {
             reading = TextReading::Unknown;
             continue;
@@ -109,7 +109,7 @@ bool readingsGoWithoutSaying(const TID3v2Record &r)
         const QString &text = r.text(V2Text(i));
         if (text.isEmpty())
             continue;
-        const TextReading reading = r.Readings[size_t(i)];
+        const TextReading reading = r.readings[size_t(i)];
         if (r.TextEncoding != 0) {
             if (reading != (r.TextEncoding == 3 ? TextReading::Utf8Declared : TextReading::Utf16))
                 return false;
@@ -181,17 +181,17 @@ QString badDateMessage(int32_t date)
 
 } // namespace
 
-QString UnicodePathsFile(const QString &v1CacheFile)
+QString unicodePathsFile(const QString &v1CacheFile)
 {
     return changeFileExt(v1CacheFile, u".3du");
 }
 
-QString V2VersionMessage()
+QString v2VersionMessage()
 {
     return QStringLiteral("ID3v2のキャッシュファイルのバージョンが異なります。\nキャッシュの再作成を実施願います");
 }
 
-QString VersionLineProblem(QStringView firstField)
+QString versionLineProblem(QStringView firstField)
 {
     const QString found = quoteRow(firstField.first(qMin<qsizetype>(firstField.size(), 60)));
     if (firstField.startsWith(u"vireoCacheVersion", Qt::CaseInsensitive))
@@ -199,7 +199,7 @@ QString VersionLineProblem(QStringView firstField)
     return QStringLiteral("1行目がバージョン行（「%1」）ではありません").arg(kVersion);
 }
 
-QString V1CacheIgnoredMessage(const QString &file, const QString &problem)
+QString v1CacheIgnoredMessage(const QString &file, const QString &problem)
 {
     return QStringLiteral("%1: %2。このID3v1キャッシュは使わず、曲はファイルから読み直します").arg(file, problem);
 }
@@ -291,11 +291,11 @@ void loadV1Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void
         for (const char *p = bytes.data(), *end = p + bytes.size();
              (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))); ++p)
             ++lines;
-        tracks.Reserve(tracks.Count() + lines);
+        tracks.reserve(tracks.Count() + lines);
     }
     if (f.isEmpty() || f[0] != QByteArrayView(VersionField)) {
         if (problem)
-            problem(VersionLineProblem(f.isEmpty() ? QString() : fromTagCodePage(f[0])));
+            problem(versionLineProblem(f.isEmpty() ? QString() : fromTagCodePage(f[0])));
         return;
     }
     const char *doneUpTo = bytes.data();
@@ -359,13 +359,13 @@ void loadV1Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void
             WriteLog(QStringLiteral("ID3v1キャッシュの行のパスが文字として正しくないため読み飛ばします：") + quoteRow(path));
             continue;
         }
-        tracks.FindOrAdd(path, *date)->SetV1(r);
+        tracks.findOrAdd(path, *date)->SetV1(r);
     }
 }
 
 } // namespace
 
-void LoadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &problem,
+void loadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &problem,
                  PathText pathText)
 {
     loadV1Rows(tracks, bytes, problem, pathText, {}, nullptr);
@@ -418,7 +418,7 @@ public:
         if (m_message)
             m_message(text);
     }
-    void drop(QStringView path) override { m_tracks.Drop(path.toString()); }
+    void drop(QStringView path) override { m_tracks.drop(path.toString()); }
     void add(QStringView path, int32_t date, TID3v2Record &&record) override
     {
         if (TID3ListItem *t = findInOrder(path)) {
@@ -429,7 +429,7 @@ public:
         auto n = std::make_unique<TID3ListItem>(path.toString(), date);
         n->V2 = std::move(record);
         n->HasV2 = true;
-        m_tracks.Add(std::move(n));
+        m_tracks.add(std::move(n));
     }
 
 private:
@@ -440,13 +440,13 @@ private:
     {
         const qsizetype n = m_tracks.Count();
         for (qsizetype k = m_cursor; k < n && k < m_cursor + 4; ++k) {
-            TID3ListItem *t = m_tracks.At(k);
+            TID3ListItem *t = m_tracks.at(k);
             if (QStringView(t->FileName) == path) {
                 m_cursor = k + 1;
                 return t;
             }
         }
-        return m_tracks.Find(path.toString());
+        return m_tracks.find(path.toString());
     }
 
     TID3List &m_tracks;
@@ -533,8 +533,8 @@ void loadV2Rows(V2RowSink &sink, QByteArrayView bytes, const std::function<void(
     if (!rows.next(f, line))
         return;
     if (f.isEmpty() || f[0] != kVersion) {
-        sink.log(QStringLiteral("ID3v2キャッシュ：") + VersionLineProblem(f.isEmpty() ? QStringView() : f[0]));
-        sink.message(V2VersionMessage());
+        sink.log(QStringLiteral("ID3v2キャッシュ：") + versionLineProblem(f.isEmpty() ? QStringView() : f[0]));
+        sink.message(v2VersionMessage());
         return;
     }
     SharedValues shared;
@@ -589,8 +589,8 @@ void loadV2Rows(V2RowSink &sink, QByteArrayView bytes, const std::function<void(
         r.TextEncoding = uint16_t(*enc);
         bool readingsKnown = f.size() > 16 && f[16].size() == kV2Readings;
         for (qsizetype i = 0; readingsKnown && i < kV2Readings; ++i) {
-            r.Readings[size_t(i)] = readingFromLetter(char(f[16][i].unicode()));
-            readingsKnown = f[16][i].unicode() == u'-' || r.Readings[size_t(i)] != TextReading::Unknown;
+            r.readings[size_t(i)] = readingFromLetter(char(f[16][i].unicode()));
+            readingsKnown = f[16][i].unicode() == u'-' || r.readings[size_t(i)] != TextReading::Unknown;
         }
         if (!readingsKnown && !decideOldReadings(r)) {
             // Read from the file again at the next scan, with both its tags.
@@ -608,7 +608,7 @@ void loadV2Rows(V2RowSink &sink, QByteArrayView bytes, const std::function<void(
 
 } // namespace
 
-void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &message)
+void loadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &message)
 {
     RowsToLibrary sink(tracks, message);
     loadV2Rows(sink, bytes, {});
@@ -628,7 +628,7 @@ void readV1Cache(TID3List &tracks, const QString &file, const std::function<void
         loadV1Rows(
             tracks, bytes.bytes(),
             [&](const QString &problem) {
-                const QString text = V1CacheIgnoredMessage(name, problem);
+                const QString text = v1CacheIgnoredMessage(name, problem);
                 WriteLog(text);
                 if (notice)
                     notice(text);
@@ -637,7 +637,7 @@ void readV1Cache(TID3List &tracks, const QString &file, const std::function<void
     };
     readOne(file, PathText::TagCodePage);
     // Rows whose paths the tag code page cannot hold, kept beside the cache.
-    if (const QString companion = UnicodePathsFile(file); QFileInfo::exists(companion))
+    if (const QString companion = unicodePathsFile(file); QFileInfo::exists(companion))
         readOne(companion, PathText::Utf8);
     WriteLog(QStringLiteral("キャッシュファイル(ID3v1)の読み込み処理終了"));
 }
@@ -724,7 +724,7 @@ bool isAsciiText(const QString &s)
 
 } // namespace
 
-QByteArray RenderV1Cache(const TID3List &tracks, QByteArray *unicodeRows)
+QByteArray renderV1Cache(const TID3List &tracks, QByteArray *unicodeRows)
 {
     QByteArray out;
     out.reserve(64 + tracks.Count() * 200);
@@ -738,7 +738,7 @@ QByteArray RenderV1Cache(const TID3List &tracks, QByteArray *unicodeRows)
     QByteArray path;
     char date[20];
     for (qsizetype i = 0, n = tracks.Count(); i < n; ++i) {
-        const TID3ListItem *t = tracks.At(i);
+        const TID3ListItem *t = tracks.at(i);
         if (!t->HasV1)
             continue;
         QByteArray *target = &out;
@@ -792,7 +792,7 @@ QByteArray RenderV1Cache(const TID3List &tracks, QByteArray *unicodeRows)
     return out;
 }
 
-QByteArray RenderV2Cache(const TID3List &tracks, bool unicodeRowsKept)
+QByteArray renderV2Cache(const TID3List &tracks, bool unicodeRowsKept)
 {
     using cachetext::appendFieldUtf16LE;
     using cachetext::appendUtf16LE;
@@ -804,7 +804,7 @@ QByteArray RenderV2Cache(const TID3List &tracks, bool unicodeRowsKept)
     QByteArray encoded;
     char date[20];
     for (qsizetype i = 0, n = tracks.Count(); i < n; ++i) {
-        const TID3ListItem *t = tracks.At(i);
+        const TID3ListItem *t = tracks.at(i);
         if (!t->HasV2)
             continue;
         if (!unicodeRowsKept && t->HasV1 && !isAsciiText(t->FileName)
@@ -845,7 +845,7 @@ QByteArray RenderV2Cache(const TID3List &tracks, bool unicodeRowsKept)
             char readings[kV2Readings + 1];
             readings[0] = ',';
             for (qsizetype k = 0; k < kV2Readings; ++k)
-                readings[k + 1] = readingLetter(v.Readings[size_t(k)]);
+                readings[k + 1] = readingLetter(v.readings[size_t(k)]);
             appendLatin1LE(out, readings, kV2Readings + 1);
         }
         appendLatin1LE(out, "\r\n", 2);
@@ -898,7 +898,7 @@ FileIdentity identityOf(const QString &file)
 
 } // namespace
 
-quint64 Fingerprint(const TID3List &tracks)
+quint64 fingerprint(const TID3List &tracks)
 {
     size_t h = 0x6A09E667F3BCC909ull;
     auto bytes = [&h](const void *p, size_t n) {
@@ -926,7 +926,7 @@ quint64 Fingerprint(const TID3List &tracks)
         h ^= h >> 29;
     };
     for (qsizetype i = 0, n = tracks.Count(); i < n; ++i) {
-        const TID3ListItem *t = tracks.At(i);
+        const TID3ListItem *t = tracks.at(i);
         text(t->FileName);
         const quint64 flags = quint64(uint32_t(t->FileDate)) | (quint64(t->HasV1) << 32) | (quint64(t->HasV2) << 33);
         bytes(&flags, sizeof flags);
@@ -954,41 +954,41 @@ quint64 Fingerprint(const TID3List &tracks)
     return quint64(h);
 }
 
-DiskState ReadDiskState(quint64 print, const QString &v1File, const QString &v2File)
+DiskState readDiskState(quint64 print, const QString &v1File, const QString &v2File)
 {
     DiskState s;
     s.known = true;
     s.print = print;
     s.v1 = identityOf(v1File);
-    s.v1Unicode = identityOf(UnicodePathsFile(v1File));
+    s.v1Unicode = identityOf(unicodePathsFile(v1File));
     s.v2 = identityOf(v2File);
     return s;
 }
 
-bool DiskUnchanged(const DiskState &state, const QString &v1File, const QString &v2File)
+bool diskUnchanged(const DiskState &state, const QString &v1File, const QString &v2File)
 {
     return state.known && state.v1.exists && state.v2.exists && identityOf(v1File) == state.v1
-        && identityOf(UnicodePathsFile(v1File)) == state.v1Unicode && identityOf(v2File) == state.v2;
+        && identityOf(unicodePathsFile(v1File)) == state.v1Unicode && identityOf(v2File) == state.v2;
 }
 
-Result WriteV1Cache(const TID3List &tracks, const QString &file)
+Result writeV1Cache(const TID3List &tracks, const QString &file)
 {
     QByteArray unicodeRows;
-    if (Result r = writeIfChanged(file, RenderV1Cache(tracks, &unicodeRows)); !r)
+    if (Result r = writeIfChanged(file, renderV1Cache(tracks, &unicodeRows)); !r)
         return r;
     // The companion file is made when a path first needs it and kept
     // current from then on.
-    const QString companion = UnicodePathsFile(file);
+    const QString companion = unicodePathsFile(file);
     const bool needed = unicodeRows.size() > qsizetype(sizeof VersionField) + 2;
     if (!needed && !QFileInfo::exists(companion))
         return Result::success();
     return writeIfChanged(companion, unicodeRows);
 }
 
-Result WriteV2Cache(const TID3List &tracks, const QString &file)
+Result writeV2Cache(const TID3List &tracks, const QString &file)
 {
     WriteLog(QStringLiteral("キャッシュファイル(ID3v2)の書き込み処理開始"));
-    Result r = writeIfChanged(file, RenderV2Cache(tracks, true));
+    Result r = writeIfChanged(file, renderV2Cache(tracks, true));
     if (!r)
         WriteLog(r.message());
     WriteLog(QStringLiteral("キャッシュファイル(ID3v2)の書き込み処理終了"));

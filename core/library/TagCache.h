@@ -21,7 +21,7 @@ inline constexpr char VersionField[] = "vireoCacheVersion2.0.0.0";
 // Reads a cache file into the list: a path already there gets the row's
 // values, a new path becomes a new track with the row's date. A missing file
 // does nothing; bad rows are logged and skipped. The ID3v1 cache's
-// companion file (UnicodePathsFile) is read right after it.
+// companion file (unicodePathsFile) is read right after it.
 // A version line that is wrong or missing is logged with the file's name
 // and the cause, and given to notice.
 // older is set when a row of an older version was read: its texts' readings
@@ -45,28 +45,28 @@ void readCaches(TID3List &tracks, const QString &v1File, const QString &v2File,
 // (the companion file vireo.3du, same rows otherwise).
 enum class PathText { TagCodePage, Utf8 };
 // problem gets the cause when the version line is wrong or missing.
-void LoadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &problem = {},
+void loadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &problem = {},
                  PathText pathText = PathText::TagCodePage);
-void LoadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &message);
+void loadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &message);
 
 // The whole file text of each cache for the tracks in list order. Rows that
 // cannot be written (a date that is not a date) are left out with a log
 // line. The rows of paths the tag code page cannot hold go to unicodeRows
 // (the companion file's text, version line first); without it they are
-// left out with a log line, and then RenderV2Cache(tracks, false) leaves
+// left out with a log line, and then renderV2Cache(tracks, false) leaves
 // those tracks out of the ID3v2 cache too, so that they are read again
 // from their files rather than come back without their ID3v1 values.
-QByteArray RenderV1Cache(const TID3List &tracks, QByteArray *unicodeRows = nullptr);
-QByteArray RenderV2Cache(const TID3List &tracks, bool unicodeRowsKept = false);
+QByteArray renderV1Cache(const TID3List &tracks, QByteArray *unicodeRows = nullptr);
+QByteArray renderV2Cache(const TID3List &tracks, bool unicodeRowsKept = false);
 
 // The companion of an ID3v1 cache file: "vireo.3du" beside "vireo.3dt".
 // Older versions never read it; without it they only miss those rows.
-QString UnicodePathsFile(const QString &v1CacheFile);
+QString unicodePathsFile(const QString &v1CacheFile);
 
 // Render and write through a temporary file and a rename; the ID3v1 cache
 // also writes its companion file when some path needs it (or it exists).
-Result WriteV1Cache(const TID3List &tracks, const QString &file);
-Result WriteV2Cache(const TID3List &tracks, const QString &file);
+Result writeV1Cache(const TID3List &tracks, const QString &file);
+Result writeV2Cache(const TID3List &tracks, const QString &file);
 
 // What the cache files on disk hold: a fingerprint of the library they were
 // read into or written from, and each file as it was then (size, time,
@@ -84,18 +84,18 @@ struct DiskState {
     FileIdentity v1, v1Unicode, v2;
 };
 // Everything of the tracks, in list order, that either cache file holds.
-quint64 Fingerprint(const TID3List &tracks);
+quint64 fingerprint(const TID3List &tracks);
 // The state of the two files (and the ID3v1 cache's companion) now, for
 // the library with this fingerprint.
-DiskState ReadDiskState(quint64 print, const QString &v1File, const QString &v2File);
+DiskState readDiskState(quint64 print, const QString &v1File, const QString &v2File);
 // Whether the files on disk are still as recorded.
-bool DiskUnchanged(const DiskState &state, const QString &v1File, const QString &v2File);
+bool diskUnchanged(const DiskState &state, const QString &v1File, const QString &v2File);
 
 // The texts of the version-mismatch message box (two lines).
-QString V2VersionMessage();
+QString v2VersionMessage();
 // What is wrong with a version line whose first field is firstField.
-QString VersionLineProblem(QStringView firstField);
+QString versionLineProblem(QStringView firstField);
 // The message of an ID3v1 cache left unread for that problem.
-QString V1CacheIgnoredMessage(const QString &file, const QString &problem);
+QString v1CacheIgnoredMessage(const QString &file, const QString &problem);
 
 } // namespace vireo::tagcache

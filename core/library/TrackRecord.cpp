@@ -24,7 +24,7 @@ QString FixedText<N>::text() const
 template class FixedText<30>;
 template class FixedText<4>;
 
-TID3v1Record TID3v1Record::FromTag(const TID3v1 &tag)
+TID3v1Record TID3v1Record::fromTag(const TID3v1 &tag)
 {
     TID3v1Record r;
     r.Title = tag.Title();
@@ -120,7 +120,7 @@ QString TID3ListItem::EncodingName(int code)
     }
 }
 
-TID3v2Record TID3v2Record::FromTag(const TID3v2 &tag)
+TID3v2Record TID3v2Record::fromTag(const TID3v2 &tag)
 {
     TID3v2Record r;
     r.Artist = tag.Artist();
@@ -140,7 +140,7 @@ TID3v2Record TID3v2Record::FromTag(const TID3v2 &tag)
     constexpr Id3v2Slot fieldSlots[V2TextCount] = {SlotArtist, SlotTitle, SlotAlbum, SlotComment, SlotYear, SlotGenre,
                                               SlotEncodedBy, SlotCopyright, SlotOriginalArtist, SlotUrl, SlotComposer};
     for (int i = 0; i < V2TextCount; ++i)
-        r.Readings[size_t(i)] = tag.fieldReading(fieldSlots[i]);
+        r.readings[size_t(i)] = tag.fieldReading(fieldSlots[i]);
     return r;
 }
 

@@ -85,7 +85,7 @@ struct TID3v1Record {
     uint8_t Track = 0;   // 0 = none (shown as ID3v1.0)
 
     // The values of a loaded tag object.
-    static TID3v1Record FromTag(const TID3v1 &tag); // NOLINT(readability-identifier-naming)
+    static TID3v1Record fromTag(const TID3v1 &tag);
     bool operator==(const TID3v1Record &) const = default;
 };
 
@@ -142,7 +142,7 @@ struct TID3v2Record {
     uint16_t TextEncoding = 0;  // 0 tag code page, 1 UTF-16 with BOM, 2 UTF-16 without, 3 UTF-8
     // Per V2Text: how the text was read (a frame declared ISO-8859-1 by what
     // its bytes are, else its Unicode encoding); Unknown for no frame.
-    std::array<TextReading, V2TextCount> Readings{}; // NOLINT(readability-identifier-naming)
+    std::array<TextReading, V2TextCount> readings{};
 
     const QString &Comment() const { return m_rare.get(0); }
     const QString &EncodedBy() const { return m_rare.get(1); }
@@ -157,12 +157,12 @@ struct TID3v2Record {
     void setUrl(QString v) { m_rare.set(4, std::move(v)); }
     void setComposer(QString v) { m_rare.set(5, std::move(v)); }
 
-    TextReading reading(V2Text f) const { return Readings[size_t(f)]; }
+    TextReading reading(V2Text f) const { return readings[size_t(f)]; }
     const QString &text(V2Text f) const;
     void setText(V2Text f, QString v);
 
     // The values of a loaded tag object.
-    static TID3v2Record FromTag(const TID3v2 &tag); // NOLINT(readability-identifier-naming)
+    static TID3v2Record fromTag(const TID3v2 &tag);
     bool operator==(const TID3v2Record &) const = default;
 
 private:
@@ -177,7 +177,7 @@ public:
     TID3ListItem(QString fileName, int32_t fileDate);
 
     // Full path; the library key. Changed only by the library's re-key
-    // (TID3List::Rekey, when the program renamed or moved the file), so that
+    // (TID3List::rekey, when the program renamed or moved the file), so that
     // every view borrowing the record follows it.
     QString FileName;
     int32_t FileDate = 0;      // packed DOS date-time; -1 unconvertible, 0 none

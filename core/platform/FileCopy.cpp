@@ -123,7 +123,7 @@ PendingCopy::PendingCopy(PendingCopy &&other) noexcept
 PendingCopy &PendingCopy::operator=(PendingCopy &&other) noexcept
 {
     if (this != &other) {
-        AbandonCopy(*this);
+        abandonCopy(*this);
         m_fd = std::exchange(other.m_fd, -1);
         m_tmp = std::move(other.m_tmp);
         other.m_tmp.clear();
@@ -133,9 +133,9 @@ PendingCopy &PendingCopy::operator=(PendingCopy &&other) noexcept
     return *this;
 }
 
-PendingCopy::~PendingCopy() { AbandonCopy(*this); }
+PendingCopy::~PendingCopy() { abandonCopy(*this); }
 
-void AbandonCopy(PendingCopy &copy)
+void abandonCopy(PendingCopy &copy)
 {
     if (copy.m_fd >= 0)
         ::close(copy.m_fd);
@@ -145,7 +145,7 @@ void AbandonCopy(PendingCopy &copy)
     copy.m_tmp.clear();
 }
 
-ResultOf<PendingCopy> CopyToTemporary(const QString &source, const QString &target,
+ResultOf<PendingCopy> copyToTemporary(const QString &source, const QString &target,
                                       const FileCopyOptions &options)
 {
     const QByteArray src = QFile::encodeName(source);
@@ -188,7 +188,7 @@ ResultOf<PendingCopy> CopyToTemporary(const QString &source, const QString &targ
         return Result::failure(ErrorCode::Failed, target + QStringLiteral(": no free temporary name"));
 
     auto fail = [&](int e) {
-        AbandonCopy(copy);
+        abandonCopy(copy);
         return Result::fromErrno(e, target + QStringLiteral(": ") + errnoText(e));
     };
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -222,13 +222,13 @@ ResultOf<PendingCopy> CopyToTemporary(const QString &source, const QString &targ
     return copy;
 }
 
-Result FinishCopy(PendingCopy &copy, bool sync)
+Result finishCopy(PendingCopy &copy, bool sync)
 {
     if (copy.m_fd < 0 || copy.m_tmp.isEmpty())
         return Result::failure(ErrorCode::InvalidArgument, copy.m_target + QStringLiteral(": nothing to finish"));
     const QString target = copy.m_target;
     auto fail = [&](int e) {
-        AbandonCopy(copy);
+        abandonCopy(copy);
         return Result::fromErrno(e, target + QStringLiteral(": ") + errnoText(e));
     };
     if (sync && ::fsync(copy.m_fd) != 0)
@@ -251,7 +251,7 @@ Result FinishCopy(PendingCopy &copy, bool sync)
                 e = errno;
         }
         if (e != 0) {
-            AbandonCopy(copy);
+            abandonCopy(copy);
             if (e == EEXIST)
                 return Result::failure(ErrorCode::Failed, target + QStringLiteral(": the file already exists"));
             return Result::fromErrno(e, target + QStringLiteral(": ") + errnoText(e));
@@ -261,7 +261,7 @@ Result FinishCopy(PendingCopy &copy, bool sync)
     return Result::success();
 }
 
-void SyncFolder(const QString &folder)
+void syncFolder(const QString &folder)
 {
     Fd dir(::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -269,16 +269,16 @@ void SyncFolder(const QString &folder)
         ::fsync(dir.get());
 }
 
-Result CopyFileSafely(const QString &source, const QString &target, const FileCopyOptions &options)
+Result copyFileSafely(const QString &source, const QString &target, const FileCopyOptions &options)
 {
-    ResultOf<PendingCopy> copy = CopyToTemporary(source, target, options);
+    ResultOf<PendingCopy> copy = copyToTemporary(source, target, options);
     if (!copy)
         return copy.status();
-    if (Result r = FinishCopy(copy.value(), options.sync); !r)
+    if (Result r = finishCopy(copy.value(), options.sync); !r)
         return r;
     if (options.sync) {
         const qsizetype slash = target.lastIndexOf(u'/');
-        SyncFolder(slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : target.left(slash));
+        syncFolder(slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : target.left(slash));
     }
     return Result::success();
 }

@@ -25,14 +25,14 @@ struct FileCopyOptions {
 // Copies source to target. An existing target is never replaced: the copy
 // fails with a message saying so. The message of any failure names the file
 // and the cause (for example "No space left on device").
-Result CopyFileSafely(const QString &source, const QString &target,
+Result copyFileSafely(const QString &source, const QString &target,
                       const FileCopyOptions &options = {});
 
 // The same in two steps, so a caller copying many files can let the device
 // write one file while the next is read, and have one journal commit serve
-// several files. CopyToTemporary leaves the complete bytes (times and mode
-// set) under a temporary name with write-back started; FinishCopy syncs
-// them and renames the file to its target; AbandonCopy removes it.
+// several files. copyToTemporary leaves the complete bytes (times and mode
+// set) under a temporary name with write-back started; finishCopy syncs
+// them and renames the file to its target; abandonCopy removes it.
 class PendingCopy {
 public:
     PendingCopy() = default;
@@ -46,24 +46,24 @@ public:
     int64_t size() const { return m_size; }
 
 private:
-    friend ResultOf<PendingCopy> CopyToTemporary(const QString &, const QString &, const FileCopyOptions &);
-    friend Result FinishCopy(PendingCopy &, bool);
-    friend void AbandonCopy(PendingCopy &);
+    friend ResultOf<PendingCopy> copyToTemporary(const QString &, const QString &, const FileCopyOptions &);
+    friend Result finishCopy(PendingCopy &, bool);
+    friend void abandonCopy(PendingCopy &);
     int m_fd = -1;
     QByteArray m_tmp;
     QString m_target;
     int64_t m_size = 0;
 };
-ResultOf<PendingCopy> CopyToTemporary(const QString &source, const QString &target,
+ResultOf<PendingCopy> copyToTemporary(const QString &source, const QString &target,
                                       const FileCopyOptions &options = {});
 // Syncs (when sync) and renames without replacing; on failure the temporary
-// file is removed. The folder itself is not synced (SyncFolder).
-Result FinishCopy(PendingCopy &copy, bool sync = true);
-void AbandonCopy(PendingCopy &copy);
+// file is removed. The folder itself is not synced (syncFolder).
+Result finishCopy(PendingCopy &copy, bool sync = true);
+void abandonCopy(PendingCopy &copy);
 // Makes the names renamed into folder durable (best effort).
-void SyncFolder(const QString &folder);
+void syncFolder(const QString &folder);
 
-// The prefix of the temporary names CopyFileSafely uses in a target folder
+// The prefix of the temporary names copyFileSafely uses in a target folder
 // (left-overs of a killed process can be recognised and removed by it).
 QString fileCopyTempPrefix();
 

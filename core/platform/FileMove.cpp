@@ -45,7 +45,7 @@ Result moveAcross(const QString &from, const QString &to, const QByteArray &f, c
         return Result::fromErrno(errno, from + QStringLiteral(": ") + errnoText(errno));
     if (!S_ISREG(st.st_mode))
         return Result::failure(ErrorCode::Unsupported, from + QStringLiteral(": not a regular file"));
-    if (Result r = CopyFileSafely(from, to); !r)
+    if (Result r = copyFileSafely(from, to); !r)
         return r;
     if (::unlink(f.constData()) != 0) {
         const int e = errno;

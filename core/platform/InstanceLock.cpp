@@ -30,7 +30,7 @@ InstanceLock &InstanceLock::operator=(InstanceLock &&other) noexcept
     return *this;
 }
 
-QString AlreadyRunningMessage(const QString &folder)
+QString alreadyRunningMessage(const QString &folder)
 {
     return QStringLiteral("Vireo は既に起動しています（%1）。同じキャッシュを二重に書かないよう、終了します。").arg(folder);
 }
@@ -56,7 +56,7 @@ ResultOf<InstanceLock> InstanceLock::acquire(const QString &folder)
         const int err = errno;
         ::close(fd);
         if (err == EWOULDBLOCK)
-            return Result::failure(ErrorCode::InUse, AlreadyRunningMessage(folder));
+            return Result::failure(ErrorCode::InUse, alreadyRunningMessage(folder));
         return Result::fromErrno(err, path + QStringLiteral(": ") + qt_error_string(err));
     }
     return InstanceLock(fd);

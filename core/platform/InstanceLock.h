@@ -19,7 +19,7 @@ public:
     InstanceLock &operator=(const InstanceLock &) = delete;
 
     // Takes the lock of `folder` (with a final "/"). Fails with
-    // AlreadyRunningMessage when another run holds it, or with the cause
+    // alreadyRunningMessage when another run holds it, or with the cause
     // when the lock file cannot be made (a read-only folder, say).
     static ResultOf<InstanceLock> acquire(const QString &folder);
 
@@ -31,6 +31,6 @@ private:
 };
 
 // The message shown when another run holds the program folder.
-QString AlreadyRunningMessage(const QString &folder);
+QString alreadyRunningMessage(const QString &folder);
 
 } // namespace vireo

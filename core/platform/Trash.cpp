@@ -41,7 +41,7 @@ bool looksTrashed(const QString &location)
 
 } // namespace
 
-Result MoveToTrash(const QString &path, QString *trashedAs)
+Result moveToTrash(const QString &path, QString *trashedAs)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())

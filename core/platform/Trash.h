@@ -11,6 +11,6 @@ namespace vireo {
 // On success the file is in the Trash (trashedAs, when given, receives its
 // path there). On failure the file is untouched and the message names it and
 // the cause.
-Result MoveToTrash(const QString &path, QString *trashedAs = nullptr);
+Result moveToTrash(const QString &path, QString *trashedAs = nullptr);
 
 } // namespace vireo

@@ -99,13 +99,13 @@ void PlayCommands::add(const QVector<PlayListEntry> &rows, const std::vector<boo
         return;
     const PlayerChoice choice = m_s.choice ? m_s.choice() : PlayerChoice{};
     for (const PlayListEntry &e : selectedRows(rows, selected)) {
-        if (e.row.ImageIndex == RowImageMissing)
+        if (e.row.imageIndex == RowImageMissing)
             continue;
         if (choice.playDefault == 2) {
             if (m_s.playList)
                 m_s.playList->appendRow(e);
         } else if (m_s.remote) {
-            (void)m_s.remote->AddFile(e.path); // no player found: nothing is reported
+            (void)m_s.remote->addFile(e.path); // no player found: nothing is reported
         }
     }
 }
@@ -115,8 +115,8 @@ void PlayCommands::allAdd(const QVector<PlayListEntry> &rows)
     if (!m_s.remote)
         return;
     for (const PlayListEntry &e : rows)
-        if (e.row.ImageIndex != RowImageMissing)
-            (void)m_s.remote->AddFile(e.path);
+        if (e.row.imageIndex != RowImageMissing)
+            (void)m_s.remote->addFile(e.path);
 }
 
 void PlayCommands::setQuickPlay(bool on)

@@ -8,12 +8,12 @@ PlayListEntry PlayListEntry::fromPath(const QString &path)
 {
     PlayListEntry e;
     e.path = path;
-    e.row.Cells = QStringList(ListRowCellCount, QString());
-    e.row.Cells[CellFolder] = ListRowFolder(path);
-    e.row.Cells[CellFileName] = ListRowFileName(path);
+    e.row.cells = QStringList(ListRowCellCount, QString());
+    e.row.cells[CellFolder] = listRowFolder(path);
+    e.row.cells[CellFileName] = listRowFileName(path);
     QString title = extractFileName(path);
     const qsizetype dot = title.lastIndexOf(u'.');
-    e.row.Cells[CellTitle] = dot > 0 ? title.left(dot) : title;
+    e.row.cells[CellTitle] = dot > 0 ? title.left(dot) : title;
     return e;
 }
 
@@ -107,9 +107,9 @@ void PlayListPlayer::armIntro()
     const TcmxMP3 *p = m_slot.player();
     if (!m_introOn || !p)
         return;
-    const qint64 due = qint64(m_introSeconds) * 1000 - p->PositionMs();
+    const qint64 due = qint64(m_introSeconds) * 1000 - p->positionMs();
     // Paused: the position stands still, so look again a little later.
-    const qint64 wait = p->Mode() == PlayerMode::Paused ? 250 : std::max<qint64>(due, 0);
+    const qint64 wait = p->mode() == PlayerMode::Paused ? 250 : std::max<qint64>(due, 0);
     m_introTimer.start(int(std::min<qint64>(wait, 3600 * 1000)));
 }
 
@@ -118,7 +118,7 @@ void PlayListPlayer::introDue()
     const TcmxMP3 *p = m_slot.player();
     if (!m_introOn || !p)
         return;
-    if (p->Mode() != PlayerMode::Paused && p->PositionMs() >= qint64(m_introSeconds) * 1000 - 20)
+    if (p->mode() != PlayerMode::Paused && p->positionMs() >= qint64(m_introSeconds) * 1000 - 20)
         next();
     else
         armIntro();
@@ -164,7 +164,7 @@ const PlayListEntry *PlayListPlayer::current() const
 PlayerMode PlayListPlayer::mode() const
 {
     const TcmxMP3 *p = m_slot.player();
-    return p ? p->Mode() : PlayerMode::NoDevice;
+    return p ? p->mode() : PlayerMode::NoDevice;
 }
 
 void PlayListPlayer::setMark(int row)

@@ -20,7 +20,7 @@ struct PlayListEntry {
     QString title() const { return cell(CellTitle); }
     QString artist() const { return cell(CellArtist); }
     QString album() const { return cell(CellAlbum); }
-    QString cell(int i) const { return i < row.Cells.size() ? row.Cells[i] : QString(); }
+    QString cell(int i) const { return i < row.cells.size() ? row.cells[i] : QString(); }
     static PlayListEntry fromPath(const QString &path);
 };
 

@@ -15,7 +15,7 @@ void PlayerSlot::discard()
         return;
     std::unique_ptr<TcmxMP3> p = std::move(m_player);
     p->disconnect(this);
-    p->Stop();
+    p->stop();
     // The player may be discarded from inside one of its own signals (the end
     // of a track moving the list on), so it is deleted once that has returned.
     p.release()->deleteLater();
@@ -24,7 +24,7 @@ void PlayerSlot::discard()
 Result PlayerSlot::playFile(const QString &path, const QStringList &next)
 {
     discard();
-    auto made = TcmxMP3::Create(path, m_factory);
+    auto made = TcmxMP3::create(path, m_factory);
     if (!made) {
         setBar(0, progressCaption(0));
         emit stateChanged();
@@ -43,7 +43,7 @@ Result PlayerSlot::playFile(const QString &path, const QStringList &next)
         emit ended();
     });
     connect(p, &TcmxMP3::advanced, this, [this, p] {
-        m_barMaximum = p->Length();
+        m_barMaximum = p->length();
         emit barRangeChanged(m_barMaximum);
         setBar(0, progressCaption(0));
         emit stateChanged();
@@ -59,11 +59,11 @@ Result PlayerSlot::playFile(const QString &path, const QStringList &next)
         emit stateChanged();
         emit failed(message);
     });
-    m_barMaximum = p->Length();
+    m_barMaximum = p->length();
     emit barRangeChanged(m_barMaximum);
     if (!next.isEmpty())
-        (void)p->QueueNext(next);
-    Result r = p->Play();
+        (void)p->queueNext(next);
+    Result r = p->play();
     if (!r) {
         discard();
         setBar(0, progressCaption(0));
@@ -76,17 +76,17 @@ void PlayerSlot::pauseToggle()
 {
     if (!m_player)
         return;
-    const PlayerMode mode = m_player->Mode();
+    const PlayerMode mode = m_player->mode();
     if (mode == PlayerMode::Paused)
-        (void)m_player->Resume();
+        (void)m_player->resume();
     else if (mode == PlayerMode::Playing)
-        (void)m_player->Pause();
+        (void)m_player->pause();
     emit stateChanged();
 }
 
 bool PlayerSlot::queueNext(const QStringList &paths)
 {
-    return m_player && m_player->QueueNext(paths);
+    return m_player && m_player->queueNext(paths);
 }
 
 void PlayerSlot::stop()

@@ -5,7 +5,7 @@
 
 namespace vireo {
 
-bool TSCMPX_ctl::Find()
+bool TSCMPX_ctl::find()
 {
     m_player.clear();
     if (!m_bus)
@@ -23,9 +23,9 @@ bool TSCMPX_ctl::Find()
     return false;
 }
 
-bool TSCMPX_ctl::AddFile(const QString &path)
+bool TSCMPX_ctl::addFile(const QString &path)
 {
-    if (!Find())
+    if (!find())
         return false;
     return m_bus->addTrack(m_player, fileUri(path));
 }

@@ -26,11 +26,11 @@ public:
         : m_bus(bus), m_ownName(std::move(ownName)) {}
 
     // Looks for a target again (a player started after Vireo is found).
-    bool Find();
+    bool find();
     QString player() const { return m_player; }
     // Find, then append the file; false when no player was found or the
     // player refused the call.
-    bool AddFile(const QString &path);
+    bool addFile(const QString &path);
 
 private:
     RemotePlayerBus *m_bus;

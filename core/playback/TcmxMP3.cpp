@@ -29,17 +29,17 @@ TcmxMP3::TcmxMP3(QString fileName, std::unique_ptr<AudioDevice> device)
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &TcmxMP3::progressStep);
     m_device->onEnd = [this] {
-        Stop();
+        stop();
         emit ended();
     };
     m_device->onError = [this](const Result &r) {
-        Stop();
+        stop();
         emit failed(r.message());
     };
     m_device->onAdvanced = [this](const QString &path) { onAdvanced(path); };
 }
 
-bool TcmxMP3::QueueNext(const QStringList &fileNames)
+bool TcmxMP3::queueNext(const QStringList &fileNames)
 {
     if (!m_device->queueNext(fileNames)) {
         m_queued.clear();
@@ -73,7 +73,7 @@ TcmxMP3::~TcmxMP3()
     }
 }
 
-ResultOf<std::unique_ptr<TcmxMP3>> TcmxMP3::Create(const QString &fileName,
+ResultOf<std::unique_ptr<TcmxMP3>> TcmxMP3::create(const QString &fileName,
                                                    const AudioDeviceFactory &factory)
 {
     std::unique_ptr<AudioDevice> device = factory ? factory() : nullptr;
@@ -91,7 +91,7 @@ ResultOf<std::unique_ptr<TcmxMP3>> TcmxMP3::Create(const QString &fileName,
     return p;
 }
 
-Result TcmxMP3::Play()
+Result TcmxMP3::play()
 {
     if (!m_device->isOpen()) {
         Result r = m_device->open(m_fileName);
@@ -110,7 +110,7 @@ Result TcmxMP3::Play()
     return Result::success();
 }
 
-void TcmxMP3::Stop()
+void TcmxMP3::stop()
 {
     m_timer.stop();
     if (!m_queued.isEmpty())
@@ -122,7 +122,7 @@ void TcmxMP3::Stop()
     }
 }
 
-Result TcmxMP3::Pause()
+Result TcmxMP3::pause()
 {
     if (!m_device->isOpen() || m_device->mode() != PlayerMode::Playing)
         return Result::success();
@@ -132,7 +132,7 @@ Result TcmxMP3::Pause()
     return r;
 }
 
-Result TcmxMP3::Resume()
+Result TcmxMP3::resume()
 {
     if (!m_device->isOpen() || m_device->mode() != PlayerMode::Paused)
         return Result::success();
@@ -142,7 +142,7 @@ Result TcmxMP3::Resume()
     return r;
 }
 
-PlayerMode TcmxMP3::Mode() const
+PlayerMode TcmxMP3::mode() const
 {
     return m_device->isOpen() ? m_device->mode() : PlayerMode::NoDevice;
 }
@@ -152,7 +152,7 @@ int TcmxMP3::Position() const
     return m_device->isOpen() ? secondsFromMs(m_device->positionMs()) : 0;
 }
 
-qint64 TcmxMP3::PositionMs() const { return m_device->isOpen() ? m_device->positionMs() : 0; }
+qint64 TcmxMP3::positionMs() const { return m_device->isOpen() ? m_device->positionMs() : 0; }
 
 QString TcmxMP3::Name() const
 {

@@ -18,25 +18,25 @@ class TcmxMP3 : public QObject {
 public:
     // Opens the file once to measure its length and closes it again. Fails
     // with the device's message ("%d - %s"); no player is made then.
-    static ResultOf<std::unique_ptr<TcmxMP3>> Create(const QString &fileName,
+    static ResultOf<std::unique_ptr<TcmxMP3>> create(const QString &fileName,
                                                      const AudioDeviceFactory &factory);
     ~TcmxMP3() override;
 
-    Result Play();
-    void Stop();
-    Result Pause();
-    Result Resume();
-    PlayerMode Mode() const;
+    Result play();
+    void stop();
+    Result pause();
+    Result resume();
+    PlayerMode mode() const;
     int Position() const; // whole seconds, 0 without an open device
-    qint64 PositionMs() const; // milliseconds, 0 without an open device
-    int Length() const { return m_lengthSeconds; }
+    qint64 positionMs() const; // milliseconds, 0 without an open device
+    int length() const { return m_lengthSeconds; }
     QString Name() const; // the file name without folder and extension
     const QString &FileName() const { return m_fileName; }
 
     // Gapless: the files to go on with after this one (empty withdraws
     // them). As each begins, the player takes its name and length and emits
     // advanced() instead of ended(). False when the device cannot queue.
-    bool QueueNext(const QStringList &fileNames);
+    bool queueNext(const QStringList &fileNames);
 
     // The interval of the progress step (1000 ms; tests may shorten it).
     void setProgressInterval(int ms) { m_timer.setInterval(ms); }

@@ -66,16 +66,16 @@ Result writePlainPlaylist(const QString &path, const QStringList &paths)
     return writeFileAtomically(path, renderM3UPlain(paths));
 }
 
-ResultOf<TM3UFile> TM3UFile::Create(const QString &fileName)
+ResultOf<TM3UFile> TM3UFile::create(const QString &fileName)
 {
     TM3UFile file(fileName);
-    Result r = file.Load();
+    Result r = file.load();
     if (!r)
         return r;
     return file;
 }
 
-Result TM3UFile::Load()
+Result TM3UFile::load()
 {
     m_entries.clear();
     QFile f(m_fileName);
@@ -92,7 +92,7 @@ Result TM3UFile::Load()
     return Result::success();
 }
 
-Result TM3UFile::Save() const
+Result TM3UFile::save() const
 {
     return writeFileAtomically(m_fileName, renderM3UUnicode(m_entries));
 }

@@ -29,21 +29,21 @@ class TM3UFile {
 public:
     // Makes the object and reads the file at once; fails (no object) when the
     // file cannot be read.
-    static ResultOf<TM3UFile> Create(const QString &fileName);
+    static ResultOf<TM3UFile> create(const QString &fileName);
     // An object for a file that is not read (for example a playlist about to be
     // saved under a new name).
     explicit TM3UFile(QString fileName, QStringList entries = {})
         : m_fileName(std::move(fileName)), m_entries(std::move(entries)) {}
 
     // Empties the entries and reads the file again. On failure the entries are empty.
-    Result Load();
+    Result load();
     // Writes the entries to the file in the Unicode form, replacing it. On
     // failure the file on disk and the entries are unchanged.
-    Result Save() const;
+    Result save() const;
 
     const QString &FileName() const { return m_fileName; }
-    const QStringList &Entries() const { return m_entries; }
-    QStringList &Entries() { return m_entries; }
+    const QStringList &entries() const { return m_entries; }
+    QStringList &entries() { return m_entries; }
 
 private:
     QString m_fileName;

@@ -86,14 +86,14 @@ void PlaylistEditor::loadRows(const PlaylistPtr &playlist)
     TID3TagUseful *store = m_store();
     MissingTracks missing; // stand-ins only live while their rows are copied
     m_rows.clear();
-    m_rows.reserve(size_t(playlist->Entries().size()));
-    for (const QString &entry : playlist->Entries()) {
+    m_rows.reserve(size_t(playlist->entries().size()));
+    for (const QString &entry : playlist->entries()) {
         const QString path = resolveM3UEntry(playlist->FileName(), entry);
         if (store) {
             m_rows.push_back(makeEditorRow(*store, entryTrack(*store, path, missing), true, true));
         } else {
             views::TrackRow row;
-            row.ImageIndex = views::kRowImageMissing;
+            row.imageIndex = views::kRowImageMissing;
             m_rows.push_back({path, row});
         }
     }
@@ -126,12 +126,12 @@ bool PlaylistEditor::open()
         if (samePath(p->FileName(), chosen))
             playlist = p;
     if (playlist) {
-        if (const Result r = playlist->Load(); !r) {
+        if (const Result r = playlist->load(); !r) {
             m_host.showError(r.message());
             return false;
         }
     } else {
-        ResultOf<TM3UFile> created = TM3UFile::Create(chosen);
+        ResultOf<TM3UFile> created = TM3UFile::create(chosen);
         if (!created) {
             m_host.showError(created.message());
             return false;
@@ -155,10 +155,10 @@ QStringList PlaylistEditor::rowPaths() const
 
 bool PlaylistEditor::saveTo(const PlaylistPtr &playlist)
 {
-    QStringList before = playlist->Entries();
-    playlist->Entries() = rowPaths();
-    if (const Result r = playlist->Save(); !r) {
-        playlist->Entries() = std::move(before);
+    QStringList before = playlist->entries();
+    playlist->entries() = rowPaths();
+    if (const Result r = playlist->save(); !r) {
+        playlist->entries() = std::move(before);
         WriteLog(r.message());
         m_host.showError(r.message());
         return false;
@@ -190,7 +190,7 @@ bool PlaylistEditor::saveAs()
         m_host.showError(r.message());
         return false;
     }
-    ResultOf<TM3UFile> created = TM3UFile::Create(chosen);
+    ResultOf<TM3UFile> created = TM3UFile::create(chosen);
     // The file was written; should it not read back, the object keeps what was written.
     auto playlist = created ? std::make_shared<TM3UFile>(std::move(*created))
                             : std::make_shared<TM3UFile>(chosen, paths);

@@ -24,7 +24,7 @@ namespace playlists {
 // cannot leave one dangling).
 struct EditorRow {
     QString FileName;
-    views::TrackRow Row;
+    views::TrackRow row;
 };
 
 // A row as FillListRow makes it for a track (or a stand-in).

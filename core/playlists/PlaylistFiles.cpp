@@ -6,7 +6,7 @@
 
 namespace vireo::playlists {
 
-ReloadOutcome PlaylistFiles::Reload(const QString &folder, SearchProgress *progress)
+ReloadOutcome PlaylistFiles::reload(const QString &folder, SearchProgress *progress)
 {
     m_files.clear();
     ReloadOutcome outcome;
@@ -16,10 +16,10 @@ ReloadOutcome PlaylistFiles::Reload(const QString &folder, SearchProgress *progr
     outcome.cancelled = found.cancelled;
     m_files.reserve(size_t(found.files.size()));
     for (const FoundFile &f : found.files) {
-        ResultOf<TM3UFile> file = TM3UFile::Create(f.Path);
+        ResultOf<TM3UFile> file = TM3UFile::create(f.path);
         if (!file) {
             WriteLog(file.message());
-            outcome.Skipped << file.message();
+            outcome.skipped << file.message();
             continue;
         }
         m_files.push_back(std::make_shared<TM3UFile>(std::move(*file)));
@@ -27,12 +27,12 @@ ReloadOutcome PlaylistFiles::Reload(const QString &folder, SearchProgress *progr
     return outcome;
 }
 
-PlaylistPtr PlaylistFiles::At(qsizetype index) const
+PlaylistPtr PlaylistFiles::at(qsizetype index) const
 {
     return index >= 0 && index < Count() ? m_files[size_t(index)] : nullptr;
 }
 
-qsizetype PlaylistFiles::IndexOf(const TM3UFile *playlist) const
+qsizetype PlaylistFiles::indexOf(const TM3UFile *playlist) const
 {
     for (size_t i = 0; i < m_files.size(); ++i)
         if (m_files[i].get() == playlist)
@@ -40,18 +40,18 @@ qsizetype PlaylistFiles::IndexOf(const TM3UFile *playlist) const
     return -1;
 }
 
-QString PlaylistFiles::Caption(const TM3UFile &playlist) { return extractFileName(playlist.FileName()); }
+QString PlaylistFiles::caption(const TM3UFile &playlist) { return extractFileName(playlist.FileName()); }
 
-views::TrackList PlaylistFiles::Show(TID3TagUseful &store, const TM3UFile &playlist)
+views::TrackList PlaylistFiles::show(TID3TagUseful &store, const TM3UFile &playlist)
 {
     return playlistTracks(store, playlist, m_missing);
 }
 
 QString skippedMessage(const ReloadOutcome &outcome)
 {
-    if (outcome.Skipped.isEmpty())
+    if (outcome.skipped.isEmpty())
         return {};
-    return kSkippedHead + u'\n' + outcome.Skipped.join(u'\n');
+    return kSkippedHead + u'\n' + outcome.skipped.join(u'\n');
 }
 
 } // namespace vireo::playlists

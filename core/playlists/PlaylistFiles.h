@@ -20,7 +20,7 @@ using PlaylistPtr = std::shared_ptr<TM3UFile>;
 struct ReloadOutcome {
     // One text per playlist that could not be read (its path and the cause);
     // the reload went on with the others.
-    QStringList Skipped;
+    QStringList skipped;
     bool cancelled = false;
 };
 
@@ -30,24 +30,24 @@ public:
     // below it, depth first in the order the file system lists them, for files
     // whose extension is ".m3u" without regard to case (".m3u8" is another
     // format), and reads each. An empty folder setting lists nothing.
-    ReloadOutcome Reload(const QString &folder, SearchProgress *progress = nullptr);
+    ReloadOutcome reload(const QString &folder, SearchProgress *progress = nullptr);
     // Shutdown: lets go of every object.
     void Clear() { m_files.clear(); }
 
     const std::vector<PlaylistPtr> &files() const { return m_files; }
     qsizetype Count() const { return qsizetype(m_files.size()); }
     // nullptr outside 0..Count()-1.
-    PlaylistPtr At(qsizetype index) const;
+    PlaylistPtr at(qsizetype index) const;
     // The position of an object, or -1.
-    qsizetype IndexOf(const TM3UFile *playlist) const;
+    qsizetype indexOf(const TM3UFile *playlist) const;
 
     // A node's caption: the file's name with extension, without the folder.
-    static QString Caption(const TM3UFile &playlist);
+    static QString caption(const TM3UFile &playlist);
 
     // The tracks of a playlist as the track list shows them (see playlistTracks);
     // the stand-ins of missing files live as long as this object.
-    views::TrackList Show(TID3TagUseful &store, const TM3UFile &playlist);
-    MissingTracks &Missing() { return m_missing; }
+    views::TrackList show(TID3TagUseful &store, const TM3UFile &playlist);
+    MissingTracks &missing() { return m_missing; }
 
 private:
     std::vector<PlaylistPtr> m_files;

@@ -31,8 +31,8 @@ TID3ListItem *entryTrack(TID3TagUseful &store, const QString &path, MissingTrack
 views::TrackList playlistTracks(TID3TagUseful &store, const TM3UFile &playlist, MissingTracks &missing)
 {
     views::TrackList tracks;
-    tracks.reserve(size_t(playlist.Entries().size()));
-    for (const QString &entry : playlist.Entries())
+    tracks.reserve(size_t(playlist.entries().size()));
+    for (const QString &entry : playlist.entries())
         tracks.push_back(entryTrack(store, resolveM3UEntry(playlist.FileName(), entry), missing));
     return tracks;
 }

@@ -17,7 +17,7 @@ constexpr int32_t kMaxListItems = 4096;
 QString notAColor(const QString &name, const QString &text) { return settingstexts::notAnInteger(name, text); }
 } // namespace
 
-TRegItem &TRegItems::Add(TRegItem item)
+TRegItem &TRegItems::add(TRegItem item)
 {
     m_items.push_back(std::move(item));
     return m_items.back();
@@ -153,7 +153,7 @@ Result TRegFiler::WriteText(const QString &value)
     return WriteString(m_current->Section, m_current->Ident, value);
 }
 
-ColorValue TRegFiler::ReadColor()
+ColorValue TRegFiler::readColor()
 {
     if (!m_current)
         return colors::Black;
@@ -165,7 +165,7 @@ ColorValue TRegFiler::ReadColor()
     return fallback;
 }
 
-Result TRegFiler::WriteColor(ColorValue value) { return WriteText(colorToText(value)); }
+Result TRegFiler::writeColor(ColorValue value) { return WriteText(colorToText(value)); }
 
 void TRegFiler::ReadFont(FontValue &font)
 {

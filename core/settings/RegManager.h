@@ -27,7 +27,7 @@ struct TRegItem {
 // The catalogue, in its fixed order.
 class TRegItems {
 public:
-    TRegItem &Add(TRegItem item);
+    TRegItem &add(TRegItem item);
     qsizetype Count() const { return qsizetype(m_items.size()); }
     const TRegItem &operator[](qsizetype i) const { return m_items[size_t(i)]; }
     TRegItem &operator[](qsizetype i) { return m_items[size_t(i)]; }
@@ -118,8 +118,8 @@ public:
     // Colours go through the text form: a name or "$" and hexadecimal
     // digits. A stored text that is not a colour gives the entry's default
     // (and a log line) instead of stopping the caller.
-    ColorValue ReadColor();
-    Result WriteColor(ColorValue value);
+    ColorValue readColor();
+    Result writeColor(ColorValue value);
 
 protected:
     TRegManager &store() { return m_store; }

@@ -107,7 +107,7 @@ QStringList musicFoldersOf(const QString &musicFolder, const QStringList &moreFo
 void fillSettingsCatalogue(TRegItems &items)
 {
     for (const CatalogueRow &row : catalogue())
-        items.Add({row.name.toString(), row.section.toString(), row.key.toString(), catalogueDefault(row)});
+        items.add({row.name.toString(), row.section.toString(), row.key.toString(), catalogueDefault(row)});
 }
 
 std::unique_ptr<TRegManager> makeSettingsStore()
@@ -127,7 +127,7 @@ QString readSettingText(TRegManager &store, const CatalogueRow &row)
     case SettingForm::Boolean:
         return boolText(filer.ReadBool());
     case SettingForm::Color:
-        return colorToText(filer.ReadColor());
+        return colorToText(filer.readColor());
     case SettingForm::Font: {
         FontValue font = fontFromText(row.defaultValue).value_or(FontValue{});
         filer.ReadFont(font);
@@ -169,7 +169,7 @@ Result writeSettingText(TRegManager &store, const CatalogueRow &row, const QStri
         const auto c = colorFromText(text);
         if (!c)
             return unfit();
-        return store.Filer(row.name).WriteColor(*c);
+        return store.Filer(row.name).writeColor(*c);
     }
     case SettingForm::Font: {
         const auto f = fontFromText(text);

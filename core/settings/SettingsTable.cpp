@@ -52,7 +52,7 @@ void readSettingValue(TRegManager &store, QStringView name, int &v)
 }
 void readSettingValue(TRegManager &store, QStringView name, ColorValue &v)
 {
-    v = store.Filer(name).ReadColor();
+    v = store.Filer(name).readColor();
 }
 void readSettingValue(TRegManager &store, QStringView name, FontValue &v)
 {
@@ -77,7 +77,7 @@ Result writeSettingValue(TRegManager &store, QStringView name, int v)
 }
 Result writeSettingValue(TRegManager &store, QStringView name, ColorValue v)
 {
-    return store.Filer(name).WriteColor(v);
+    return store.Filer(name).writeColor(v);
 }
 Result writeSettingValue(TRegManager &store, QStringView name, const FontValue &v)
 {

@@ -35,7 +35,7 @@ void RepairListModel::setAllChecked(bool on)
 }
 
 int RepairListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_suspects.size()); }
-int RepairListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount_; }
+int RepairListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant RepairListModel::data(const QModelIndex &index, int role) const
 {
@@ -61,7 +61,7 @@ QVariant RepairListModel::data(const QModelIndex &index, int role) const
     case File: return s.file;
     case Field: return fieldName(s.field);
     case Reading: return readingName(s.stored.reading);
-    case Declared_:
+    case Declared:
         return d.believed.isEmpty() ? QString() : QString::fromLatin1(d.believed);
     case Before: return d.current;
     case After: return d.proposed;
@@ -99,7 +99,7 @@ QVariant RepairListModel::headerData(int section, Qt::Orientation orientation, i
     case File: return texts::columnFile();
     case Field: return texts::columnField();
     case Reading: return texts::columnReading();
-    case Declared_: return texts::columnDeclared();
+    case Declared: return texts::columnDeclared();
     case Before: return texts::columnBefore();
     case After: return texts::columnAfter();
     case VerdictColumn: return texts::columnVerdict();

@@ -13,7 +13,7 @@ namespace vireo::textfix {
 class RepairListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Check, File, Field, Reading, Declared_, Before, After, VerdictColumn, Confidence, ColumnCount_ };
+    enum Column { Check, File, Field, Reading, Declared, Before, After, VerdictColumn, Confidence, ColumnCount };
     static constexpr int SortRole = Qt::UserRole + 1;
 
     explicit RepairListModel(QObject *parent = nullptr);

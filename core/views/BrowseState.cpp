@@ -16,8 +16,8 @@ BrowseState::BrowseState(const TrackSource &library) : m_library(library)
 
 void BrowseState::treesBuilt(const LibraryTrees &trees)
 {
-    setTagPreference(trees.TagPreference);
-    m_fullAlbumList = trees.FullAlbumList;
+    setTagPreference(trees.tagPreference);
+    m_fullAlbumList = trees.fullAlbumList;
 }
 
 BrowseChanges BrowseState::takeChanges()
@@ -30,26 +30,26 @@ BrowseChanges BrowseState::takeChanges()
 void BrowseState::setViewMode(ViewMode mode)
 {
     if (m_viewMode != mode)
-        m_changes.ViewModeChanged = true;
+        m_changes.viewModeChanged = true;
     m_viewMode = mode;
 }
 
 void BrowseState::setCovers(const AlbumList &list)
 {
     m_albumList = list;
-    m_changes.Covers = true;
+    m_changes.covers = true;
 }
 
 void BrowseState::fillTable(const TrackList &tracks, bool markMissing)
 {
     m_table.fill(tracks, markMissing, m_showV2);
-    m_changes.Rows = true;
+    m_changes.rows = true;
 }
 
 void BrowseState::emptyTable()
 {
     m_table.clear();
-    m_changes.Rows = true;
+    m_changes.rows = true;
 }
 
 // ---- tab strip ----
@@ -58,13 +58,13 @@ void BrowseState::clearTabs()
 {
     m_tabs.clear();
     m_activeTab = -1;
-    m_changes.Tabs = true;
+    m_changes.tabs = true;
 }
 
 void BrowseState::addTab(const QString &caption, AlbumTab::Kind kind)
 {
     m_tabs.push_back(AlbumTab{caption, kind});
-    m_changes.Tabs = true;
+    m_changes.tabs = true;
     if (m_tabs.size() == 1) {
         m_activeTab = 0;
         tabChange(0);
@@ -74,7 +74,7 @@ void BrowseState::addTab(const QString &caption, AlbumTab::Kind kind)
 int BrowseState::findTab(const QString &caption) const
 {
     for (size_t i = 0; i < m_tabs.size(); ++i)
-        if (m_tabs[i].Caption == caption)
+        if (m_tabs[i].caption == caption)
             return int(i);
     return -1;
 }
@@ -84,7 +84,7 @@ void BrowseState::activateTab(int position)
     if (position < 0 || position >= int(m_tabs.size()))
         return;
     m_activeTab = position;
-    m_changes.Tabs = true;
+    m_changes.tabs = true;
     tabChange(position);
 }
 
@@ -99,7 +99,7 @@ void BrowseState::tabChange(int p)
         return;
     }
     const AlbumTab &tab = m_tabs[size_t(p)];
-    if (tab.TabKind != AlbumTab::Kind::Album || tab.Caption == kAllTracksTab) {
+    if (tab.tabKind != AlbumTab::Kind::Album || tab.caption == kAllTracksTab) {
         m_activeTab = p;
         fillTable(m_currentTracks, false);
         return;
@@ -108,7 +108,7 @@ void BrowseState::tabChange(int p)
         emptyTable();
         return;
     }
-    const QString album = m_tabs[size_t(m_activeTab)].Caption;
+    const QString album = m_tabs[size_t(m_activeTab)].caption;
     TrackList rows;
     for (TID3ListItem *t : m_currentTracks)
         if (t->MatchAlbum(album, m_tagPreference) >= 0)
@@ -141,10 +141,10 @@ void BrowseState::switchViewMode(ViewMode target, NodeRef artistTreeSelection)
         clearTabs();
         // The one unnamed tab lists the whole current set as it becomes active.
         addTab(QString(), AlbumTab::Kind::WholeLibrary);
-        m_changes.FocusTrackList = true;
+        m_changes.focusTrackList = true;
         return;
     case ViewMode::Artist:
-        if (m_viewMode == ViewMode::Artist || !artistTreeSelection.Node)
+        if (m_viewMode == ViewMode::Artist || !artistTreeSelection.node)
             return;
         setViewMode(ViewMode::Artist);
         selectArtistTreeNode(artistTreeSelection);
@@ -157,7 +157,7 @@ void BrowseState::switchViewMode(ViewMode target, NodeRef artistTreeSelection)
         clearTabs();
         m_currentTracks = m_library.allTracks();
         setCovers(m_fullAlbumList);
-        m_changes.FocusTrackList = true;
+        m_changes.focusTrackList = true;
         return;
     case ViewMode::Playlists:
         if (m_viewMode == ViewMode::Playlists)
@@ -192,40 +192,40 @@ void BrowseState::chooseArtistTracks(const QString &artistKey)
     addTab(kAllTracksTab);
     for (const AlbumEntry &e : m_albumList)
         m_tabs.push_back(AlbumTab{e.Name, AlbumTab::Kind::Album});
-    m_changes.Tabs = true;
+    m_changes.tabs = true;
 }
 
 void BrowseState::selectArtistTreeNode(NodeRef ref)
 {
-    if (!ref.Node || !ref.Node->Data)
+    if (!ref.node || !ref.node->data)
         return;
-    const TreeNode &node = *ref.Node;
-    if (node.Data->Kind == T_Vireo_NodeData::ArtistKind) {
-        m_currentArtist = node.Data->Artist;
-        m_changes.CoversScrollToFirst = true;
-        setCovers(albumEntriesOf(node.Children));
+    const TreeNode &node = *ref.node;
+    if (node.data->Kind == T_Vireo_NodeData::ArtistKind) {
+        m_currentArtist = node.data->Artist;
+        m_changes.coversScrollToFirst = true;
+        setCovers(albumEntriesOf(node.children));
         chooseArtistTracks(m_currentArtist);
         return;
     }
-    if (node.Data->Kind != T_Vireo_NodeData::AlbumKind || !ref.Parent || !ref.Parent->Data)
+    if (node.data->Kind != T_Vireo_NodeData::AlbumKind || !ref.parent || !ref.parent->data)
         return;
-    const TreeNode &parent = *ref.Parent;
-    if (parent.Data->Artist != m_currentArtist) {
-        m_currentArtist = parent.Data->Artist;
-        setCovers(albumEntriesOf(parent.Children));
+    const TreeNode &parent = *ref.parent;
+    if (parent.data->Artist != m_currentArtist) {
+        m_currentArtist = parent.data->Artist;
+        setCovers(albumEntriesOf(parent.children));
         chooseArtistTracks(m_currentArtist);
     }
-    const int tab = findTab(node.Data->Album);
+    const int tab = findTab(node.data->Album);
     activateTab(tab >= 0 ? tab : 0);
 }
 
 void BrowseState::selectAlbumTreeNode(const TreeNode &node, int position)
 {
-    if (!node.Data)
+    if (!node.data)
         return;
     switchViewMode(ViewMode::Album);
-    m_changes.ShowAlbumPage = true;
-    const QString album = node.Data->Album;
+    m_changes.showAlbumPage = true;
+    const QString album = node.data->Album;
     if (m_allAlbumTab) {
         const int tab = findTab(album);
         activateTab(tab >= 0 ? tab : 0);
@@ -240,14 +240,14 @@ ArtistAlbumSelection BrowseState::selectArtistAlbum(const std::vector<TreeNode> 
                                                    const QString &artist, const QString &album)
 {
     switchViewMode(ViewMode::Artist, current);
-    m_changes.ShowArtistPage = true;
+    m_changes.showArtistPage = true;
     const ArtistAlbumSelection sel = findArtistAlbum(artistTree, artist, album);
-    if (sel.ArtistIndex < 0)
+    if (sel.artistIndex < 0)
         return sel;
-    const TreeNode &node = artistTree[size_t(sel.ArtistIndex)];
+    const TreeNode &node = artistTree[size_t(sel.artistIndex)];
     selectArtistTreeNode({&node, nullptr});
-    if (sel.AlbumIndex >= 0)
-        selectArtistTreeNode({&node.Children[size_t(sel.AlbumIndex)], &node});
+    if (sel.albumIndex >= 0)
+        selectArtistTreeNode({&node.children[size_t(sel.albumIndex)], &node});
     return sel;
 }
 
@@ -258,8 +258,8 @@ void BrowseState::search(const SearchRequest &request)
     m_tabs.clear();
     m_tabs.push_back(AlbumTab{kSearchResultTab, AlbumTab::Kind::SearchResult});
     m_activeTab = 0;
-    m_changes.Tabs = true;
-    m_currentTracks = SearchTracks(m_library, request);
+    m_changes.tabs = true;
+    m_currentTracks = searchTracks(m_library, request);
     fillTable(m_currentTracks, true);
 }
 
@@ -273,7 +273,7 @@ void BrowseState::showPlaylist(const TrackList &rows)
     }
     clearTabs();
     m_table.fill(rows, true, m_showV2);
-    m_changes.Rows = true;
+    m_changes.rows = true;
 }
 
 void BrowseState::forgetTrack(const TID3ListItem *track)
@@ -282,14 +282,14 @@ void BrowseState::forgetTrack(const TID3ListItem *track)
     const int before = m_table.rowCount();
     m_table.removeTrack(track);
     if (m_table.rowCount() != before)
-        m_changes.Rows = true;
+        m_changes.rows = true;
 }
 
 void BrowseState::libraryRefreshing()
 {
     m_currentTracks.clear();
     m_table.clear();
-    m_changes.Rows = true;
+    m_changes.rows = true;
     setViewMode(ViewMode::Loading);
 }
 

@@ -23,27 +23,27 @@ enum class ViewMode : int { WholeLibrary = 0, Artist = 1, Album = 2, Playlists =
 // the kind tells the whole-library tab and the search-result tab from album tabs.
 struct AlbumTab {
     enum class Kind { Album, WholeLibrary, SearchResult };
-    QString Caption;
-    Kind TabKind = Kind::Album;
+    QString caption;
+    Kind tabKind = Kind::Album;
 };
 
 // What an operation changed, for the window to show.
 struct BrowseChanges {
-    bool ViewModeChanged = false;
-    bool Tabs = false;              // the tab strip (captions or active tab)
-    bool Rows = false;              // the track table was refilled or emptied
-    bool Covers = false;            // the cover strip's album list was replaced
-    bool CoversScrollToFirst = false;
+    bool viewModeChanged = false;
+    bool tabs = false;              // the tab strip (captions or active tab)
+    bool rows = false;              // the track table was refilled or emptied
+    bool covers = false;            // the cover strip's album list was replaced
+    bool coversScrollToFirst = false;
     std::optional<int> SelectCover; // cover cell to select and scroll into view
-    bool FocusTrackList = false;
-    bool ShowArtistPage = false;    // bring the left page's artist tab forward
-    bool ShowAlbumPage = false;     // bring the left page's album tab forward
+    bool focusTrackList = false;
+    bool showArtistPage = false;    // bring the left page's artist tab forward
+    bool showAlbumPage = false;     // bring the left page's album tab forward
 };
 
 // A node of the artist tree (or the folder view) with its parent (nullptr for top level).
 struct NodeRef {
-    const TreeNode *Node = nullptr;
-    const TreeNode *Parent = nullptr;
+    const TreeNode *node = nullptr;
+    const TreeNode *parent = nullptr;
 };
 
 // Typical use by the window: after BuildTrees call treesBuilt(); on a tree

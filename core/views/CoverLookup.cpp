@@ -81,22 +81,22 @@ bool lookUpCoverFile(T_Vireo_NodeData &data)
 {
     if (data.Kind != T_Vireo_NodeData::AlbumKind)
         return false;
-    if (data.CoverLookedUp)
+    if (data.coverLookedUp)
         return data.CoverFound;
-    const CoverArt cover = FindCoverArt(data.Folder, data.Album, data.FirstFile);
-    data.CoverLookedUp = true;
+    const CoverArt cover = FindCoverArt(data.Folder, data.Album, data.firstFile);
+    data.coverLookedUp = true;
     data.CoverFound = cover.kind != CoverArt::None;
-    data.CoverEmbedded = cover.kind == CoverArt::Embedded;
-    data.CoverFile = cover.path;
+    data.coverEmbedded = cover.kind == CoverArt::Embedded;
+    data.coverFile = cover.path;
     return data.CoverFound;
 }
 
 void forgetCoverLookup(T_Vireo_NodeData &data)
 {
-    data.CoverLookedUp = false;
+    data.coverLookedUp = false;
     data.CoverFound = false;
-    data.CoverEmbedded = false;
-    data.CoverFile.clear();
+    data.coverEmbedded = false;
+    data.coverFile.clear();
 }
 
 } // namespace vireo::views

@@ -102,7 +102,7 @@ std::vector<GridRow> id3v2Rows(const TID3v2Record &v2)
                  readOf(v2, V2Text::OriginalArtist), readOf(v2, V2Text::Url), readOf(v2, V2Text::Composer)});
 }
 
-FileInfoReport ReadFileInfo(const QString &path)
+FileInfoReport readFileInfo(const QString &path)
 {
     FileInfoReport r;
     const FileStat st = path.isEmpty() ? FileStat{} : statFile(path);
@@ -110,21 +110,21 @@ FileInfoReport ReadFileInfo(const QString &path)
         return r;
     TMPEGaudio audio;
     // The picture belongs to the file whether or not a stream is found in it.
-    audio.KeepTags = true;
+    audio.keepTags = true;
     if (const Result analysed = audio.Analyse(path); !analysed) {
         r.status = FileInfoReport::Unreadable;
-        r.Error = analysed.message();
+        r.error = analysed.message();
         return r;
     }
     const TagPicInfo &pic = audio.ID3v2.Picture();
     r.Picture = pic.ImageData;
-    r.PictureMime = pic.MimeType;
+    r.pictureMime = pic.MimeType;
     if (!audio.IsValid()) {
         r.status = FileInfoReport::NoStream;
         return r;
     }
     r.status = FileInfoReport::Valid;
-    r.Texts = streamTexts(audio);
+    r.texts = streamTexts(audio);
     return r;
 }
 

@@ -38,10 +38,10 @@ StreamTexts streamTexts(const TMPEGaudio &audio);
 
 struct GridRow {
     QString Name;
-    QString Value;
+    QString value;
     // How the text was read ("Latin-1", "Shift-JIS", "UTF-8", "UTF-16");
     // empty for numbers, empty values and plain ASCII.
-    QString Reading;
+    QString reading;
 };
 // The seven ID3v1 rows (track empty when 0, genre empty above code 147).
 std::vector<GridRow> id3v1Rows(const TID3v1Record &v1);
@@ -57,12 +57,12 @@ struct FileInfoReport {
         Valid,
     };
     Status status = Missing;
-    QString Error;
-    StreamTexts Texts;      // filled when Valid
+    QString error;
+    StreamTexts texts;      // filled when Valid
     QByteArray Picture;     // the ID3v2 picture bytes; empty when there is none
-    QString PictureMime;    // as the tag states it (decoding goes by content)
+    QString pictureMime;    // as the tag states it (decoding goes by content)
     bool exists() const { return status != Missing; }
 };
-FileInfoReport ReadFileInfo(const QString &path);
+FileInfoReport readFileInfo(const QString &path);
 
 } // namespace vireo::views

@@ -31,13 +31,13 @@ std::optional<FolderViewResult> BuildFolderView(const TrackSource &library, cons
         return std::nullopt;
 
     FolderViewResult result;
-    result.FolderNode.Text = folder;
-    result.FolderNode.Data = folderPayload();
+    result.folderNode.text = folder;
+    result.folderNode.data = folderPayload();
     if (filesFound == 0) {
         TreeNode none;
-        none.Text = kNoFilesNode;
-        none.Data = folderPayload();
-        result.FolderNode.Children.push_back(std::move(none));
+        none.text = kNoFilesNode;
+        none.data = folderPayload();
+        result.folderNode.children.push_back(std::move(none));
         return result;
     }
 
@@ -60,7 +60,7 @@ std::optional<FolderViewResult> BuildFolderView(const TrackSource &library, cons
         const QString trackFolder = extractFileDir(t->FileName);
         if (!albumTreeNames[index.albumKeyId(i)]) {
             albumTreeNames[index.albumKeyId(i)] = 1;
-            result.NewAlbumNodes.push_back(makeAlbumNode(album, artist, trackFolder, -1, t->FileName));
+            result.newAlbumNodes.push_back(makeAlbumNode(album, artist, trackFolder, -1, t->FileName));
         }
         const uint32_t artistFold = index.artistKeyId(i);
         if (artistsDone[artistFold])
@@ -70,27 +70,27 @@ std::optional<FolderViewResult> BuildFolderView(const TrackSource &library, cons
         artistsDone[artistFold] = 1;
 
         TreeNode artistNode;
-        artistNode.Text = artist;
-        artistNode.Data = std::make_shared<T_Vireo_NodeData>();
-        artistNode.Data->Kind = T_Vireo_NodeData::ArtistKind;
-        artistNode.Data->Artist = artist;
-        artistNode.Data->Folder = trackFolder;
-        artistNode.Data->Count = 1;
-        artistNode.Children.push_back(makeAlbumNode(album, artist, trackFolder, -1, t->FileName));
+        artistNode.text = artist;
+        artistNode.data = std::make_shared<T_Vireo_NodeData>();
+        artistNode.data->Kind = T_Vireo_NodeData::ArtistKind;
+        artistNode.data->Artist = artist;
+        artistNode.data->Folder = trackFolder;
+        artistNode.data->Count = 1;
+        artistNode.children.push_back(makeAlbumNode(album, artist, trackFolder, -1, t->FileName));
         currentAlbums.clear();
         currentAlbums.insert(index.albumKeyId(i));
 
         index.laterMatches(i, artistFold, -1, matches);
         for (qsizetype j : matches) {
-            ++artistNode.Data->Count;
+            ++artistNode.data->Count;
             if (currentAlbums.contains(index.albumKeyId(j)))
                 continue;
             currentAlbums.insert(index.albumKeyId(j));
-            artistNode.Children.push_back(
+            artistNode.children.push_back(
                 makeAlbumNode(index.album(j), artist, extractFileDir(library.trackAt(j)->FileName), -1,
                               library.trackAt(j)->FileName));
         }
-        result.FolderNode.Children.push_back(std::move(artistNode));
+        result.folderNode.children.push_back(std::move(artistNode));
     }
     return result;
 }
@@ -98,13 +98,13 @@ std::optional<FolderViewResult> BuildFolderView(const TrackSource &library, cons
 int addFolderView(std::vector<TreeNode> &folderTree, std::vector<TreeNode> &albumTree,
                   FolderViewResult result)
 {
-    const NodeDataPtr added = result.FolderNode.Data;
-    folderTree.push_back(std::move(result.FolderNode));
-    for (TreeNode &node : result.NewAlbumNodes)
+    const NodeDataPtr added = result.folderNode.data;
+    folderTree.push_back(std::move(result.folderNode));
+    for (TreeNode &node : result.newAlbumNodes)
         albumTree.push_back(std::move(node));
     sortTreeNodes(folderTree);
     for (size_t i = 0; i < folderTree.size(); ++i)
-        if (folderTree[i].Data == added)
+        if (folderTree[i].data == added)
             return int(i);
     return -1;
 }

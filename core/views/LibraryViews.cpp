@@ -12,14 +12,14 @@ LibraryViews::LibraryViews(const TrackSource &library) : m_library(library), m_b
 bool LibraryViews::rebuildTrees()
 {
     TreeBuildOptions options;
-    options.HiddenGenres = m_hiddenGenres;
+    options.hiddenGenres = m_hiddenGenres;
     options.ShowNoExistMP3Data = m_showNoExist;
     std::optional<LibraryTrees> built = BuildTrees(m_library, options);
     if (!built)
         return false;
     m_trees = std::move(*built);
     m_browse.treesBuilt(m_trees);
-    m_browse.setTagPreference(m_trees.TagPreference);
+    m_browse.setTagPreference(m_trees.tagPreference);
     return true;
 }
 
@@ -28,7 +28,7 @@ int LibraryViews::addFolderView(const QString &folder, int filesFound)
     std::optional<FolderViewResult> result = BuildFolderView(m_library, folder, filesFound, m_hiddenGenres);
     if (!result)
         return -1;
-    return views::addFolderView(m_folderTree, m_trees.AlbumTree, std::move(*result));
+    return views::addFolderView(m_folderTree, m_trees.albumTree, std::move(*result));
 }
 
 bool LibraryViews::filterArtists(const QString &numberText, int comboIndex)
@@ -37,14 +37,14 @@ bool LibraryViews::filterArtists(const QString &numberText, int comboIndex)
     if (!n)
         return false;
     rebuildTrees();
-    filterArtistTreeBySongCount(m_trees.ArtistTree, *n, songCountTestFromIndex(comboIndex));
+    filterArtistTreeBySongCount(m_trees.artistTree, *n, songCountTestFromIndex(comboIndex));
     return true;
 }
 
 ArtistAlbumSelection LibraryViews::selectArtistAlbum(NodeRef current, const QString &artist,
                                                      const QString &album)
 {
-    return m_browse.selectArtistAlbum(m_trees.ArtistTree, current, artist, album);
+    return m_browse.selectArtistAlbum(m_trees.artistTree, current, artist, album);
 }
 
 namespace {
@@ -54,7 +54,7 @@ TreeNode *ownNode(std::vector<TreeNode> &tree, const TreeNode *node)
     for (TreeNode &artist : tree) {
         if (&artist == node)
             return &artist;
-        for (TreeNode &album : artist.Children)
+        for (TreeNode &album : artist.children)
             if (&album == node)
                 return &album;
     }
@@ -64,35 +64,35 @@ TreeNode *ownNode(std::vector<TreeNode> &tree, const TreeNode *node)
 
 const TreeNode *LibraryViews::addArtistNode(NodeRef selected, const QString &name)
 {
-    if (!selected.Node || !ownNode(m_trees.ArtistTree, selected.Node))
+    if (!selected.node || !ownNode(m_trees.artistTree, selected.node))
         return nullptr;
-    TreeNode *parent = selected.Parent ? ownNode(m_trees.ArtistTree, selected.Parent) : nullptr;
-    std::vector<TreeNode> &level = parent ? parent->Children : m_trees.ArtistTree;
+    TreeNode *parent = selected.parent ? ownNode(m_trees.artistTree, selected.parent) : nullptr;
+    std::vector<TreeNode> &level = parent ? parent->children : m_trees.artistTree;
     auto data = std::make_shared<T_Vireo_NodeData>();
     data->Kind = T_Vireo_NodeData::ArtistKind;
     data->Artist = name;
     data->Count = 0;
     TreeNode node;
-    node.Text = name;
-    node.Data = std::move(data);
+    node.text = name;
+    node.data = std::move(data);
     level.push_back(std::move(node));
     return &level.back();
 }
 
 const TreeNode *LibraryViews::addAlbumNode(NodeRef selected, const QString &name)
 {
-    TreeNode *node = selected.Node ? ownNode(m_trees.ArtistTree, selected.Node) : nullptr;
-    if (!node || !node->Data)
+    TreeNode *node = selected.node ? ownNode(m_trees.artistTree, selected.node) : nullptr;
+    if (!node || !node->data)
         return nullptr;
     TreeNode *parent = nullptr;
     if (node->kind() == T_Vireo_NodeData::ArtistKind)
         parent = node;
-    else if (node->kind() == T_Vireo_NodeData::AlbumKind && selected.Parent)
-        parent = ownNode(m_trees.ArtistTree, selected.Parent);
+    else if (node->kind() == T_Vireo_NodeData::AlbumKind && selected.parent)
+        parent = ownNode(m_trees.artistTree, selected.parent);
     if (!parent)
         return nullptr;
-    parent->Children.push_back(makeAlbumNode(name, node->Data->Artist, QString()));
-    return &parent->Children.back();
+    parent->children.push_back(makeAlbumNode(name, node->data->Artist, QString()));
+    return &parent->children.back();
 }
 
 void LibraryViews::clearTrees()

@@ -4,11 +4,11 @@ namespace vireo::views {
 
 QString artistTreeText(const TreeNode &node, bool showTitleNums)
 {
-    if (!node.Data || node.Data->Kind != T_Vireo_NodeData::ArtistKind)
-        return node.Text;
+    if (!node.data || node.data->Kind != T_Vireo_NodeData::ArtistKind)
+        return node.text;
     if (!showTitleNums)
-        return node.Data->Artist;
-    return node.Data->Artist + QStringLiteral(" (") + QString::number(node.Data->Count) + u')';
+        return node.data->Artist;
+    return node.data->Artist + QStringLiteral(" (") + QString::number(node.data->Count) + u')';
 }
 
 TreeNode makeAlbumNode(const QString &album, const QString &artistKey, const QString &folder,
@@ -20,22 +20,22 @@ TreeNode makeAlbumNode(const QString &album, const QString &artistKey, const QSt
     data->Artist = artistKey;
     data->Folder = folder;
     data->CompilationIndex = compilationIndex;
-    data->FirstFile = firstFile;
+    data->firstFile = firstFile;
     TreeNode node;
-    node.Text = album;
-    node.Data = std::move(data);
-    node.Image = kAlbumImage;
-    node.SelectedImage = kAlbumSelectedImage;
+    node.text = album;
+    node.data = std::move(data);
+    node.image = kAlbumImage;
+    node.selectedImage = kAlbumSelectedImage;
     return node;
 }
 
 QString albumTreeText(const TreeNode &node, bool showAlbumArtist)
 {
-    if (!node.Data || node.Data->Kind != T_Vireo_NodeData::AlbumKind)
-        return node.Text;
+    if (!node.data || node.data->Kind != T_Vireo_NodeData::AlbumKind)
+        return node.text;
     if (!showAlbumArtist)
-        return node.Data->Album;
-    return node.Data->Album + QStringLiteral(" / ") + node.Data->Artist;
+        return node.data->Album;
+    return node.data->Album + QStringLiteral(" / ") + node.data->Artist;
 }
 
 AlbumList albumEntriesOf(const std::vector<TreeNode> &nodes)
@@ -43,7 +43,7 @@ AlbumList albumEntriesOf(const std::vector<TreeNode> &nodes)
     AlbumList out;
     out.reserve(nodes.size());
     for (const TreeNode &n : nodes)
-        out.push_back({n.Text, n.Data});
+        out.push_back({n.text, n.data});
     return out;
 }
 

@@ -20,14 +20,14 @@ struct T_Vireo_NodeData {
     QString Folder;         // folder of the first track that made the node, no final "/"
     int CompilationIndex = -1; // the group index on the first album node of a compilation group
 
-    QString FirstFile;      // album nodes: the first track that made the node
+    QString firstFile;      // album nodes: the first track that made the node
 
     // Cover art, looked up lazily (never while a tree is built): see CoverLookup.h.
     // Decoded pictures are not kept here: the GUI's cover cache holds them by album.
-    bool CoverLookedUp = false; // the lookup has run
+    bool coverLookedUp = false; // the lookup has run
     bool CoverFound = false;    // a cover file or an embedded picture was found
-    QString CoverFile;          // the file found (the track itself when CoverEmbedded)
-    bool CoverEmbedded = false; // the picture is the one in FirstFile's ID3v2 tag
+    QString coverFile;          // the file found (the track itself when CoverEmbedded)
+    bool coverEmbedded = false; // the picture is the one in FirstFile's ID3v2 tag
 };
 
 using NodeDataPtr = std::shared_ptr<T_Vireo_NodeData>;
@@ -41,19 +41,19 @@ inline constexpr int kAlbumSelectedImage = 3;
 
 // One node of a tree: its stored text, payload, images and children.
 struct TreeNode {
-    QString Text;
-    NodeDataPtr Data;
-    int Image = -1;
-    int SelectedImage = -1;
-    std::vector<TreeNode> Children;
+    QString text;
+    NodeDataPtr data;
+    int image = -1;
+    int selectedImage = -1;
+    std::vector<TreeNode> children;
 
-    int kind() const { return Data ? Data->Kind : -1; }
+    int kind() const { return data ? data->Kind : -1; }
 };
 
 // One entry of an album list (the cover strip's cells, the full album list).
 struct AlbumEntry {
     QString Name;
-    NodeDataPtr Data;
+    NodeDataPtr data;
 };
 using AlbumList = std::vector<AlbumEntry>;
 

@@ -74,17 +74,17 @@ bool searchMatches(const QString &haystack, const QString &needle)
 
 bool trackMatches(const TID3ListItem &t, const SearchRequest &r)
 {
-    if (r.Text.isEmpty())
+    if (r.text.isEmpty())
         return false;
-    if (r.V1 && t.HasV1 && searchMatches(searchTextV1(t, r.Fields), r.Text))
+    if (r.V1 && t.HasV1 && searchMatches(searchTextV1(t, r.fields), r.text))
         return true;
-    return r.V2 && t.HasV2 && searchMatches(searchTextV2(t, r.Fields), r.Text);
+    return r.V2 && t.HasV2 && searchMatches(searchTextV2(t, r.fields), r.text);
 }
 
-TrackList SearchTracks(const TrackSource &library, const SearchRequest &request)
+TrackList searchTracks(const TrackSource &library, const SearchRequest &request)
 {
     TrackList found;
-    if (request.Text.isEmpty())
+    if (request.text.isEmpty())
         return found;
     const qsizetype n = library.trackCount();
     for (qsizetype i = 0; i < n; ++i) {

@@ -22,10 +22,10 @@ enum SearchField : unsigned {
 };
 
 struct SearchRequest {
-    QString Text;
+    QString text;
     bool V1 = false;       // "ID3v1"
     bool V2 = false;       // "ID3v2"
-    unsigned Fields = 0;   // SearchField bits
+    unsigned fields = 0;   // SearchField bits
 };
 
 // The text searched for one track and one tag version: the ticked fields in
@@ -37,6 +37,6 @@ bool searchMatches(const QString &haystack, const QString &needle);
 bool trackMatches(const TID3ListItem &track, const SearchRequest &request);
 
 // The matching tracks of the library, in library order, each once.
-TrackList SearchTracks(const TrackSource &library, const SearchRequest &request);
+TrackList searchTracks(const TrackSource &library, const SearchRequest &request);
 
 } // namespace vireo::views

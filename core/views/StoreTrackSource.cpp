@@ -32,10 +32,10 @@ TrackRow StoreTrackSource::fillRow(const TID3ListItem *track, bool markMissing, 
 TrackRow toTrackRow(const ListRow &row)
 {
     TrackRow out;
-    out.ImageIndex = row.ImageIndex;
-    const qsizetype n = std::min<qsizetype>(row.Cells.size(), TrackRow::CellCount);
+    out.imageIndex = row.imageIndex;
+    const qsizetype n = std::min<qsizetype>(row.cells.size(), TrackRow::CellCount);
     for (qsizetype i = 0; i < n; ++i)
-        out.Cells[size_t(i)] = row.Cells[i];
+        out.cells[size_t(i)] = row.cells[i];
     return out;
 }
 

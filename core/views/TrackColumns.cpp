@@ -14,7 +14,7 @@ bool validTag(int tag) { return tag >= 1 && tag <= 10; }
 ColumnWidths::ColumnWidths() : m_restore(trackcolumn::kRestoreWidth)
 {
     for (const TrackColumn &c : trackColumns())
-        m_widths[size_t(c.Position)] = c.DesignWidth < 0 ? 100 : c.DesignWidth;
+        m_widths[size_t(c.Position)] = c.designWidth < 0 ? 100 : c.designWidth;
     m_checked.fill(true);
 }
 
@@ -28,7 +28,7 @@ void ColumnWidths::setWidth(int position, int width)
     if (position < 0 || position >= kTrackColumnCount)
         return;
     m_widths[size_t(position)] = std::max(0, width);
-    const int tag = trackColumns()[size_t(position)].Tag;
+    const int tag = trackColumns()[size_t(position)].tag;
     // The settings load clears the check mark of a column that starts hidden.
     if (validTag(tag))
         m_checked[size_t(tag)] = m_widths[size_t(position)] > 0;
@@ -56,7 +56,7 @@ void ColumnWidths::toggle(int tag)
         return;
     const bool hide = m_checked[size_t(tag)];
     for (int p = 1; p < kTrackColumnCount; ++p) {
-        if (trackColumns()[size_t(p)].Tag != tag)
+        if (trackColumns()[size_t(p)].tag != tag)
             continue;
         if (hide) {
             m_restore[size_t(tag)] = m_widths[size_t(p)];

@@ -27,9 +27,9 @@ ResultOf<TrackCover> findTrackCover(const QString &trackFile, int preference)
 
     TID3ListItem track(trackFile, 0);
     if (hasV1)
-        track.SetV1(TID3v1Record::FromTag(v1));
+        track.SetV1(TID3v1Record::fromTag(v1));
     if (v2.Present())
-        track.SetV2(TID3v2Record::FromTag(v2));
+        track.SetV2(TID3v2Record::fromTag(v2));
 
     TrackCover out;
     out.album = track.PreferredAlbum(preference);

@@ -21,8 +21,8 @@ using TrackList = std::vector<TID3ListItem *>;
 // One track-list row as the store's row filler makes it: 11 cells and an image index.
 struct TrackRow {
     static constexpr int CellCount = 11;
-    std::array<QString, CellCount> Cells;
-    int ImageIndex = 2;
+    std::array<QString, CellCount> cells;
+    int imageIndex = 2;
 };
 
 // Image indexes of a track row.

@@ -92,9 +92,9 @@ void TrackTable::clear()
 
 const TrackRow &TrackTable::rowOfEntry(const Entry &e) const
 {
-    if (!e.Row)
-        e.Row = m_filler ? m_filler(e.Track, m_markMissing, m_showV2) : TrackRow{};
-    return *e.Row;
+    if (!e.row)
+        e.row = m_filler ? m_filler(e.Track, m_markMissing, m_showV2) : TrackRow{};
+    return *e.row;
 }
 
 TID3ListItem *TrackTable::track(int row) const
@@ -116,12 +116,12 @@ QString TrackTable::cellText(int r, int position) const
 {
     if (position < 1 || position >= kTrackColumnCount)
         return QString();
-    return row(r).Cells[size_t(position - 1)];
+    return row(r).cells[size_t(position - 1)];
 }
 
 int TrackTable::imageIndex(int r) const
 {
-    return row(r).ImageIndex;
+    return row(r).imageIndex;
 }
 
 int TrackTable::rowOfTrack(const TID3ListItem *t) const
@@ -158,7 +158,7 @@ void TrackTable::refreshCells()
 {
     dropSortKeys();
     for (Entry &e : m_entries)
-        e.Row.reset();
+        e.row.reset();
 }
 
 void TrackTable::setSortKey(int key)
@@ -195,8 +195,8 @@ int TrackTable::compareRows(int a, int b, int key) const
         // The image column's caption and the "歌詞" cell are always empty.
         result = 0;
     } else if (k == kTrackSortKey) {
-        const QString &ta = rowOfEntry(m_entries[size_t(a)]).Cells[kTrackCell];
-        const QString &tb = rowOfEntry(m_entries[size_t(b)]).Cells[kTrackCell];
+        const QString &ta = rowOfEntry(m_entries[size_t(a)]).cells[kTrackCell];
+        const QString &tb = rowOfEntry(m_entries[size_t(b)]).cells[kTrackCell];
         // Rows without a number come first (and stay together, in the order added).
         if (ta.isEmpty() || tb.isEmpty())
             result = int(tb.isEmpty()) - int(ta.isEmpty());
@@ -204,8 +204,8 @@ int TrackTable::compareRows(int a, int b, int key) const
             result = trackNumberOf(ta) - trackNumberOf(tb);
     } else {
         const int cell = k - 2;
-        result = m_collator.compare(rowOfEntry(m_entries[size_t(a)]).Cells[size_t(cell)],
-                                    rowOfEntry(m_entries[size_t(b)]).Cells[size_t(cell)]);
+        result = m_collator.compare(rowOfEntry(m_entries[size_t(a)]).cells[size_t(cell)],
+                                    rowOfEntry(m_entries[size_t(b)]).cells[size_t(cell)]);
     }
     return key < 0 ? -result : result;
 }
@@ -221,7 +221,7 @@ void TrackTable::sort()
         // -1 for an empty cell puts those rows before every number.
         std::vector<int> value(m_entries.size());
         for (size_t i = 0; i < m_entries.size(); ++i) {
-            const QString &cell = rowOfEntry(m_entries[i]).Cells[kTrackCell];
+            const QString &cell = rowOfEntry(m_entries[i]).cells[kTrackCell];
             value[i] = cell.isEmpty() ? -1 : trackNumberOf(cell);
         }
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
@@ -238,7 +238,7 @@ void TrackTable::sort()
         keys.clear();
         keys.reserve(m_entries.size());
         for (const Entry &e : m_entries)
-            keys.push_back(m_collator.sortKey(rowOfEntry(e).Cells[cell]));
+            keys.push_back(m_collator.sortKey(rowOfEntry(e).cells[cell]));
     }
     std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
         const int c = keys[size_t(a)].compare(keys[size_t(b)]);

@@ -16,10 +16,10 @@ namespace vireo::views {
 // The twelve columns of the track list, by position.
 struct TrackColumn {
     int Position;
-    QString Caption;
-    int Tag;          // 0: no tag (positions 0 and 1)
-    int DesignWidth;  // -1: fills the rest
-    bool RightAligned;
+    QString caption;
+    int tag;          // 0: no tag (positions 0 and 1)
+    int designWidth;  // -1: fills the rest
+    bool rightAligned;
 };
 inline constexpr int kTrackColumnCount = 12;
 const std::vector<TrackColumn> &trackColumns();
@@ -77,7 +77,7 @@ public:
 private:
     struct Entry {
         TID3ListItem *Track = nullptr;
-        mutable std::optional<TrackRow> Row;
+        mutable std::optional<TrackRow> row;
     };
     const TrackRow &rowOfEntry(const Entry &e) const;
 

@@ -43,8 +43,8 @@ TreeNode makeArtistNode(const QString &artistKey, const QString &folder)
     data->Folder = folder;
     data->Count = 1;
     TreeNode node;
-    node.Text = artistKey;
-    node.Data = std::move(data);
+    node.text = artistKey;
+    node.data = std::move(data);
     return node;
 }
 
@@ -78,15 +78,15 @@ std::optional<LibraryTrees> BuildTrees(const TrackSource &library, const TreeBui
     const int pref = library.tagPreference();
     const bool cacheOnly = library.cacheOnly();
     const ArtistIndex index(library, pref);
-    const HiddenGenres hidden(options.HiddenGenres);
+    const HiddenGenres hidden(options.hiddenGenres);
 
     LibraryTrees trees;
-    trees.TagPreference = pref;
-    std::vector<TreeNode> &artists = trees.ArtistTree;
+    trees.tagPreference = pref;
+    std::vector<TreeNode> &artists = trees.artistTree;
     {
         TreeNode comp = makeArtistNode(kCompilationNode, QString());
-        comp.Image = kCompilationImage;
-        comp.SelectedImage = kCompilationImage;
+        comp.image = kCompilationImage;
+        comp.selectedImage = kCompilationImage;
         artists.push_back(std::move(comp));
     }
 
@@ -102,14 +102,14 @@ std::optional<LibraryTrees> BuildTrees(const TrackSource &library, const TreeBui
         TreeNode albumNode = makeAlbumNode(album, artistKey, extractFileDir(file), compilationIndex, file);
         if (albumTreeNames.insert(albumKey)) {
             TreeNode copy;
-            copy.Text = albumNode.Text;
-            copy.Data = albumNode.Data;
-            copy.Image = albumNode.Image;
-            copy.SelectedImage = albumNode.SelectedImage;
-            trees.AlbumTree.push_back(std::move(copy));
+            copy.text = albumNode.text;
+            copy.data = albumNode.data;
+            copy.image = albumNode.image;
+            copy.selectedImage = albumNode.selectedImage;
+            trees.albumTree.push_back(std::move(copy));
         }
         currentAlbums.insert(albumKey);
-        artistNode.Children.push_back(std::move(albumNode));
+        artistNode.children.push_back(std::move(albumNode));
     };
 
     for (qsizetype i = 0; i < n; ++i) {
@@ -144,7 +144,7 @@ std::optional<LibraryTrees> BuildTrees(const TrackSource &library, const TreeBui
 
         index.laterMatches(i, artistFold, inCompilation ? t->CompilationIndex : -1, matches);
         for (qsizetype j : matches) {
-            ++artistNode.Data->Count;
+            ++artistNode.data->Count;
             if (!currentAlbums.contains(index.albumKeyId(j))) {
                 addAlbum(artistNode, index.album(j), index.albumKeyId(j), artistKey, library.trackAt(j)->FileName, -1);
             }
@@ -152,9 +152,9 @@ std::optional<LibraryTrees> BuildTrees(const TrackSource &library, const TreeBui
         currentAlbums.clear();
     }
 
-    sortArtistTree(trees.ArtistTree);
-    sortTreeNodes(trees.AlbumTree);
-    trees.FullAlbumList = albumEntriesOf(trees.AlbumTree);
+    sortArtistTree(trees.artistTree);
+    sortTreeNodes(trees.albumTree);
+    trees.fullAlbumList = albumEntriesOf(trees.albumTree);
     viewLog(kLogTreeBuildDone);
     return trees;
 }
@@ -166,7 +166,7 @@ void sortLevels(std::vector<TreeNode> &nodes, const QCollator &collator)
         std::vector<QCollatorSortKey> keys;
         keys.reserve(nodes.size());
         for (const TreeNode &node : nodes)
-            keys.push_back(collator.sortKey(node.Text));
+            keys.push_back(collator.sortKey(node.text));
         std::vector<size_t> order(nodes.size());
         std::iota(order.begin(), order.end(), size_t(0));
         std::stable_sort(order.begin(), order.end(),
@@ -178,7 +178,7 @@ void sortLevels(std::vector<TreeNode> &nodes, const QCollator &collator)
         nodes = std::move(sorted);
     }
     for (TreeNode &node : nodes)
-        sortLevels(node.Children, collator);
+        sortLevels(node.children, collator);
 }
 } // namespace
 
@@ -191,7 +191,7 @@ void sortArtistTree(std::vector<TreeNode> &artistTree)
 {
     sortTreeNodes(artistTree);
     auto it = std::find_if(artistTree.begin(), artistTree.end(), [](const TreeNode &node) {
-        return node.Image == kCompilationImage && node.Text == kCompilationNode;
+        return node.image == kCompilationImage && node.text == kCompilationNode;
     });
     if (it != artistTree.end())
         std::rotate(artistTree.begin(), it, it + 1);
@@ -230,7 +230,7 @@ bool keepsSongCount(int count, int n, SongCountTest test)
 void filterArtistTreeBySongCount(std::vector<TreeNode> &artistTree, int n, SongCountTest test)
 {
     std::erase_if(artistTree, [&](const TreeNode &node) {
-        const int count = node.Data ? node.Data->Count : 0;
+        const int count = node.data ? node.data->Count : 0;
         return !keepsSongCount(count, n, test);
     });
 }
@@ -242,19 +242,19 @@ ArtistAlbumSelection findArtistAlbum(const std::vector<TreeNode> &artistTree, co
     if (artistTree.empty())
         return sel;
     if (artist.isEmpty()) {
-        sel.ArtistIndex = 0;
+        sel.artistIndex = 0;
         return sel;
     }
     for (size_t i = 0; i < artistTree.size(); ++i) {
         const TreeNode &node = artistTree[i];
-        if (node.kind() != T_Vireo_NodeData::ArtistKind || node.Data->Artist != artist)
+        if (node.kind() != T_Vireo_NodeData::ArtistKind || node.data->Artist != artist)
             continue;
-        sel.ArtistIndex = int(i);
+        sel.artistIndex = int(i);
         if (!album.isEmpty()) {
-            for (size_t k = 0; k < node.Children.size(); ++k) {
-                const TreeNode &child = node.Children[k];
-                if (child.kind() == T_Vireo_NodeData::AlbumKind && child.Data->Album == album) {
-                    sel.AlbumIndex = int(k);
+            for (size_t k = 0; k < node.children.size(); ++k) {
+                const TreeNode &child = node.children[k];
+                if (child.kind() == T_Vireo_NodeData::AlbumKind && child.data->Album == album) {
+                    sel.albumIndex = int(k);
                     break;
                 }
             }

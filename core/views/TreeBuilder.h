@@ -12,15 +12,15 @@
 namespace vireo::views {
 
 struct TreeBuildOptions {
-    QStringList HiddenGenres;        // genre names left out of the trees
+    QStringList hiddenGenres;        // genre names left out of the trees
     bool ShowNoExistMP3Data = true;  // hide tracks whose file is missing
 };
 
 struct LibraryTrees {
-    int TagPreference = 1;                // 2 when the store preferred ID3v2 at the build
-    std::vector<TreeNode> ArtistTree;     // "コンピレーション" first, then artists sorted
-    std::vector<TreeNode> AlbumTree;      // flat; shares payloads with the artist tree's album nodes
-    AlbumList FullAlbumList;              // every album-tree node, in tree order
+    int tagPreference = 1;                // 2 when the store preferred ID3v2 at the build
+    std::vector<TreeNode> artistTree;     // "コンピレーション" first, then artists sorted
+    std::vector<TreeNode> albumTree;      // flat; shares payloads with the artist tree's album nodes
+    AlbumList fullAlbumList;              // every album-tree node, in tree order
 };
 
 // A track takes part in the trees when the store trusts its cache, when
@@ -52,8 +52,8 @@ void filterArtistTreeBySongCount(std::vector<TreeNode> &artistTree, int n, SongC
 // Which node SelectArtistAlbum selects: the first artist node whose key equals
 // artist exactly and, below it, the first album node whose name equals album exactly.
 struct ArtistAlbumSelection {
-    int ArtistIndex = -1; // top-level position; -1: nothing selected
-    int AlbumIndex = -1;  // child position below it; -1: the artist node itself
+    int artistIndex = -1; // top-level position; -1: nothing selected
+    int albumIndex = -1;  // child position below it; -1: the artist node itself
 };
 ArtistAlbumSelection findArtistAlbum(const std::vector<TreeNode> &artistTree, const QString &artist,
                                      const QString &album);

@@ -41,7 +41,7 @@ CoverCache::Cover CoverCache::cover(const T_Vireo_NodeData &album, QSize pixelSi
     views::CoverArt art;
     if (l == m_lookups.end()) {
         ++m_stats.lookups;
-        art = views::FindCoverArt(album.Folder, album.Album, album.FirstFile);
+        art = views::FindCoverArt(album.Folder, album.Album, album.firstFile);
         if (art.kind == views::CoverArt::Embedded)
             ++m_stats.reads; // the tag was read to find the picture
         l = m_lookups.insert(key, Lookup{art.kind, art.path, false});

@@ -69,11 +69,11 @@ void CoverGrid::paintCell(QPainter &p, int column, int x, qreal dpr)
     p.fillRect(views::coverShadowRect(picture), kShadowGrey);
 
     CoverCache::Cover cover;
-    if (entry.Data) {
+    if (entry.data) {
         // Decoded at the cell's size in device pixels, so a high-density
         // screen gets a sharp picture.
         const int px = qRound(side * dpr);
-        cover = m_strip.m_cache.cover(*entry.Data, QSize(px, px));
+        cover = m_strip.m_cache.cover(*entry.data, QSize(px, px));
     }
     p.setFont(m_strip.cellFont());
     const QPoint caption = views::coverCaptionPosition(side, m_strip.captionFontHeight());
@@ -132,7 +132,7 @@ bool CoverGrid::event(QEvent *event)
             return true;
         }
         const views::AlbumEntry &e = m_strip.m_list[size_t(column)];
-        const QString text = e.Name + u'\n' + (e.Data ? e.Data->Artist : QString());
+        const QString text = e.Name + u'\n' + (e.data ? e.data->Artist : QString());
         // Bound to the cell, so the next cell brings a new hint.
         QToolTip::showText(help->globalPos() + QPoint(0, 18), text, this, cellRect(column));
         return true;

@@ -36,7 +36,7 @@ CoverStripController::CoverStripController(views::LibraryViews &views, gui::Main
     connect(region.searchCover, &QAction::triggered, &mediator, &gui::MainMediator::requestCurrentCoverSearch);
     connect(m_strip, &CoverStrip::coverSearchRequested, this, [this](int column) {
         const views::AlbumList &cells = m_strip->covers();
-        if (column >= 0 && column < int(cells.size()) && cells[size_t(column)].Data)
+        if (column >= 0 && column < int(cells.size()) && cells[size_t(column)].data)
             m_mediator.requestCoverSearch(coverart::subjectOfAlbum(cells[size_t(column)]));
     });
 }

@@ -258,9 +258,9 @@ void EditingCommands::renameChosenArtist()
 {
     const TreeSelection::Chosen sel = m_trees.chosenNode();
     TID3TagUseful *store = m_store.store();
-    if (!store || sel.page != TreePage::Artist || sel.kind() != T_Vireo_NodeData::ArtistKind || !sel.node->Data)
+    if (!store || sel.page != TreePage::Artist || sel.kind() != T_Vireo_NodeData::ArtistKind || !sel.node->data)
         return;
-    const QString artist = sel.node->Data->Artist;
+    const QString artist = sel.node->data->Artist;
     renameArtist(artist, artistTracks(*store, artist));
 }
 
@@ -269,14 +269,14 @@ void EditingCommands::renameChosenAlbum()
     const TreeSelection::Chosen sel = m_trees.chosenNode();
     QString artist, album;
     if (sel.page == TreePage::Artist) {
-        if (sel.kind() != T_Vireo_NodeData::AlbumKind || !sel.node->Data)
+        if (sel.kind() != T_Vireo_NodeData::AlbumKind || !sel.node->data)
             return;
-        album = sel.node->Data->Album;
-        artist = sel.parent && sel.parent->Data ? sel.parent->Data->Artist : sel.node->Data->Artist;
+        album = sel.node->data->Album;
+        artist = sel.parent && sel.parent->data ? sel.parent->data->Artist : sel.node->data->Artist;
     } else if (sel.page == TreePage::Album) {
-        if (!sel.node || !sel.node->Data)
+        if (!sel.node || !sel.node->data)
             return;
-        album = sel.node->Data->Album;
+        album = sel.node->data->Album;
     } else {
         return;
     }
@@ -305,12 +305,12 @@ void EditingCommands::dropOnArtistTree(const QStringList &paths, Qt::DropAction 
     switch (dropAction(first.exists() && first.isFile(), at.kind())) {
     case DropAction::ScanFolder: m_mediator.requestScan(QStringList{paths.first()}); return;
     case DropAction::AskArtistAndAlbum:
-        if (at.node->Data && at.parent && at.parent->Data)
-            applyDrop(paths, at.parent->Data->Artist, at.node->Data->Album);
+        if (at.node->data && at.parent && at.parent->data)
+            applyDrop(paths, at.parent->data->Artist, at.node->data->Album);
         break;
     case DropAction::AskArtist:
-        if (at.node->Data)
-            applyDrop(paths, at.node->Data->Artist, std::nullopt);
+        if (at.node->data)
+            applyDrop(paths, at.node->data->Artist, std::nullopt);
         break;
     case DropAction::Nothing: return;
     }

@@ -103,10 +103,10 @@ void TID3TagEditDlg::build()
     Edit_TrackNo = edit(leftPanel, "Edit_TrackNo", 3);
     digitsOnly(Edit_TrackNo);
     v1paste_Btn = button(leftPanel, "v1paste_Btn", QStringLiteral("ID3v2へコピー"));
-    V1CodePage = new QComboBox(leftPanel);
-    V1CodePage->setObjectName(QStringLiteral("V1CodePage"));
+    v1CodePage = new QComboBox(leftPanel);
+    v1CodePage->setObjectName(QStringLiteral("V1CodePage"));
     for (const QString &name : TagEditorModel::v1CodePageEntries())
-        V1CodePage->addItem(name.isEmpty() ? QStringLiteral("自動") : name == u"CP1252" ? QStringLiteral("Latin-1") : name,
+        v1CodePage->addItem(name.isEmpty() ? QStringLiteral("自動") : name == u"CP1252" ? QStringLiteral("Latin-1") : name,
                             name);
     addRow(lg, 0, QStringLiteral("Title"), Edit_Title, 2);
     addRow(lg, 1, QStringLiteral("Artist"), Edit_Artist, 2);
@@ -117,7 +117,7 @@ void TID3TagEditDlg::build()
     lg->addWidget(CheckBox1, 6, 0);
     lg->addWidget(Edit_TrackNo, 6, 1);
     lg->addWidget(v1paste_Btn, 7, 1, 1, 2);
-    addRow(lg, 8, QStringLiteral("ID3v1の読み方"), V1CodePage, 2);
+    addRow(lg, 8, QStringLiteral("ID3v1の読み方"), v1CodePage, 2);
     lg->setRowStretch(9, 1);
     for (QLineEdit *e : {Edit_Title, Edit_Artist, Edit_Album, Edit_Year, Edit_Comment})
         addReading(lg, lg->indexOf(e), e);
@@ -127,11 +127,11 @@ void TID3TagEditDlg::build()
     EnCodeCharIdx = new QComboBox(rightPanel);
     EnCodeCharIdx->setObjectName(QStringLiteral("EnCodeCharIdx"));
     EnCodeCharIdx->addItems(TagEditorModel::encodingEntries());
-    V2Reading = new QComboBox(rightPanel);
-    V2Reading->setObjectName(QStringLiteral("V2Reading"));
-    V2Reading->setToolTip(QStringLiteral("ISO-8859-1 と宣言されたフレームの読み方（保存するまで表示だけが変わります）"));
+    v2Reading = new QComboBox(rightPanel);
+    v2Reading->setObjectName(QStringLiteral("V2Reading"));
+    v2Reading->setToolTip(QStringLiteral("ISO-8859-1 と宣言されたフレームの読み方（保存するまで表示だけが変わります）"));
     for (TextReading r : TagEditorModel::v2ReadingEntries())
-        V2Reading->addItem(r == TextReading::Unknown ? QStringLiteral("自動") : readingName(r), int(r));
+        v2Reading->addItem(r == TextReading::Unknown ? QStringLiteral("自動") : readingName(r), int(r));
     Edit2_TITLE = edit(rightPanel, "Edit2_TITLE");
     Edit2_Artist = edit(rightPanel, "Edit2_Artist");
     Edit2_Album = edit(rightPanel, "Edit2_Album");
@@ -152,7 +152,7 @@ void TID3TagEditDlg::build()
     addRow(rg, 0, QStringLiteral("文字コード"), EnCodeCharIdx);
     auto *readingRow = new QHBoxLayout;
     readingRow->addWidget(new QLabel(QStringLiteral("読み方"), rightPanel));
-    readingRow->addWidget(V2Reading, 1);
+    readingRow->addWidget(v2Reading, 1);
     rg->addLayout(readingRow, 0, 2);
     addRow(rg, 1, QStringLiteral("Title"), Edit2_TITLE, 2);
     addRow(rg, 2, QStringLiteral("Artist"), Edit2_Artist, 2);
@@ -234,19 +234,19 @@ void TID3TagEditDlg::build()
         showV1();
     });
     // Another reading of this file's ID3v1 bytes: the left side is shown again from the file's tag.
-    connect(V1CodePage, &QComboBox::currentIndexChanged, this, [this] {
+    connect(v1CodePage, &QComboBox::currentIndexChanged, this, [this] {
         if (m_filling)
             return;
-        m_model.setV1CodePage(V1CodePage->currentData().toString().toLatin1());
+        m_model.setV1CodePage(v1CodePage->currentData().toString().toLatin1());
         showV1();
     });
     // Another reading of the frames declared ISO-8859-1: shown again from the
     // same bytes; a save writes what is shown.
-    connect(V2Reading, &QComboBox::currentIndexChanged, this, [this] {
+    connect(v2Reading, &QComboBox::currentIndexChanged, this, [this] {
         if (m_filling)
             return;
         readV2();
-        m_model.setV2Reading(TextReading(V2Reading->currentData().toInt()));
+        m_model.setV2Reading(TextReading(v2Reading->currentData().toInt()));
         showV2();
     });
     connect(SpTBXButton1, &QPushButton::clicked, this, &TID3TagEditDlg::choosePicture);
@@ -259,8 +259,8 @@ void TID3TagEditDlg::load(TID3ListItem *track)
     m_saved = false;
     m_model.open(track);
     m_filling = true;
-    V1CodePage->setCurrentIndex(0);
-    V2Reading->setCurrentIndex(0);
+    v1CodePage->setCurrentIndex(0);
+    v2Reading->setCurrentIndex(0);
     m_filling = false;
     Edit_FileName->setText(track->FileName);
     showV1();
@@ -342,7 +342,7 @@ void TID3TagEditDlg::showReadings()
         {Edit2_WXXX, {&b.url, SlotUrl}},          {Edit2_TCOM, {&b.composer, SlotComposer}}};
     for (const auto &[edit, field] : v2Edits)
         readingLabel(edit)->setText(shown(*field.first, b.readings[size_t(field.second - 1)]));
-    V2Reading->setEnabled(m_model.v2HasByteTexts());
+    v2Reading->setEnabled(m_model.v2HasByteTexts());
 }
 
 void TID3TagEditDlg::showV2()

@@ -62,13 +62,13 @@ void FileInfoController::showTrack(TID3ListItem *track)
     m_path = track->FileName;
     m_panel.setFileName(track->FileName);
     m_panel.clearStreamTexts();
-    const views::FileInfoReport r = views::ReadFileInfo(track->FileName);
+    const views::FileInfoReport r = views::readFileInfo(track->FileName);
     if (track->Exists != r.exists()) {
         track->Exists = r.exists();
         emit existsChanged(track);
     }
     if (r.status == views::FileInfoReport::Valid)
-        m_panel.setStreamTexts(r.Texts);
+        m_panel.setStreamTexts(r.texts);
     // The artwork always belongs to this track: its picture, or "NO IMAGE"
     // (never the previous track's picture).
     QString error;

@@ -189,11 +189,11 @@ void FileInfoPanel::setGridRows(const std::vector<views::GridRow> &rows)
     for (int r = 0; r < int(rows.size()); ++r) {
         const views::GridRow &row = rows[size_t(r)];
         m_grid->setItem(r, 0, new QTableWidgetItem(row.Name));
-        auto *value = new QTableWidgetItem(row.Value);
-        auto *reading = new QTableWidgetItem(row.Reading);
+        auto *value = new QTableWidgetItem(row.value);
+        auto *reading = new QTableWidgetItem(row.reading);
         reading->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
-        if (!row.Reading.isEmpty()) {
-            value->setToolTip(views::kReadingHint + QStringLiteral("：") + row.Reading);
+        if (!row.reading.isEmpty()) {
+            value->setToolTip(views::kReadingHint + QStringLiteral("：") + row.reading);
             reading->setToolTip(views::kReadingHint);
         }
         m_grid->setItem(r, 1, value);

@@ -12,7 +12,7 @@ namespace {
 // "歌詞" … "Comment" as on the track list, and "No" for the last cell.
 QStringList cellCaptions()
 {
-    QStringList captions = ListRowCaptions();
+    QStringList captions = listRowCaptions();
     if (!captions.isEmpty())
         captions.last() = QStringLiteral("No");
     return captions;
@@ -54,10 +54,10 @@ QVariant CopyListModel::data(const QModelIndex &index, int role) const
     const CopyRow &row = m_list.at(index.row());
     if (role == Qt::DisplayRole) {
         if (index.column() == 0)
-            return row.Caption;
-        return row.Cells.value(index.column() - 1);
+            return row.caption;
+        return row.cells.value(index.column() - 1);
     }
-    if (role == Qt::DecorationRole && index.column() == 0 && row.Copied)
+    if (role == Qt::DecorationRole && index.column() == 0 && row.copied)
         return m_copiedMark;
     if (role == Qt::ToolTipRole && index.column() == 0)
         return row.path();

@@ -36,11 +36,11 @@ CopyTab::CopyTab(QWidget *parent) : QWidget(parent)
     FileCopyGauge->setObjectName(QStringLiteral("FileCopyGauge"));
     FileCopyGauge->setRange(0, 100);
 
-    Btn_SelCopy = new QPushButton(t::startCopy(), this);
-    Btn_SelCopy->setObjectName(QStringLiteral("Btn_SelCopy"));
-    Btn_CancelCopy = new QPushButton(t::cancelCopy(), this);
-    Btn_CancelCopy->setObjectName(QStringLiteral("Btn_CancelCopy"));
-    Btn_CancelCopy->setEnabled(false);
+    btnSelCopy = new QPushButton(t::startCopy(), this);
+    btnSelCopy->setObjectName(QStringLiteral("Btn_SelCopy"));
+    btnCancelCopy = new QPushButton(t::cancelCopy(), this);
+    btnCancelCopy->setObjectName(QStringLiteral("Btn_CancelCopy"));
+    btnCancelCopy->setEnabled(false);
     Copying_Gauge = new CopyGauge(this);
     Copying_Gauge->setObjectName(QStringLiteral("Copying_Gauge"));
     Copying_Gauge->setRange(0, 1);
@@ -87,8 +87,8 @@ CopyTab::CopyTab(QWidget *parent) : QWidget(parent)
     space->addWidget(LB_DiskFreeList, 1);
     space->addWidget(FileCopyGauge, 1);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Btn_SelCopy);
-    buttons->addWidget(Btn_CancelCopy);
+    buttons->addWidget(btnSelCopy);
+    buttons->addWidget(btnCancelCopy);
     buttons->addWidget(Copying_Gauge, 1);
     buttons->addWidget(Button2);
     buttons->addWidget(btn_SelUp);

@@ -32,8 +32,8 @@ CopyTabController::CopyTabController(CopyTab &tab, TAdvancedFileCopy &planner,
 
     connect(m_tab.Button1, &QPushButton::clicked, this, &CopyTabController::browse);
     connect(m_tab.ComboBox2, &QComboBox::editTextChanged, this, &CopyTabController::destinationChanged);
-    connect(m_tab.Btn_SelCopy, &QPushButton::clicked, this, &CopyTabController::startCopy);
-    connect(m_tab.Btn_CancelCopy, &QPushButton::clicked, this, &CopyTabController::cancelCopy);
+    connect(m_tab.btnSelCopy, &QPushButton::clicked, this, &CopyTabController::startCopy);
+    connect(m_tab.btnCancelCopy, &QPushButton::clicked, this, &CopyTabController::cancelCopy);
     connect(m_tab.Button2, &QPushButton::clicked, this, &CopyTabController::clear);
     connect(m_tab.btn_SelUp, &QToolButton::clicked, this, &CopyTabController::moveUp);
     connect(m_tab.btn_SelDown, &QToolButton::clicked, this, &CopyTabController::moveDown);
@@ -176,14 +176,14 @@ void CopyTabController::ShowCopySpace()
 
 void CopyTabController::setBusy(bool busy)
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_tab.Btn_SelCopy), static_cast<QWidget *>(m_tab.Button2),
+    for (QWidget *w : {static_cast<QWidget *>(m_tab.btnSelCopy), static_cast<QWidget *>(m_tab.Button2),
                        static_cast<QWidget *>(m_tab.btn_SelUp), static_cast<QWidget *>(m_tab.btn_SelDown),
                        static_cast<QWidget *>(m_tab.Button1), static_cast<QWidget *>(m_tab.ComboBox2)})
         w->setEnabled(!busy);
     m_tab.ppFCUp->setEnabled(!busy);
     m_tab.ppFCDown->setEnabled(!busy);
     m_tab.ppFCDelete->setEnabled(!busy);
-    m_tab.Btn_CancelCopy->setEnabled(busy);
+    m_tab.btnCancelCopy->setEnabled(busy);
     if (busy)
         QApplication::setOverrideCursor(Qt::BusyCursor);
     else
@@ -198,17 +198,17 @@ void CopyTabController::startCopy()
     const QString destination = m_tab.ComboBox2->currentText();
     // An empty or missing destination would send the files to the root
     // folder or fail file by file: refuse once, with the reason.
-    if (Result r = CheckCopyDestination(destination); !r) {
+    if (Result r = checkCopyDestination(destination); !r) {
         m_prompts.warn(m_tab.window(), r.message());
         return;
     }
     (void)m_planner.SetDestination(destination);
     ShowCopySpace();
-    if (m_planner.ExceedsFreeSpace() && !m_prompts.askOkCancel(m_tab.window(), t::overSpaceQuestion()))
+    if (m_planner.exceedsFreeSpace() && !m_prompts.askOkCancel(m_tab.window(), t::overSpaceQuestion()))
         return;
     const QStringList sources = m_list.paths();
-    const QList<int> bad = FindUnwritableNames(sources, fileSystemKindOf(destination));
-    if (!bad.isEmpty() && !m_prompts.askOkCancel(m_tab.window(), UnwritableNamesMessage(sources, bad)))
+    const QList<int> bad = findUnwritableNames(sources, fileSystemKindOf(destination));
+    if (!bad.isEmpty() && !m_prompts.askOkCancel(m_tab.window(), unwritableNamesMessage(sources, bad)))
         return;
 
     m_copyDestination = destination;

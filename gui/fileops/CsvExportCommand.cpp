@@ -28,7 +28,7 @@ bool CsvExportCommand::exportTo(const QString &path)
     const TID3TagUseful *store = m_store.store();
     if (!store)
         return false;
-    const Result r = ExportCsv(*store, path);
+    const Result r = exportCsv(*store, path);
     if (!r.ok())
         m_prompts.error(window, r.message());
     return r.ok();

@@ -19,7 +19,7 @@ TrackDragSource::TrackDragSource(QAbstractItemView *view, PathsOfSelection paths
     m_runner = [this](QMimeData *data) {
         auto *drag = new QDrag(m_view);
         drag->setMimeData(data);
-        ApplyDragCursors(*drag);
+        applyDragCursors(*drag);
         return drag->exec(Qt::CopyAction, Qt::CopyAction);
     };
 }
@@ -31,7 +31,7 @@ bool TrackDragSource::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::MouseMove) {
         auto *e = static_cast<QMouseEvent *>(event);
         const bool selection = m_view->selectionModel() && m_view->selectionModel()->hasSelection();
-        if (ShouldStartDrag(m_state, e->buttons(), e->modifiers(), e->position().toPoint(), selection)) {
+        if (shouldStartDrag(m_state, e->buttons(), e->modifiers(), e->position().toPoint(), selection)) {
             startDrag();
             return true;
         }
@@ -44,9 +44,9 @@ void TrackDragSource::startDrag()
     emit dragStarting();
     const QStringList paths = m_paths ? m_paths() : QStringList();
     m_state.dragging = true;
-    const Qt::DropAction result = m_runner(MakeFileMimeData(paths));
+    const Qt::DropAction result = m_runner(makeFileMimeData(paths));
     m_state.dragging = false;
-    emit dragFinished(result, DropOutcomeText(result));
+    emit dragFinished(result, dropOutcomeText(result));
 }
 
 FileDropTarget::FileDropTarget(QWidget *widget, Effects effects, QObject *parent)
@@ -62,12 +62,12 @@ FileDropTarget::FileDropTarget(QWidget *widget, Effects effects, QObject *parent
 
 Qt::DropAction FileDropTarget::choose(Qt::DropActions offered) const
 {
-    return m_effects == Effects::CopyOnly ? ChooseCopyOnlyDropAction(offered) : ChooseTreeDropAction(offered);
+    return m_effects == Effects::CopyOnly ? chooseCopyOnlyDropAction(offered) : chooseTreeDropAction(offered);
 }
 
 void FileDropTarget::scrollIfNearEdge(QPoint pos)
 {
-    m_scrolling = InDropScrollZone(pos.y(), m_widget->height());
+    m_scrolling = inDropScrollZone(pos.y(), m_widget->height());
     if (!m_scrolling || !m_area)
         return;
     QScrollBar *bar = m_area->verticalScrollBar();
@@ -82,7 +82,7 @@ bool FileDropTarget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::DragMove: {
         auto *e = static_cast<QDragMoveEvent *>(event);
         if (event->type() == QEvent::DragEnter)
-            m_paths = LocalPathsOf(e->mimeData());
+            m_paths = localPathsOf(e->mimeData());
         const Qt::DropAction action = e->mimeData()->hasUrls() ? choose(e->possibleActions()) : Qt::IgnoreAction;
         if (action == Qt::IgnoreAction) {
             e->ignore();
@@ -110,7 +110,7 @@ bool FileDropTarget::eventFilter(QObject *watched, QEvent *event)
         }
         e->setDropAction(action);
         e->accept();
-        emit dropped(LocalPathsOf(e->mimeData()), action, e->position().toPoint());
+        emit dropped(localPathsOf(e->mimeData()), action, e->position().toPoint());
         return true;
     }
     default:

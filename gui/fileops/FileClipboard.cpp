@@ -8,9 +8,9 @@
 
 namespace vireo::gui {
 
-void PutFilesOnClipboard(const QStringList &paths)
+void putFilesOnClipboard(const QStringList &paths)
 {
-    QGuiApplication::clipboard()->setMimeData(MakeFileMimeData(paths));
+    QGuiApplication::clipboard()->setMimeData(makeFileMimeData(paths));
 }
 
 } // namespace vireo::gui

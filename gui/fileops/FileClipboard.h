@@ -6,6 +6,6 @@
 
 namespace vireo::gui {
 
-void PutFilesOnClipboard(const QStringList &paths);
+void putFilesOnClipboard(const QStringList &paths);
 
 } // namespace vireo::gui

@@ -101,11 +101,11 @@ void FileOpsCommands::orderedCopy()
     copies.reserve(rows.size());
     for (int r : rows) {
         ListRow row;
-        row.Data = m_table.track(r);
-        const auto &cells = m_table.row(r).Cells;
+        row.data = m_table.track(r);
+        const auto &cells = m_table.row(r).cells;
         for (const QString &c : cells)
-            row.Cells << c;
-        row.ImageIndex = m_table.imageIndex(r);
+            row.cells << c;
+        row.imageIndex = m_table.imageIndex(r);
         copies.push_back(std::move(row));
     }
     std::vector<const ListRow *> pointers;
@@ -115,14 +115,14 @@ void FileOpsCommands::orderedCopy()
     m_copy->appendRows(pointers);
 }
 
-void FileOpsCommands::filesToClipboard() { PutFilesOnClipboard(selectedPaths(true)); }
+void FileOpsCommands::filesToClipboard() { putFilesOnClipboard(selectedPaths(true)); }
 
 void FileOpsCommands::deleteFiles()
 {
     const std::vector<int> rows = selectedRows();
     if (rows.empty())
         return;
-    const auto &first = m_table.row(rows.front()).Cells;
+    const auto &first = m_table.row(rows.front()).cells;
     const TrashCommand command(m_prompts, m_trash);
     const QStringList gone = command.run(m_window, first[2], first[4], selectedPaths(false));
     if (gone.isEmpty())

@@ -28,7 +28,7 @@ SendToMenu::SendToMenu(QWidget *parentWidget, Prompts &prompts, PathsOfSelection
 
 void SendToMenu::setup(const std::array<QString, 3> &tools, const std::array<int, 3> &forms)
 {
-    m_entries = SetupToolMenu(tools, forms);
+    m_entries = setupToolMenu(tools, forms);
     for (size_t i = 0; i < m_entries.size(); ++i) {
         QAction *a = m_actions[i];
         const ToolMenuEntry &e = m_entries[i];

@@ -73,15 +73,15 @@ void LiveLibrary::take(const std::shared_ptr<LibraryChanges> &changes)
     };
     for (const LibraryChange &c : *changes) {
         if (c.kind == LibraryChange::Removed) {
-            if (TID3ListItem *t = store->findTrack(c.Path))
+            if (TID3ListItem *t = store->findTrack(c.path))
                 leaving.push_back(t);
-        } else if (c.kind == LibraryChange::Renamed && c.From != c.Path) {
-            if (TID3ListItem *t = store->findTrack(c.From))
+        } else if (c.kind == LibraryChange::Renamed && c.from != c.path) {
+            if (TID3ListItem *t = store->findTrack(c.from))
                 leaving.push_back(t);
         } else if (c.kind == LibraryChange::FolderRemoved) {
-            under(c.Path);
+            under(c.path);
         } else if (c.kind == LibraryChange::FolderRenamed) {
-            under(c.From);
+            under(c.from);
         }
     }
     // A folder renamed keeps its tracks' values: they move before they go.
@@ -90,14 +90,14 @@ void LiveLibrary::take(const std::shared_ptr<LibraryChanges> &changes)
         if (c.kind == LibraryChange::FolderRenamed)
             moved.push_back(c);
     if (!moved.empty())
-        ApplyLibraryChanges(*store, moved);
+        applyLibraryChanges(*store, moved);
     if (!leaving.empty())
         m_mediator.requestForgetTracks(leaving);
     LibraryChanges rest;
     for (const LibraryChange &c : *changes)
         if (c.kind != LibraryChange::FolderRenamed)
             rest.push_back(c);
-    const AppliedChanges done = ApplyLibraryChanges(*store, rest);
+    const AppliedChanges done = applyLibraryChanges(*store, rest);
     if (const QStringList fresh = m_scans.noteMissing(done.missingFolders); !fresh.isEmpty())
         m_mediator.showStatus(missingFoldersMessage(fresh));
     if (done.any() || !leaving.empty() || !moved.empty())

@@ -71,7 +71,7 @@ PlayListPage::PlayListPage(QWidget *parent) : QWidget(parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformRowHeights(true);
     QStringList headers{texts::kPlayColumn};
-    headers += ListRowCaptions();
+    headers += listRowCaptions();
     m_list->setHeaderLabels(headers);
     lay->addWidget(m_list, 1);
 
@@ -134,7 +134,7 @@ void PlayListPage::fillRows()
     QList<QTreeWidgetItem *> items;
     for (const PlayListEntry &e : m_player->rows()) {
         QStringList cells{QString()};
-        cells += e.row.Cells;
+        cells += e.row.cells;
         items << new QTreeWidgetItem(cells);
     }
     m_list->addTopLevelItems(items);

@@ -17,10 +17,10 @@ QVector<PlayListEntry> trackTableRows(const views::TrackTable &table)
             continue;
         PlayListEntry e;
         e.path = track->FileName;
-        e.row.Data = track;
+        e.row.data = track;
         const views::TrackRow &row = table.row(r);
-        e.row.Cells = QStringList(row.Cells.begin(), row.Cells.end());
-        e.row.ImageIndex = row.ImageIndex;
+        e.row.cells = QStringList(row.cells.begin(), row.cells.end());
+        e.row.imageIndex = row.imageIndex;
         out << e;
     }
     return out;

@@ -52,11 +52,11 @@ QVariant EditorRowsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= int(m_rows.size()))
         return {};
-    const views::TrackRow &row = m_rows[size_t(index.row())].Row;
+    const views::TrackRow &row = m_rows[size_t(index.row())].row;
     if (role == Qt::DisplayRole && index.column() > 0)
-        return row.Cells[size_t(index.column() - 1)];
+        return row.cells[size_t(index.column() - 1)];
     if (role == Qt::DecorationRole && index.column() == 0)
-        return m_images.rowImage(row.ImageIndex);
+        return m_images.rowImage(row.imageIndex);
     if (role == Qt::ToolTipRole)
         return m_rows[size_t(index.row())].FileName;
     return {};

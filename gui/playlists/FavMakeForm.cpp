@@ -112,13 +112,13 @@ TFavMakeForm::TFavMakeForm(playlists::PlaylistEditor::StoreGetter store, const D
     lay->addWidget(ListView_Fav, 1);
 
     auto *buttons = new QHBoxLayout;
-    Btn_Save = new QPushButton(QStringLiteral("保存(&S)"), central);
-    Btn_Cancel = new QPushButton(QStringLiteral("キャンセル"), central);
-    Btn_Close = new QPushButton(QStringLiteral("閉じる(&X)"), central);
-    buttons->addWidget(Btn_Save);
-    buttons->addWidget(Btn_Cancel);
+    btnSave = new QPushButton(QStringLiteral("保存(&S)"), central);
+    btnCancel = new QPushButton(QStringLiteral("キャンセル"), central);
+    btnClose = new QPushButton(QStringLiteral("閉じる(&X)"), central);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
     buttons->addStretch(1);
-    buttons->addWidget(Btn_Close);
+    buttons->addWidget(btnClose);
     lay->addLayout(buttons);
     setCentralWidget(central);
 
@@ -161,17 +161,17 @@ void TFavMakeForm::buildMenus(const DataModule &)
         connect(a, &QAction::triggered, this, run([this] { m_editor.open(); }));
     for (QAction *a : {saveAct, toolSave})
         connect(a, &QAction::triggered, this, run([this] { m_editor.save(); }));
-    connect(Btn_Save, &QPushButton::clicked, this, run([this] { m_editor.save(); }));
+    connect(btnSave, &QPushButton::clicked, this, run([this] { m_editor.save(); }));
     connect(saveAsAct, &QAction::triggered, this, run([this] { m_editor.saveAs(); }));
     connect(undoAct, &QAction::triggered, this, run([this] { m_editor.undo(); }));
-    connect(Btn_Cancel, &QPushButton::clicked, this, run([this] { m_editor.undo(); }));
+    connect(btnCancel, &QPushButton::clicked, this, run([this] { m_editor.undo(); }));
     for (QAction *a : {toolUp, ctxUp})
         connect(a, &QAction::triggered, this, [this] { move(true); });
     for (QAction *a : {toolDown, ctxDown})
         connect(a, &QAction::triggered, this, [this] { move(false); });
     connect(ctxDelete, &QAction::triggered, this, &TFavMakeForm::deleteSelected);
     connect(closeAct, &QAction::triggered, this, &QWidget::hide);
-    connect(Btn_Close, &QPushButton::clicked, this, &QWidget::hide);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::hide);
     connect(ListBox_FavFile, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         m_editor.loadFromList(ListBox_FavFile->row(item));
         refresh();

@@ -48,7 +48,7 @@ public:
     QAction *toolNew = nullptr, *toolOpen = nullptr, *toolSave = nullptr, *toolUp = nullptr, *toolDown = nullptr;
     QAction *ctxUp = nullptr, *ctxDown = nullptr, *ctxDelete = nullptr;
     QMenu *columnsMenu = nullptr;
-    QPushButton *Btn_Save = nullptr, *Btn_Cancel = nullptr, *Btn_Close = nullptr;
+    QPushButton *btnSave = nullptr, *btnCancel = nullptr, *btnClose = nullptr;
 
 private:
     bool askSaveChanges() override;

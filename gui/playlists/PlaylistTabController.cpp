@@ -67,11 +67,11 @@ void PlaylistTabController::reload()
         TFindFileForm form(m_window, playlists::kSearchCaption, playlists::kSearching);
         form.repaintNow();
         FormProgress progress(form);
-        outcome = m_files.Reload(m_folder ? m_folder() : QString(), &progress);
+        outcome = m_files.reload(m_folder ? m_folder() : QString(), &progress);
     }
     const QIcon icon = m_images.treeIcon(4, 5);
     for (const playlists::PlaylistPtr &p : m_files.files()) {
-        auto *item = new QStandardItem(icon, playlists::PlaylistFiles::Caption(*p));
+        auto *item = new QStandardItem(icon, playlists::PlaylistFiles::caption(*p));
         item->setEditable(false);
         m_model->appendRow(item);
     }
@@ -84,7 +84,7 @@ void PlaylistTabController::rowChosen(const QModelIndex &index, bool onlyIfNotSh
 {
     if (m_reloading || !index.isValid())
         return;
-    const playlists::PlaylistPtr p = m_files.At(index.row());
+    const playlists::PlaylistPtr p = m_files.at(index.row());
     if (onlyIfNotShown && p && p.get() == m_shown &&
         m_views.browse().viewMode() == views::ViewMode::Playlists)
         return;
@@ -94,14 +94,14 @@ void PlaylistTabController::rowChosen(const QModelIndex &index, bool onlyIfNotSh
 void PlaylistTabController::showPlaylist(int row)
 {
     TID3TagUseful *store = m_store.store();
-    const playlists::PlaylistPtr p = m_files.At(row);
+    const playlists::PlaylistPtr p = m_files.at(row);
     if (!store || !p)
         return;
     m_shown = p.get();
     // The page comes to the front first: a page change resets the view mode.
     if (m_inFront && !m_inFront())
         m_mediator.requestLeftPage(TreePanelWidgets::PlaylistPage);
-    m_views.browse().showPlaylist(m_files.Show(*store, *p));
+    m_views.browse().showPlaylist(m_files.show(*store, *p));
     m_mediator.showBrowseChanges(m_views.browse().takeChanges());
 }
 
@@ -117,7 +117,7 @@ const TM3UFile *PlaylistTabController::selectedPlaylist() const
     if (m_inFront && !m_inFront())
         return nullptr;
     const QModelIndex current = m_tree->currentIndex();
-    const playlists::PlaylistPtr p = current.isValid() ? m_files.At(current.row()) : nullptr;
+    const playlists::PlaylistPtr p = current.isValid() ? m_files.at(current.row()) : nullptr;
     return p.get();
 }
 

@@ -30,18 +30,18 @@ public:
     // album tabs, track rows, the left page, the focus.
     void showBrowseChanges(const views::BrowseChanges &changes)
     {
-        if (changes.Tabs)
+        if (changes.tabs)
             emit albumTabsChanged();
-        if (changes.Rows)
+        if (changes.rows)
             emit trackRowsChanged();
-        if (changes.ShowArtistPage)
+        if (changes.showArtistPage)
             emit leftPageRequested(0);
-        if (changes.ShowAlbumPage)
+        if (changes.showAlbumPage)
             emit leftPageRequested(1);
-        if (changes.FocusTrackList)
+        if (changes.focusTrackList)
             emit trackListFocusRequested();
-        if (changes.Covers)
-            emit coversChanged(changes.CoversScrollToFirst);
+        if (changes.covers)
+            emit coversChanged(changes.coversScrollToFirst);
         if (changes.SelectCover)
             emit coverSelected(*changes.SelectCover);
     }

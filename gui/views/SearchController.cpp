@@ -24,12 +24,12 @@ void SearchController::search()
         views::SearchComment, views::SearchYear, views::SearchEncodedBy, views::SearchCopyright,
         views::SearchOriginalArtist, views::SearchUrl, views::SearchComposer};
     views::SearchRequest request;
-    request.Text = w.SearchEdit->text();
+    request.text = w.SearchEdit->text();
     request.V1 = w.v1_cbx->isChecked();
     request.V2 = w.v2_cbx->isChecked();
     for (int i = 0; i < w.searchFields.size() && i < int(std::size(bits)); ++i)
         if (w.searchFields[i]->isChecked())
-            request.Fields |= bits[i];
+            request.fields |= bits[i];
     m_views.browse().search(request);
     mediator.showBrowseChanges(m_views.browse().takeChanges());
 }

@@ -158,7 +158,7 @@ void TrackListController::showWidths()
     // A column that shows is at least as wide as its caption (its design
     // width was made for a narrower font); the lyrics column keeps its own
     // range of 20 to 30.
-    const auto caption = [h](int p) { return captionWidth(h, views::trackColumns()[size_t(p)].Caption); };
+    const auto caption = [h](int p) { return captionWidth(h, views::trackColumns()[size_t(p)].caption); };
     for (int p = 0; p < views::kTrackColumnCount; ++p) {
         int width = m_widths.width(p);
         if (p == 1)
@@ -308,10 +308,10 @@ void TrackListController::showTabs()
         bar->removeTab(bar->count() - 1);
     for (int i = 0; i < int(tabs.size()); ++i) {
         if (i < bar->count())
-            bar->setTabText(i, tabs[size_t(i)].Caption);
+            bar->setTabText(i, tabs[size_t(i)].caption);
         else
-            bar->addTab(tabs[size_t(i)].Caption);
-        bar->setTabToolTip(i, tabs[size_t(i)].Caption);
+            bar->addTab(tabs[size_t(i)].caption);
+        bar->setTabToolTip(i, tabs[size_t(i)].caption);
     }
     bar->setCurrentIndex(m_views.browse().activeTab());
     m_showingTabs = false;

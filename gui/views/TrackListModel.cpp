@@ -56,7 +56,7 @@ QVariant TrackListModel::data(const QModelIndex &index, int role) const
             return m_odd;
         return m_even.isValid() ? QVariant(m_even) : QVariant();
     case Qt::TextAlignmentRole:
-        if (views::trackColumns()[size_t(col)].RightAligned)
+        if (views::trackColumns()[size_t(col)].rightAligned)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
@@ -69,7 +69,7 @@ QVariant TrackListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= views::kTrackColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return views::trackColumns()[size_t(section)].Caption;
+        return views::trackColumns()[size_t(section)].caption;
     return {};
 }
 

@@ -31,7 +31,7 @@ void TreeNodeModel::indexNodes(const std::vector<views::TreeNode> &nodes, const 
 {
     for (size_t i = 0; i < nodes.size(); ++i) {
         m_places.insert(&nodes[i], Place{parent, int(i)});
-        indexNodes(nodes[i].Children, &nodes[i]);
+        indexNodes(nodes[i].children, &nodes[i]);
     }
 }
 
@@ -46,7 +46,7 @@ void TreeNodeModel::refreshTexts()
 const std::vector<views::TreeNode> &TreeNodeModel::childrenOf(const views::TreeNode *parent) const
 {
     if (parent)
-        return parent->Children;
+        return parent->children;
     return m_nodes ? *m_nodes : noNodes();
 }
 
@@ -99,9 +99,9 @@ QVariant TreeNodeModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_rule ? m_rule(*n) : n->Text;
+        return m_rule ? m_rule(*n) : n->text;
     case Qt::DecorationRole:
-        return m_images.treeIcon(n->Image >= 0 ? n->Image : 0, n->SelectedImage);
+        return m_images.treeIcon(n->image >= 0 ? n->image : 0, n->selectedImage);
     default:
         return {};
     }

@@ -217,7 +217,7 @@ bool TreesController::addNode(const views::TreeNode *added)
         if (tree->isExpanded(m_artist->index(r, 0)))
             expanded << r;
     m_building = true;
-    m_artist->setNodes(&m_views.trees().ArtistTree);
+    m_artist->setNodes(&m_views.trees().artistTree);
     for (int r : expanded)
         tree->expand(m_artist->index(r, 0));
     const QModelIndex parent = parentRow >= 0 ? m_artist->index(parentRow, 0) : QModelIndex();
@@ -234,8 +234,8 @@ void TreesController::rebuildTrees()
 {
     m_building = true;
     if (m_views.rebuildTrees()) {
-        m_artist->setNodes(&m_views.trees().ArtistTree);
-        m_album->setNodes(&m_views.trees().AlbumTree);
+        m_artist->setNodes(&m_views.trees().artistTree);
+        m_album->setNodes(&m_views.trees().albumTree);
     }
     m_building = false;
 }
@@ -248,7 +248,7 @@ void TreesController::addFolderView(const QString &folder, int filesFound)
     m_building = true;
     const auto &folders = m_views.folderTree();
     m_folder->setNodes(&folders);
-    m_album->setNodes(&m_views.trees().AlbumTree);
+    m_album->setNodes(&m_views.trees().albumTree);
     if (position < int(folders.size()))
         w.TreeView_SelectFolder->expand(m_folder->indexOf(&folders[size_t(position)]));
     m_building = false;
@@ -343,8 +343,8 @@ void TreesController::runFilter()
 {
     m_building = true;
     if (m_views.filterArtists(w.Edit1->text(), w.ComboBox1->currentIndex())) {
-        m_artist->setNodes(&m_views.trees().ArtistTree);
-        m_album->setNodes(&m_views.trees().AlbumTree);
+        m_artist->setNodes(&m_views.trees().artistTree);
+        m_album->setNodes(&m_views.trees().albumTree);
     }
     m_building = false;
 }
@@ -360,11 +360,11 @@ void TreesController::selectArtistAlbum(const QString &artist, const QString &al
     const views::ArtistAlbumSelection sel = m_views.selectArtistAlbum(current, artist, album);
     // The state already ran the selection handler; the tree only shows it.
     m_building = true;
-    if (sel.ArtistIndex >= 0) {
-        const QModelIndex artistIndex = m_artist->index(sel.ArtistIndex, 0);
+    if (sel.artistIndex >= 0) {
+        const QModelIndex artistIndex = m_artist->index(sel.artistIndex, 0);
         w.TreeView_Artist->expand(artistIndex);
         w.TreeView_Artist->setCurrentIndex(
-            sel.AlbumIndex >= 0 ? m_artist->index(sel.AlbumIndex, 0, artistIndex) : artistIndex);
+            sel.albumIndex >= 0 ? m_artist->index(sel.albumIndex, 0, artistIndex) : artistIndex);
     }
     m_building = false;
     showChanges();

@@ -47,10 +47,10 @@ class CopyTabTest : public QObject {
         auto track = std::make_unique<TID3ListItem>(path, 1);
         track->FileSize = QFileInfo(path).size();
         auto r = std::make_unique<ListRow>();
-        r->Data = track.get();
-        r->Cells = QStringList(ListRowCellCount, QString());
-        r->Cells[CellFileName] = name;
-        r->ImageIndex = missing ? RowImageMissing : RowImageV2;
+        r->data = track.get();
+        r->cells = QStringList(ListRowCellCount, QString());
+        r->cells[CellFileName] = name;
+        r->imageIndex = missing ? RowImageMissing : RowImageV2;
         tracks.push_back(std::move(track));
         rows.push_back(std::move(r));
         return rows.back().get();
@@ -60,7 +60,7 @@ class CopyTabTest : public QObject {
     {
         QStringList out;
         for (const CopyRow &r : list.rows())
-            out << r.Caption;
+            out << r.caption;
         return out;
     }
 
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(c.model().headerData(11, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("No"));
 
         tab.ComboBox2->setEditText(dest());
-        QVERIFY(planner.DriveTotal() > 0);
+        QVERIFY(planner.driveTotal() > 0);
         QVERIFY(tab.LB_DiskFreeList->text().startsWith(QStringLiteral("0MB / "))); // 12 KB rounds to 0
         QCOMPARE(tab.FileCopyGauge->colour(), SkyBlueRgb);
 
@@ -108,14 +108,14 @@ private slots:
 
         // Delete the middle row: numbers are not renumbered.
         tab.ListView_Select->setCurrentIndex(c.model().index(1, 0));
-        const int64_t before = planner.Planned();
+        const int64_t before = planner.planned();
         tab.ppFCDelete->trigger();
         QCOMPARE(captions(c.list()), (QStringList{"1", "3"}));
-        QCOMPARE(planner.Planned(), before - c.list().at(0).Size);
+        QCOMPARE(planner.planned(), before - c.list().at(0).Size);
 
         QTest::mouseClick(tab.Button2, Qt::LeftButton);
         QCOMPARE(c.model().rowCount(), 0);
-        QCOMPARE(planner.Planned(), int64_t(0));
+        QCOMPARE(planner.planned(), int64_t(0));
     }
 
     void browseAddsTheFolder()
@@ -131,7 +131,7 @@ private slots:
         QTest::mouseClick(tab.Button1, Qt::LeftButton); // the same folder may come twice
         QCOMPARE(tab.ComboBox2->count(), 2);
         QCOMPARE(tab.ComboBox2->currentText(), dest());
-        QCOMPARE(planner.Destination(), dest());
+        QCOMPARE(planner.destination(), dest());
     }
 
     void emptyDestinationIsRefused()
@@ -141,7 +141,7 @@ private slots:
         FakePrompts prompts;
         CopyTabController c(tab, planner, prompts);
         c.appendRows({row(QStringLiteral("a.mp3"), 5)});
-        QTest::mouseClick(tab.Btn_SelCopy, Qt::LeftButton);
+        QTest::mouseClick(tab.btnSelCopy, Qt::LeftButton);
         QVERIFY(!c.isCopying());
         QCOMPARE(prompts.warned.size(), 1);
         QVERIFY(prompts.informed.isEmpty());
@@ -158,7 +158,7 @@ private slots:
         c.appendRows({row(QStringLiteral("a.mp3"), 5)});
         QCOMPARE(tab.FileCopyGauge->value(), 100);
         QCOMPARE(tab.FileCopyGauge->colour(), RedRgb);
-        QTest::mouseClick(tab.Btn_SelCopy, Qt::LeftButton);
+        QTest::mouseClick(tab.btnSelCopy, Qt::LeftButton);
         QCOMPARE(prompts.asked.size(), 1);
         QVERIFY(prompts.asked[0].startsWith(QStringLiteral("コピーするファイルの合計サイズ")));
         QVERIFY(!c.isCopying());
@@ -175,12 +175,12 @@ private slots:
         c.appendRows({row(QStringLiteral("1.mp3"), 50), row(QStringLiteral("2.mp3"), 50),
                       row(QStringLiteral("3.mp3"), 50)});
         vireo::test::writeFile(dest() + QStringLiteral("/2.mp3"), "older");
-        QTest::mouseClick(tab.Btn_SelCopy, Qt::LeftButton);
+        QTest::mouseClick(tab.btnSelCopy, Qt::LeftButton);
         c.waitForCopy();
         QVERIFY(!c.isCopying());
-        QVERIFY(c.list().at(0).Copied);
-        QVERIFY(!c.list().at(1).Copied);
-        QVERIFY(c.list().at(2).Copied);
+        QVERIFY(c.list().at(0).copied);
+        QVERIFY(!c.list().at(1).copied);
+        QVERIFY(c.list().at(2).copied);
         QVERIFY(!c.model().data(c.model().index(0, 0), Qt::DecorationRole).isNull());
         QCOMPARE(tab.Copying_Gauge->value(), 3);
         QCOMPARE(prompts.warned.size(), 1);
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(prompts.informed, QStringList{QStringLiteral("ファイルコピー終了")});
         QCOMPARE(vireo::test::readFile(dest() + QStringLiteral("/2.mp3")), QByteArray("older"));
         QCOMPARE(vireo::test::readFile(dest() + QStringLiteral("/3.mp3")), vireo::test::silentMpegFrames(50));
-        QVERIFY(tab.Btn_SelCopy->isEnabled());
+        QVERIFY(tab.btnSelCopy->isEnabled());
     }
 
     // A source that blocks (a named pipe nobody writes yet) holds the worker:
@@ -203,17 +203,17 @@ private slots:
         tab.ComboBox2->setEditText(dest());
         const ListRow *pipeRow = row(QStringLiteral("pipe.mp3"), 0);
         QVERIFY(QDir().mkpath(dir->path() + QStringLiteral("/music")));
-        const QByteArray fifo = QFile::encodeName(pipeRow->Data->FileName);
+        const QByteArray fifo = QFile::encodeName(pipeRow->data->FileName);
         QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         c.appendRows({pipeRow, row(QStringLiteral("after.mp3"), 5)});
         QSignalSpy finished(&c, &CopyTabController::copyFinished);
 
-        QTest::mouseClick(tab.Btn_SelCopy, Qt::LeftButton);
+        QTest::mouseClick(tab.btnSelCopy, Qt::LeftButton);
         QVERIFY(c.isCopying());
-        QVERIFY(tab.Btn_CancelCopy->isEnabled());
+        QVERIFY(tab.btnCancelCopy->isEnabled());
         QVERIFY(!tab.Button2->isEnabled());
         QTest::qWait(50); // the window's events run while the worker waits
-        QTest::mouseClick(tab.Btn_CancelCopy, Qt::LeftButton);
+        QTest::mouseClick(tab.btnCancelCopy, Qt::LeftButton);
         // Meets the worker's open of the pipe, which then finds no regular file.
         const int writer = ::open(fifo.constData(), O_WRONLY);
         QVERIFY(writer >= 0);

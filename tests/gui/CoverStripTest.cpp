@@ -71,7 +71,7 @@ class CoverStripTest : public QObject {
         const QString track = folder + QStringLiteral("/01.mp3");
         vireo::test::writeFile(track, vireo::test::silentMpegFrames(2));
         TreeNode node = makeAlbumNode(name, artist, folder, -1, track);
-        return AlbumEntry{name, node.Data};
+        return AlbumEntry{name, node.data};
     }
     int logCount(const QString &text) const
     {
@@ -185,8 +185,8 @@ private slots:
         strip.scrollToColumn(6);
         shot(strip);
         QVERIFY(cache.stats().lookups > looked);
-        QVERIFY(cache.isCached(*m_albums[6].Data, QSize(64, 64)));
-        QVERIFY(!cache.isCached(*m_albums[5].Data, QSize(64, 64)));
+        QVERIFY(cache.isCached(*m_albums[6].data, QSize(64, 64)));
+        QVERIFY(!cache.isCached(*m_albums[5].data, QSize(64, 64)));
     }
 
     void aCoverSavedLaterShowsAfterTheFolderIsForgotten()
@@ -200,10 +200,10 @@ private slots:
         vireo::test::writeFile(m_dir.file(QStringLiteral("Later/folder.jpg")), encoded(kRed, "JPG"));
         QVERIFY(!near(shot(strip).pixel(32, 32), kRed)); // the lookup is remembered
         const qint64 reads = cache.stats().reads;
-        cache.invalidateFolder(two[0].Data->Folder);
+        cache.invalidateFolder(two[0].data->Folder);
         QVERIFY(near(shot(strip).pixel(32, 32), kRed));
         QCOMPARE(cache.stats().reads, reads + 1); // the other album stays cached
-        QVERIFY(cache.isCached(*two[1].Data, QSize(64, 64)));
+        QVERIFY(cache.isCached(*two[1].data, QSize(64, 64)));
     }
 
     void highDensityDrawsAtThePixelRatio()
@@ -217,8 +217,8 @@ private slots:
         target.fill(Qt::white);
         strip.grid()->render(&target);
         // Decoded at 128 × 128 device pixels, drawn with the insets doubled.
-        QVERIFY(cache.isCached(*m_albums[0].Data, QSize(128, 128)));
-        QVERIFY(!cache.isCached(*m_albums[0].Data, QSize(64, 64)));
+        QVERIFY(cache.isCached(*m_albums[0].data, QSize(128, 128)));
+        QVERIFY(!cache.isCached(*m_albums[0].data, QSize(64, 64)));
         QCOMPARE(QColor(target.pixel(11, 11)), QColor(Qt::black));
         QVERIFY(near(target.pixel(12, 12), kRed));
         QVERIFY(near(target.pixel(115, 115), kRed));

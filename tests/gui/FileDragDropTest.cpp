@@ -72,7 +72,7 @@ private slots:
         bool hadUriList = false;
         TrackDragSource source(&list.view, [&] { return list.selectedPaths(); });
         source.setDragRunner([&](QMimeData *data) {
-            dragged = LocalPathsOf(data);
+            dragged = localPathsOf(data);
             hadUriList = data->hasFormat(QStringLiteral("text/uri-list"));
             delete data;
             return Qt::CopyAction;
@@ -118,7 +118,7 @@ private slots:
         ListFixture list(3);
         FileDropTarget target(&list.view, FileDropTarget::Effects::CopyOnly);
         QSignalSpy dropped(&target, &FileDropTarget::dropped);
-        std::unique_ptr<QMimeData> data(MakeFileMimeData({QStringLiteral("/m/x.mp3")}));
+        std::unique_ptr<QMimeData> data(makeFileMimeData({QStringLiteral("/m/x.mp3")}));
         QWidget *vp = list.view.viewport();
 
         QDragEnterEvent onlyMove(QPoint(50, 50), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
@@ -142,7 +142,7 @@ private slots:
         ListFixture tree(200);
         FileDropTarget target(&tree.view, FileDropTarget::Effects::CopyMoveLink);
         target.setSelectsUnderPointer(true);
-        std::unique_ptr<QMimeData> data(MakeFileMimeData({QStringLiteral("/m/x.mp3")}));
+        std::unique_ptr<QMimeData> data(makeFileMimeData({QStringLiteral("/m/x.mp3")}));
         QWidget *vp = tree.view.viewport();
         QDragEnterEvent enter(QPoint(50, 50), Qt::MoveAction | Qt::LinkAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(vp, &enter);
@@ -161,15 +161,15 @@ private slots:
 
     void clipboardHoldsAllThreeForms()
     {
-        PutFilesOnClipboard({QStringLiteral("/m/a b.mp3"), QStringLiteral("/m/曲.mp3")});
+        putFilesOnClipboard({QStringLiteral("/m/a b.mp3"), QStringLiteral("/m/曲.mp3")});
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data);
-        QCOMPARE(LocalPathsOf(data), (QStringList{QStringLiteral("/m/a b.mp3"), QStringLiteral("/m/曲.mp3")}));
+        QCOMPARE(localPathsOf(data), (QStringList{QStringLiteral("/m/a b.mp3"), QStringLiteral("/m/曲.mp3")}));
         QCOMPARE(data->data(QStringLiteral("x-special/gnome-copied-files")),
                  QByteArray("copy\nfile:///m/a%20b.mp3\nfile:///m/%E6%9B%B2.mp3"));
         QCOMPARE(data->text(), QStringLiteral("/m/a b.mp3\n/m/曲.mp3"));
-        PutFilesOnClipboard({});
-        QVERIFY(LocalPathsOf(QGuiApplication::clipboard()->mimeData()).isEmpty());
+        putFilesOnClipboard({});
+        QVERIFY(localPathsOf(QGuiApplication::clipboard()->mimeData()).isEmpty());
     }
 
     void deleteAsksAboutTheFirstAndKeepsRefusedFiles()
@@ -231,14 +231,14 @@ private slots:
     {
         QList<QImage> images;
         for (int i = 1; i <= 6; ++i) {
-            const QPixmap p = DragCursorPixmap(DragCursor(i));
+            const QPixmap p = dragCursorPixmap(DragCursor(i));
             QVERIFY(!p.isNull());
             images << p.toImage();
         }
         for (int i = 0; i < 6; ++i)
             for (int j = i + 1; j < 6; ++j)
                 QVERIFY(images[i] != images[j]);
-        QVERIFY(DragCursorPixmap(DragCursor::Default).isNull());
+        QVERIFY(dragCursorPixmap(DragCursor::Default).isNull());
     }
 };
 

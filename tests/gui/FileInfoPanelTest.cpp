@@ -73,9 +73,9 @@ class FileInfoPanelTest : public QObject {
         if (v2) {
             TID3v2Record r;
             r.Title = QStringLiteral("題名");
-            r.Readings[size_t(V2Text::Title)] = TextReading::Utf16;
+            r.readings[size_t(V2Text::Title)] = TextReading::Utf16;
             r.setComposer(QStringLiteral("作曲"));
-            r.Readings[size_t(V2Text::Composer)] = TextReading::TagCodePage;
+            r.readings[size_t(V2Text::Composer)] = TextReading::TagCodePage;
             t.SetV2(r);
         }
         return t;

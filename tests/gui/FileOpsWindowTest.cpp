@@ -111,20 +111,20 @@ private slots:
         QCOMPARE(copy.list().count(), 3);
         // Display order, not the order of the clicks.
         QCOMPARE(copy.list().paths(), (QStringList{pathOfRow(form, 0), pathOfRow(form, 2), pathOfRow(form, 3)}));
-        QCOMPARE(copy.list().at(2).Caption, QStringLiteral("3"));
+        QCOMPARE(copy.list().at(2).caption, QStringLiteral("3"));
 
         QTemporaryDir target;
         CopyTab &tab = form.fileOps().tab();
         tab.ComboBox2->setEditText(target.path());
         QVERIFY(!tab.LB_DiskFreeList->text().endsWith(QStringLiteral(" / 0MB")));
         QSignalSpy finished(&copy, &CopyTabController::copyFinished);
-        tab.Btn_SelCopy->click();
+        tab.btnSelCopy->click();
         copy.waitForCopy();
         QTRY_COMPARE(finished.size(), 1);
         for (int i = 0; i < 3; ++i) {
             const QString copied = target.filePath(QFileInfo(copy.list().at(i).path()).fileName());
             QVERIFY2(QFileInfo::exists(copied), qPrintable(copied));
-            QVERIFY(copy.list().at(i).Copied);
+            QVERIFY(copy.list().at(i).copied);
         }
         QVERIFY(prompts.warned.isEmpty());
         QCOMPARE(prompts.informed.size(), 1); // "ファイルコピー終了"
@@ -144,11 +144,11 @@ private slots:
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data);
         const QStringList expected{pathOfRow(form, 1), pathOfRow(form, 4)};
-        QCOMPARE(LocalPathsOf(data), expected);
+        QCOMPARE(localPathsOf(data), expected);
         const QByteArray gnome = data->data(QStringLiteral("x-special/gnome-copied-files"));
         QVERIFY(gnome.startsWith("copy\n"));
         QVERIFY(gnome.contains(QUrl::fromLocalFile(expected[1]).toEncoded()));
-        QCOMPARE(data->text(), PlainTextPaths(expected));
+        QCOMPARE(data->text(), plainTextPaths(expected));
     }
 
     void deleteMovesToTheTrashAndTheTrackLeaves()
@@ -211,7 +211,7 @@ private slots:
         QTableView *list = w.area.ListView_MAIN;
         QStringList dragged;
         form.fileOps().dragSource().setDragRunner([&](QMimeData *data) {
-            dragged = LocalPathsOf(data);
+            dragged = localPathsOf(data);
             delete data;
             return Qt::CopyAction;
         });
@@ -247,7 +247,7 @@ private slots:
         const QString dropped = QDir(fx.musicFolder()).filePath(QStringLiteral("Gamma/Live/g1.mp3"));
         QVERIFY(QFileInfo::exists(dropped));
 
-        std::unique_ptr<QMimeData> data(MakeFileMimeData({dropped}));
+        std::unique_ptr<QMimeData> data(makeFileMimeData({dropped}));
         QWidget *vp = tree->viewport();
         const QPoint at = tree->visualRect(beta).center();
         QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);

@@ -379,7 +379,7 @@ private slots:
         QVERIFY(takeProgramFolder(folder, first, tell));
         QVERIFY(first.held());
         QVERIFY(!takeProgramFolder(folder, second, tell));
-        QCOMPARE(told, QStringList{vireo::AlreadyRunningMessage(folder)});
+        QCOMPARE(told, QStringList{vireo::alreadyRunningMessage(folder)});
         QVERIFY(!second.held());
         first = vireo::InstanceLock();
         QVERIFY(takeProgramFolder(folder, second, tell));

@@ -163,7 +163,7 @@ private slots:
         editor.ListView_Fav->selectRow(1);
         editor.toolUp->trigger();
         QCOMPARE(editorColumn(editor, 5), QStringList({firstTwo[1], firstTwo[0]}));
-        QTest::mouseClick(editor.Btn_Save, Qt::LeftButton);
+        QTest::mouseClick(editor.btnSave, Qt::LeftButton);
         const QByteArray unicode = vireo::test::readFile(pw.prompts.saveFile);
         QVERIFY(unicode.startsWith("\xFF\xFE"));
         QVERIFY(!editor.editor().modified());
@@ -185,12 +185,12 @@ private slots:
         // Cancel drops a change; close keeps the rows for the next opening.
         editor.ListView_Fav->selectRow(0);
         editor.ctxDelete->trigger();
-        QTest::mouseClick(editor.Btn_Cancel, Qt::LeftButton);
+        QTest::mouseClick(editor.btnCancel, Qt::LeftButton);
         QCOMPARE(editor.ListView_Fav->model()->rowCount(), 4);
         editor.ListView_Fav->selectRow(0);
         editor.toolDown->trigger();
         QVERIFY(editor.editor().modified());
-        QTest::mouseClick(editor.Btn_Close, Qt::LeftButton);
+        QTest::mouseClick(editor.btnClose, Qt::LeftButton);
         QVERIFY(!editor.isVisible());
         w.area.makePlaylist->trigger();
         QVERIFY(editor.isVisible());

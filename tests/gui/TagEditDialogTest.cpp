@@ -113,21 +113,21 @@ private slots:
         TID3TagEditDlg dlg(*store, journal.get(), *prompts);
         dlg.load(track());
         // Each text is read by what its bytes are, and says how.
-        QCOMPARE(dlg.V1CodePage->currentIndex(), 0);
-        QCOMPARE(dlg.V1CodePage->currentText(), QStringLiteral("自動"));
+        QCOMPARE(dlg.v1CodePage->currentIndex(), 0);
+        QCOMPARE(dlg.v1CodePage->currentText(), QStringLiteral("自動"));
         QCOMPARE(dlg.Edit_Artist->text(), QStringLiteral("Motörhead"));
         QCOMPARE(dlg.readingLabel(dlg.Edit_Artist)->text(), QStringLiteral("Latin-1"));
         QCOMPARE(dlg.readingLabel(dlg.Edit_Title)->text(), QString()); // plain ASCII
-        dlg.V1CodePage->setCurrentIndex(dlg.V1CodePage->findData(QStringLiteral("CP932")));
+        dlg.v1CodePage->setCurrentIndex(dlg.v1CodePage->findData(QStringLiteral("CP932")));
         QVERIFY(dlg.Edit_Artist->text() != QStringLiteral("Motörhead"));
-        dlg.V1CodePage->setCurrentIndex(dlg.V1CodePage->findData(QStringLiteral("CP1252")));
+        dlg.v1CodePage->setCurrentIndex(dlg.v1CodePage->findData(QStringLiteral("CP1252")));
         QCOMPARE(dlg.Edit_Artist->text(), QStringLiteral("Motörhead"));
         // "ID3v2へコピー" then carries the text that reads right into the Unicode tag.
         QTest::mouseClick(dlg.v1paste_Btn, Qt::LeftButton);
         QCOMPARE(dlg.Edit2_Artist->text(), QStringLiteral("Motörhead"));
         // The next file starts from the automatic reading again.
         dlg.load(track());
-        QCOMPARE(dlg.V1CodePage->currentIndex(), 0);
+        QCOMPARE(dlg.v1CodePage->currentIndex(), 0);
     }
 
     void anotherReadingOfLatinOneFramesIsShownUntilSaved()
@@ -147,8 +147,8 @@ private slots:
         QCOMPARE(dlg.readingLabel(dlg.Edit2_Artist)->text(), QStringLiteral("Shift-JIS"));
         QCOMPARE(dlg.Edit2_TITLE->text(), QStringLiteral("±"));
         QCOMPARE(dlg.readingLabel(dlg.Edit2_TITLE)->text(), QStringLiteral("Latin-1"));
-        QVERIFY(dlg.V2Reading->isEnabled());
-        dlg.V2Reading->setCurrentIndex(dlg.V2Reading->findText(QStringLiteral("Shift-JIS")));
+        QVERIFY(dlg.v2Reading->isEnabled());
+        dlg.v2Reading->setCurrentIndex(dlg.v2Reading->findText(QStringLiteral("Shift-JIS")));
         QCOMPARE(dlg.Edit2_TITLE->text(), QStringLiteral("ｱ"));
         QCOMPARE(dlg.readingLabel(dlg.Edit2_TITLE)->text(), QStringLiteral("Shift-JIS"));
         QCOMPARE(test::readFile(path), before); // only the display changed

@@ -103,7 +103,7 @@ private slots:
             TID3v1Record v1;
             v1.Title = title;
             t->SetV1(v1);
-            return store.Tracks().Add(std::move(t));
+            return store.Tracks().add(std::move(t));
         };
         const TID3ListItem *a = add(QStringLiteral("/m/a.mp3"), "Mot\xF6rhead");
         add(QStringLiteral("/m/b.mp3"), "Caf\xE9 del Mar");

@@ -91,7 +91,7 @@ private slots:
         chooseArtist(form, "Beta");
         covers::CoverStrip &strip = form.covers().strip();
         QCOMPARE(int(strip.covers().size()), 1);
-        const T_Vireo_NodeData album = *strip.covers().front().Data;
+        const T_Vireo_NodeData album = *strip.covers().front().data;
         const QSize cell(strip.cellSide(), strip.cellSide());
         // The strip has looked and found nothing in the album's folder.
         QCOMPARE(form.covers().cache().cover(album, cell).state, covers::CoverCache::State::NoCover);

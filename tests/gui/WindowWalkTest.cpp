@@ -483,12 +483,12 @@ const QList<Command> &commands()
         {"toolbar:TBXToolbar4/Play", [](Walk &w) { w.clickRow(0); },
          [](Walk &w) { return w.form->playerBar().quickPlay->isChecked(); }, Opens::Nothing,
          [](Walk &w, QWidget *, const QString &) {
-             QTRY_COMPARE(w.form->services().playback()->quickPlay().player()->Mode(), PlayerMode::Playing);
+             QTRY_COMPARE(w.form->services().playback()->quickPlay().player()->mode(), PlayerMode::Playing);
          }},
         {"toolbar:TBXToolbar4/ポーズ", {}, [](Walk &w) { return w.form->playerBar().quickPlay->isChecked(); },
          Opens::Nothing,
          [](Walk &w, QWidget *, const QString &) {
-             QTRY_COMPARE(w.form->services().playback()->quickPlay().player()->Mode(), PlayerMode::Paused);
+             QTRY_COMPARE(w.form->services().playback()->quickPlay().player()->mode(), PlayerMode::Paused);
          }},
         {"toolbar:TBXToolbar4/Stop", {}, [](Walk &w) { return w.form->playerBar().quickPlay->isChecked(); },
          Opens::Nothing,

@@ -46,53 +46,53 @@ protected:
 
 TEST_F(BuiltInPlayer, LengthPositionPauseResumeAndEndOnTheMainThread)
 {
-    auto made = TcmxMP3::Create(file(u"three.mp3"), gstAudioDeviceFactory());
+    auto made = TcmxMP3::create(file(u"three.mp3"), gstAudioDeviceFactory());
     ASSERT_TRUE(made.ok()) << qPrintable(made.message());
     TcmxMP3 &p = *made.value();
-    EXPECT_EQ(p.Length(), 3);
+    EXPECT_EQ(p.length(), 3);
     EXPECT_EQ(p.Name(), QStringLiteral("three"));
-    EXPECT_EQ(p.Mode(), PlayerMode::NoDevice);
+    EXPECT_EQ(p.mode(), PlayerMode::NoDevice);
     EXPECT_EQ(p.Position(), 0);
 
     QList<int> steps;
     QThread *endThread = nullptr;
     QObject::connect(&p, &TcmxMP3::progress, [&](int s) { steps << s; });
     QObject::connect(&p, &TcmxMP3::ended, [&] { endThread = QThread::currentThread(); });
-    ASSERT_TRUE(p.Play().ok());
-    EXPECT_EQ(p.Mode(), PlayerMode::Playing);
+    ASSERT_TRUE(p.play().ok());
+    EXPECT_EQ(p.mode(), PlayerMode::Playing);
     ASSERT_TRUE(test::waitUntil([&] { return !steps.isEmpty(); }, 200)); // the first step runs at once
     EXPECT_EQ(steps.first(), 0);
     ASSERT_TRUE(test::waitUntil([&] { return p.Position() >= 1; }, 3000));
 
-    ASSERT_TRUE(p.Pause().ok());
-    EXPECT_EQ(p.Mode(), PlayerMode::Paused);
+    ASSERT_TRUE(p.pause().ok());
+    EXPECT_EQ(p.mode(), PlayerMode::Paused);
     const qsizetype stepsAtPause = steps.size();
     const int at = p.Position();
     test::spin(1300);
     EXPECT_EQ(steps.size(), stepsAtPause); // no position updates while paused
     EXPECT_EQ(p.Position(), at);
 
-    ASSERT_TRUE(p.Resume().ok());
-    EXPECT_EQ(p.Mode(), PlayerMode::Playing);
+    ASSERT_TRUE(p.resume().ok());
+    EXPECT_EQ(p.mode(), PlayerMode::Playing);
     ASSERT_TRUE(test::waitUntil([&] { return endThread != nullptr; }, 6000));
     EXPECT_EQ(endThread, QCoreApplication::instance()->thread());
     EXPECT_GT(steps.size(), stepsAtPause);
     EXPECT_GE(steps.last(), at);
-    EXPECT_EQ(p.Mode(), PlayerMode::NoDevice); // stopped itself at the end
+    EXPECT_EQ(p.mode(), PlayerMode::NoDevice); // stopped itself at the end
 }
 
 TEST_F(BuiltInPlayer, NoProgressStepReachesAStoppedPlayer)
 {
-    auto made = TcmxMP3::Create(file(u"three.mp3"), gstAudioDeviceFactory());
+    auto made = TcmxMP3::create(file(u"three.mp3"), gstAudioDeviceFactory());
     ASSERT_TRUE(made.ok());
     TcmxMP3 &p = *made.value();
     p.setProgressInterval(50);
     int steps = 0, ends = 0;
     QObject::connect(&p, &TcmxMP3::progress, [&] { ++steps; });
     QObject::connect(&p, &TcmxMP3::ended, [&] { ++ends; });
-    ASSERT_TRUE(p.Play().ok());
+    ASSERT_TRUE(p.play().ok());
     test::spin(300);
-    p.Stop();
+    p.stop();
     const int atStop = steps;
     EXPECT_GT(atStop, 1);
     test::spin(500);
@@ -104,7 +104,7 @@ TEST_F(BuiltInPlayer, NoProgressStepReachesAStoppedPlayer)
 TEST_F(BuiltInPlayer, UnplayableFilesFailWithTheirMessage)
 {
     for (const QString &path : {file(u"garbage.mp3"), file(u"vanished.mp3")}) {
-        auto made = TcmxMP3::Create(path, gstAudioDeviceFactory());
+        auto made = TcmxMP3::create(path, gstAudioDeviceFactory());
         ASSERT_FALSE(made.ok()) << qPrintable(path);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+ - .+")).match(made.message()).hasMatch())
             << qPrintable(made.message());
@@ -177,7 +177,7 @@ TEST_F(BuiltInPlayer, IntroStopsAtItsLengthToTheTenthOfASecond)
         watch.setTimerType(Qt::PreciseTimer);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (list.playingMark() == 0 && list.slot().player())
-                lastPosition = list.slot().player()->PositionMs();
+                lastPosition = list.slot().player()->positionMs();
         });
         watch.start(5);
         list.setSelected(0);

@@ -35,7 +35,7 @@ protected:
         qputenv("VIREO_AUDIO_SINK", "fakesink sync=true");
         for (int i = 1; i <= 6; ++i) {
             PlayListEntry e = PlayListEntry::fromPath(folder.file(QStringLiteral("曲%1.mp3").arg(i)));
-            e.row.ImageIndex = i == 3 ? RowImageMissing : RowImageV2;
+            e.row.imageIndex = i == 3 ? RowImageMissing : RowImageV2;
             rows << e;
         }
         PlayCommands::Services s;

@@ -114,8 +114,8 @@ TEST_F(Mpris, NoPlayerIsNotFound)
 {
     MprisRemoteBus remoteBus(*conn);
     TSCMPX_ctl remote(&remoteBus);
-    EXPECT_FALSE(remote.Find());
-    EXPECT_FALSE(remote.AddFile(QStringLiteral("/music/a.mp3")));
+    EXPECT_FALSE(remote.find());
+    EXPECT_FALSE(remote.addFile(QStringLiteral("/music/a.mp3")));
 }
 
 TEST_F(Mpris, PlayerWithoutEditableTrackListIsNoTarget)
@@ -124,7 +124,7 @@ TEST_F(Mpris, PlayerWithoutEditableTrackListIsNoTarget)
     ASSERT_TRUE(player.registered());
     MprisRemoteBus remoteBus(*conn);
     TSCMPX_ctl remote(&remoteBus);
-    EXPECT_FALSE(remote.AddFile(QStringLiteral("/music/a.mp3")));
+    EXPECT_FALSE(remote.addFile(QStringLiteral("/music/a.mp3")));
     EXPECT_TRUE(player.calls().isEmpty());
 }
 
@@ -132,12 +132,12 @@ TEST_F(Mpris, AddFileAppendsTheUriWithoutPlayingIt)
 {
     MprisRemoteBus remoteBus(*conn);
     TSCMPX_ctl remote(&remoteBus, QStringLiteral("org.mpris.MediaPlayer2.vireo"));
-    EXPECT_FALSE(remote.Find());
+    EXPECT_FALSE(remote.find());
     // A player started after Vireo is found: every Add searches again.
     FakePlayer plain(bus->address(), QStringLiteral("aplain"), false);
     FakePlayer player(bus->address(), QStringLiteral("editor"), true);
     ASSERT_TRUE(player.registered());
-    ASSERT_TRUE(remote.AddFile(QStringLiteral("/music/曲 1.mp3")));
+    ASSERT_TRUE(remote.addFile(QStringLiteral("/music/曲 1.mp3")));
     EXPECT_EQ(remote.player(), QStringLiteral("org.mpris.MediaPlayer2.editor"));
     EXPECT_EQ(player.calls(),
               QStringList{QStringLiteral("file:///music/%E6%9B%B2%201.mp3 /org/mpris/MediaPlayer2/TrackList/NoTrack f")});
@@ -188,8 +188,8 @@ TEST_F(Mpris, MediaKeysControlThePlayList)
 
     PlayListPlayer list(gstAudioDeviceFactory());
     PlayListEntry ea = PlayListEntry::fromPath(a), eb = PlayListEntry::fromPath(b);
-    eb.row.Cells[CellTitle] = QStringLiteral("二曲目");
-    eb.row.Cells[CellArtist] = QStringLiteral("歌手");
+    eb.row.cells[CellTitle] = QStringLiteral("二曲目");
+    eb.row.cells[CellArtist] = QStringLiteral("歌手");
     list.setRows({ea, eb});
     MprisService service(&list, nullptr);
     service.setArtLookup([](const QString &p) { return p + QStringLiteral(".jpg"); });
@@ -230,7 +230,7 @@ TEST_F(Mpris, MediaKeysControlThePlayList)
     // Vireo's own service is never taken for a remote player.
     MprisRemoteBus remoteBus(*conn);
     TSCMPX_ctl remote(&remoteBus, QString::fromLatin1(MprisService::kServiceName));
-    EXPECT_FALSE(remote.Find());
+    EXPECT_FALSE(remote.find());
 }
 
 // The sound menu's picture: a file:// URL of the album's cover file, or of

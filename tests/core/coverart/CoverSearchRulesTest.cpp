@@ -160,7 +160,7 @@ TEST(CoverSearchSubject, TrackAndCellAgree)
 
     views::TreeNode node = views::makeAlbumNode(QStringLiteral("Best"), QStringLiteral("A"),
                                                 QStringLiteral("/music/A/Best"), -1, track.FileName);
-    EXPECT_EQ(subjectOfAlbum(views::AlbumEntry{QStringLiteral("Best"), node.Data}), fromTrack);
+    EXPECT_EQ(subjectOfAlbum(views::AlbumEntry{QStringLiteral("Best"), node.data}), fromTrack);
     EXPECT_EQ(subjectOfAlbum(views::AlbumEntry{QStringLiteral("Best"), nullptr}), CoverSearchSubject{});
 
     TID3ListItem atRoot(QStringLiteral("/x.mp3"), 0);

@@ -91,11 +91,11 @@ TEST(CopyPlanner, PlannedAboveFreeAsksAndShowsRed)
     TAdvancedFileCopy planner = plannerWith(10 * MiB, MiB);
     ASSERT_TRUE(planner.SetDestination(QStringLiteral("/stick")).ok());
     planner.AddPlanned(2 * MiB);
-    EXPECT_TRUE(planner.ExceedsFreeSpace());
+    EXPECT_TRUE(planner.exceedsFreeSpace());
     EXPECT_EQ(planner.ShowCopySpace().text, QStringLiteral("2MB / 1MB / 10MB"));
     EXPECT_EQ(planner.ShowCopySpace().colourName, QStringLiteral("clRed"));
     planner.RemovePlanned(MiB + 1);
-    EXPECT_FALSE(planner.ExceedsFreeSpace());
+    EXPECT_FALSE(planner.exceedsFreeSpace());
 }
 
 TEST(CopyPlanner, AFailedQueryKeepsThePreviousFigures)
@@ -109,17 +109,17 @@ TEST(CopyPlanner, AFailedQueryKeepsThePreviousFigures)
     ASSERT_TRUE(planner.SetDestination(QStringLiteral("/a")).ok());
     fail = true;
     EXPECT_FALSE(planner.SetDestination(QStringLiteral("/gone")).ok());
-    EXPECT_EQ(planner.Destination(), QStringLiteral("/gone"));
-    EXPECT_EQ(planner.DriveTotal(), 1000);
-    EXPECT_EQ(planner.DriveFree(), 600);
+    EXPECT_EQ(planner.destination(), QStringLiteral("/gone"));
+    EXPECT_EQ(planner.driveTotal(), 1000);
+    EXPECT_EQ(planner.driveFree(), 600);
 }
 
 TEST(CopyPlanner, RealDriveOfAFolderNotYetMade)
 {
     TAdvancedFileCopy planner;
     ASSERT_TRUE(planner.SetDestination(QStringLiteral("/tmp/does/not/exist/yet")).ok());
-    EXPECT_GT(planner.DriveTotal(), 0);
-    EXPECT_GE(planner.DriveTotal(), planner.DriveFree());
+    EXPECT_GT(planner.driveTotal(), 0);
+    EXPECT_GE(planner.driveTotal(), planner.driveFree());
 }
 
 // ---- the copy list --------------------------------------------------------
@@ -133,10 +133,10 @@ protected:
         auto track = std::make_unique<TID3ListItem>(path, 1);
         track->FileSize = size;
         auto r = std::make_unique<ListRow>();
-        r->Data = track.get();
-        r->Cells = QStringList(ListRowCellCount, QString());
-        r->Cells[CellFileName] = path;
-        r->ImageIndex = image;
+        r->data = track.get();
+        r->cells = QStringList(ListRowCellCount, QString());
+        r->cells[CellFileName] = path;
+        r->imageIndex = image;
         tracks.push_back(std::move(track));
         rows.push_back(std::move(r));
         return rows.back().get();
@@ -145,7 +145,7 @@ protected:
     {
         QStringList out;
         for (const CopyRow &r : list.rows())
-            out << r.Caption;
+            out << r.caption;
         return out;
     }
     QStringList names() const
@@ -169,7 +169,7 @@ TEST_F(CopyListTest, AppendSkipsMissingFilesAndNumbersInOrder)
               2);
     EXPECT_EQ(captions(), (QStringList{"1", "2"}));
     EXPECT_EQ(names(), (QStringList{"/m/a.mp3", "/m/c.mp3"}));
-    EXPECT_EQ(planner.Planned(), 120);
+    EXPECT_EQ(planner.planned(), 120);
 }
 
 TEST_F(CopyListTest, RemovalKeepsNumbersAndANewRowMayRepeatOne)
@@ -177,15 +177,15 @@ TEST_F(CopyListTest, RemovalKeepsNumbersAndANewRowMayRepeatOne)
     list.appendRows({row("/a", 1), row("/b", 2), row("/c", 4)});
     list.removeRows({1});
     EXPECT_EQ(captions(), (QStringList{"1", "3"}));
-    EXPECT_EQ(planner.Planned(), 5);
+    EXPECT_EQ(planner.planned(), 5);
     list.appendRows({row("/d", 8)});
     EXPECT_EQ(captions(), (QStringList{"1", "3", "3"}));
     list.removeRows({2, 0, 2, 9});
     EXPECT_EQ(names(), (QStringList{"/c"}));
-    EXPECT_EQ(planner.Planned(), 4);
+    EXPECT_EQ(planner.planned(), 4);
     list.clear();
     EXPECT_EQ(list.count(), 0);
-    EXPECT_EQ(planner.Planned(), 0);
+    EXPECT_EQ(planner.planned(), 0);
 }
 
 TEST_F(CopyListTest, MovesSwapNeighboursAndRenumberBoth)
@@ -207,11 +207,11 @@ TEST_F(CopyListTest, MarksAndDeletedTracks)
 {
     list.appendRows({row("/a", 1), row("/b", 2), row("/a2", 4)});
     list.setCopied(1);
-    EXPECT_FALSE(list.at(0).Copied);
-    EXPECT_TRUE(list.at(1).Copied);
+    EXPECT_FALSE(list.at(0).copied);
+    EXPECT_TRUE(list.at(1).copied);
     EXPECT_EQ(list.removeTracks({tracks[0].get(), tracks[2].get()}), 2);
     EXPECT_EQ(names(), (QStringList{"/b"}));
-    EXPECT_EQ(planner.Planned(), 2);
+    EXPECT_EQ(planner.planned(), 2);
 }
 
 // After a refresh the library holds new records (or none) for the paths: the
@@ -231,17 +231,17 @@ TEST_F(CopyListTest, RowsFollowTheLibraryAfterARefresh)
     // While a copy runs the rows keep their places.
     EXPECT_EQ(list.relink(library, true), 2);
     EXPECT_EQ(list.count(), 3);
-    EXPECT_EQ(list.at(1).Data, fresh.get());
-    EXPECT_EQ(list.at(2).Data, nullptr);
+    EXPECT_EQ(list.at(1).data, fresh.get());
+    EXPECT_EQ(list.at(2).data, nullptr);
     EXPECT_EQ(names(), (QStringList{"/a", "/b", ""}));
 
     list.clear();
     list.appendRows({row("/a", 1), row("/c", 4), row("/b", 2)});
     EXPECT_EQ(list.relink(library), 3); // the new "/a" row takes the library's record as well
     EXPECT_EQ(names(), (QStringList{"/a", "/b"}));
-    EXPECT_EQ(list.at(0).Data, a);
-    EXPECT_EQ(list.at(1).Data, fresh.get());
-    EXPECT_EQ(planner.Planned(), 3);
+    EXPECT_EQ(list.at(0).data, a);
+    EXPECT_EQ(list.at(1).data, fresh.get());
+    EXPECT_EQ(planner.planned(), 3);
     EXPECT_EQ(list.relink(library), 0);
 }
 

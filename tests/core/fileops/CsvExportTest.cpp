@@ -20,7 +20,7 @@ protected:
     Csv() : store(programPath(u"")) { store.setSaveCachesOnDestroy(false); }
     TID3ListItem *add(const QString &path)
     {
-        return store.Tracks().Add(std::make_unique<TID3ListItem>(path, 1));
+        return store.Tracks().add(std::make_unique<TID3ListItem>(path, 1));
     }
     TempProgramFolder home;
     TID3TagUseful store;
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(Csv, EmptyLibraryGivesTheHeaderOnly)
 {
-    EXPECT_EQ(RenderCsv(store), kHeader);
+    EXPECT_EQ(renderCsv(store), kHeader);
 }
 
 TEST_F(Csv, OneLinePerTrackFromTheId3v1Values)
@@ -52,7 +52,7 @@ TEST_F(Csv, OneLinePerTrackFromTheId3v1Values)
         + QStringLiteral("\"/m/日本/a.mp3\",\"3\",\"say \"hi\"\",\"歌手\",\"Al\r\nbum\",\"1999\",\"Rock\",\"c\"\r\n").toUtf8()
         + "\"/m/v2only.mp3\",\"0\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
         + "\"/m/no genre.mp3\",\"0\",\"say \"hi\"\",\"\xe6\xad\x8c\xe6\x89\x8b\",\"Al\r\nbum\",\"1999\",\"\",\"c\"\r\n";
-    EXPECT_EQ(RenderCsv(store), expected);
+    EXPECT_EQ(renderCsv(store), expected);
 }
 
 TEST_F(Csv, WritesTheFileWholeOrNotAtAll)
@@ -60,9 +60,9 @@ TEST_F(Csv, WritesTheFileWholeOrNotAtAll)
     add(QStringLiteral("/m/a.mp3"));
     const QString file = home.file(QStringLiteral("out.csv"));
     writeFile(file, "old contents");
-    ASSERT_TRUE(ExportCsv(store, file));
-    EXPECT_EQ(readFile(file), RenderCsv(store));
-    const Result r = ExportCsv(store, home.file(QStringLiteral("no/such/folder/out.csv")));
+    ASSERT_TRUE(exportCsv(store, file));
+    EXPECT_EQ(readFile(file), renderCsv(store));
+    const Result r = exportCsv(store, home.file(QStringLiteral("no/such/folder/out.csv")));
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.message().isEmpty());
 }

@@ -52,7 +52,7 @@ TEST_F(SafeCopy, CopiesBytesModeAndTimes)
     ASSERT_EQ(::chmod(s.constData(), 0640), 0);
 
     const QString target = dst() + QStringLiteral("/曲 1.mp3");
-    const Result r = CopyFileSafely(source, target);
+    const Result r = copyFileSafely(source, target);
     ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_EQ(readFile(target), bytes);
     struct stat st {};
@@ -66,12 +66,12 @@ TEST_F(SafeCopy, CopiesBytesModeAndTimes)
 TEST_F(SafeCopy, EmptyFileAndExistingTarget)
 {
     const QString empty = src(QStringLiteral("empty.mp3"), QByteArray());
-    ASSERT_TRUE(CopyFileSafely(empty, dst() + QStringLiteral("/empty.mp3")).ok());
+    ASSERT_TRUE(copyFileSafely(empty, dst() + QStringLiteral("/empty.mp3")).ok());
     EXPECT_TRUE(QFileInfo::exists(dst() + QStringLiteral("/empty.mp3")));
 
     const QString source = src(QStringLiteral("a.mp3"), mp3(10));
     writeFile(dst() + QStringLiteral("/a.mp3"), "keep me");
-    const Result r = CopyFileSafely(source, dst() + QStringLiteral("/a.mp3"));
+    const Result r = copyFileSafely(source, dst() + QStringLiteral("/a.mp3"));
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.message().contains(QStringLiteral("already exists"))) << r.message().toStdString();
     EXPECT_EQ(readFile(dst() + QStringLiteral("/a.mp3")), QByteArray("keep me"));
@@ -80,10 +80,10 @@ TEST_F(SafeCopy, EmptyFileAndExistingTarget)
 
 TEST_F(SafeCopy, MissingSourceAndFolderNameTheFile)
 {
-    Result r = CopyFileSafely(dir.path() + QStringLiteral("/nope.mp3"), dst() + QStringLiteral("/x.mp3"));
+    Result r = copyFileSafely(dir.path() + QStringLiteral("/nope.mp3"), dst() + QStringLiteral("/x.mp3"));
     EXPECT_EQ(r.code(), ErrorCode::NotFound);
     EXPECT_TRUE(r.message().contains(QStringLiteral("nope.mp3")));
-    r = CopyFileSafely(src(QStringLiteral("b.mp3"), mp3(2)), dir.path() + QStringLiteral("/no/such/b.mp3"));
+    r = copyFileSafely(src(QStringLiteral("b.mp3"), mp3(2)), dir.path() + QStringLiteral("/no/such/b.mp3"));
     EXPECT_EQ(r.code(), ErrorCode::NotFound);
     EXPECT_TRUE(r.message().contains(QStringLiteral("/no/such/b.mp3")));
 }
@@ -94,7 +94,7 @@ TEST_F(SafeCopy, CancelLeavesNothing)
     std::atomic<bool> cancel{true};
     FileCopyOptions options;
     options.cancel = &cancel;
-    const Result r = CopyFileSafely(source, dst() + QStringLiteral("/c.mp3"), options);
+    const Result r = copyFileSafely(source, dst() + QStringLiteral("/c.mp3"), options);
     EXPECT_EQ(r.code(), ErrorCode::Cancelled);
     EXPECT_TRUE(entries(dst()).isEmpty());
 }
@@ -103,19 +103,19 @@ TEST_F(SafeCopy, TwoStepCopyNeverReplacesATargetThatAppearedMeanwhile)
 {
     const QString source = src(QStringLiteral("d.mp3"), mp3(40));
     const QString target = dst() + QStringLiteral("/d.mp3");
-    ResultOf<PendingCopy> copy = CopyToTemporary(source, target);
+    ResultOf<PendingCopy> copy = copyToTemporary(source, target);
     ASSERT_TRUE(copy.ok()) << copy.message().toStdString();
     const QStringList during = entries(dst());
     ASSERT_EQ(during.size(), 1);
     EXPECT_TRUE(during[0].startsWith(fileCopyTempPrefix()));
     EXPECT_FALSE(QFileInfo::exists(target)); // no name before the data is complete and synced
     writeFile(target, "another program's file");
-    const Result r = FinishCopy(copy.value());
+    const Result r = finishCopy(copy.value());
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(readFile(target), QByteArray("another program's file"));
     EXPECT_EQ(entries(dst()), QStringList{QStringLiteral("d.mp3")});
     {
-        ResultOf<PendingCopy> dropped = CopyToTemporary(source, dst() + QStringLiteral("/e.mp3"));
+        ResultOf<PendingCopy> dropped = copyToTemporary(source, dst() + QStringLiteral("/e.mp3"));
         ASSERT_TRUE(dropped.ok());
     } // an unfinished copy leaves nothing behind
     EXPECT_EQ(entries(dst()), QStringList{QStringLiteral("d.mp3")});
@@ -227,7 +227,7 @@ class Destination : public ::testing::TestWithParam<DestinationCase> {};
 
 TEST_P(Destination, EmptyOrMissingIsRefusedWithAMessage)
 {
-    const Result r = CheckCopyDestination(QString::fromUtf8(GetParam().destination));
+    const Result r = checkCopyDestination(QString::fromUtf8(GetParam().destination));
     EXPECT_EQ(r.ok(), GetParam().ok);
     if (!r.ok()) {
         EXPECT_FALSE(r.message().isEmpty());
@@ -242,9 +242,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Destination,
 
 TEST(CopyTarget, FolderPlusFileName)
 {
-    EXPECT_EQ(CopyTargetPath(QStringLiteral("/media/stick"), QStringLiteral("/m/a/01.mp3")),
+    EXPECT_EQ(copyTargetPath(QStringLiteral("/media/stick"), QStringLiteral("/m/a/01.mp3")),
               QStringLiteral("/media/stick/01.mp3"));
-    EXPECT_EQ(CopyTargetPath(QStringLiteral("/media/stick/"), QStringLiteral("/m/01.mp3")),
+    EXPECT_EQ(copyTargetPath(QStringLiteral("/media/stick/"), QStringLiteral("/m/01.mp3")),
               QStringLiteral("/media/stick/01.mp3"));
 }
 
@@ -256,7 +256,7 @@ class FatNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(FatNames, IllegalCharactersAndTrailingDotsOrSpaces)
 {
-    EXPECT_EQ(FatRejectsName(QString::fromUtf8(GetParam().name)), GetParam().rejected) << GetParam().name;
+    EXPECT_EQ(fatRejectsName(QString::fromUtf8(GetParam().name)), GetParam().rejected) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,12 +272,12 @@ TEST(FatNamesList, OnlyForFatAndAllInOneMessage)
 {
     const QStringList sources{QStringLiteral("/m/ok.mp3"), QStringLiteral("/m/Why?.mp3"),
                               QStringLiteral("/m/fine.mp3"), QStringLiteral("/m/dots...")};
-    EXPECT_TRUE(FindUnwritableNames(sources, FileSystemKind::Other).isEmpty());
-    EXPECT_TRUE(FindUnwritableNames(sources, FileSystemKind::Unknown).isEmpty());
-    const QList<int> bad = FindUnwritableNames(sources, FileSystemKind::ExFat);
+    EXPECT_TRUE(findUnwritableNames(sources, FileSystemKind::Other).isEmpty());
+    EXPECT_TRUE(findUnwritableNames(sources, FileSystemKind::Unknown).isEmpty());
+    const QList<int> bad = findUnwritableNames(sources, FileSystemKind::ExFat);
     EXPECT_EQ(bad, (QList<int>{1, 3}));
-    EXPECT_EQ(FindUnwritableNames(sources, FileSystemKind::Fat), bad);
-    const QStringList lines = UnwritableNamesMessage(sources, bad).split(u'\n');
+    EXPECT_EQ(findUnwritableNames(sources, FileSystemKind::Fat), bad);
+    const QStringList lines = unwritableNamesMessage(sources, bad).split(u'\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[1], QStringLiteral("Why?.mp3"));
     EXPECT_EQ(lines[2], QStringLiteral("dots..."));

@@ -23,35 +23,35 @@ const QStringList kPaths{QStringLiteral("/m/a b.mp3"), QStringLiteral("/m/曲.mp
 
 TEST(Clipboard, UriListIsPercentEncodedWithCrLf)
 {
-    EXPECT_EQ(UriListBytes(kPaths), QByteArray("file:///m/a%20b.mp3\r\n"
+    EXPECT_EQ(uriListBytes(kPaths), QByteArray("file:///m/a%20b.mp3\r\n"
                                                "file:///m/%E6%9B%B2.mp3\r\n"
                                                "file:///m/100%25%23.mp3\r\n"));
-    EXPECT_EQ(UriListBytes({}), QByteArray());
+    EXPECT_EQ(uriListBytes({}), QByteArray());
 }
 
 TEST(Clipboard, GnomeFormSaysCopyThenTheUrls)
 {
-    EXPECT_EQ(GnomeCopiedFilesBytes(kPaths.mid(0, 2)),
+    EXPECT_EQ(gnomeCopiedFilesBytes(kPaths.mid(0, 2)),
               QByteArray("copy\nfile:///m/a%20b.mp3\nfile:///m/%E6%9B%B2.mp3"));
-    EXPECT_EQ(GnomeCopiedFilesBytes({}), QByteArray("copy"));
+    EXPECT_EQ(gnomeCopiedFilesBytes({}), QByteArray("copy"));
 }
 
 TEST(Clipboard, MimeDataCarriesAllThreeAndReadsBack)
 {
-    std::unique_ptr<QMimeData> data(MakeFileMimeData(kPaths));
+    std::unique_ptr<QMimeData> data(makeFileMimeData(kPaths));
     EXPECT_TRUE(data->hasFormat(QStringLiteral("text/uri-list")));
-    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), GnomeCopiedFilesBytes(kPaths));
+    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), gnomeCopiedFilesBytes(kPaths));
     EXPECT_EQ(data->text(), kPaths.join(u'\n'));
-    EXPECT_EQ(LocalPathsOf(data.get()), kPaths);
+    EXPECT_EQ(localPathsOf(data.get()), kPaths);
     QMimeData web;
     web.setUrls({QUrl(QStringLiteral("https://example.org/a.mp3"))});
-    EXPECT_TRUE(LocalPathsOf(&web).isEmpty());
-    EXPECT_TRUE(LocalPathsOf(nullptr).isEmpty());
+    EXPECT_TRUE(localPathsOf(&web).isEmpty());
+    EXPECT_TRUE(localPathsOf(nullptr).isEmpty());
 }
 
 TEST(DeleteQuestionText, NamesFileAndTitle)
 {
-    EXPECT_EQ(DeleteQuestion(QStringLiteral("01.mp3"), QStringLiteral("夜")),
+    EXPECT_EQ(deleteQuestion(QStringLiteral("01.mp3"), QStringLiteral("夜")),
               QStringLiteral("ファイル名 \"01.mp3\"\nタイトル \"夜\"を削除しますか？"));
 }
 
@@ -96,7 +96,7 @@ TEST_F(TrashHome, FilesGoToTheFreedesktopTrash)
 {
     const QString a = file(QStringLiteral("01 曲.mp3"));
     QString trashedAs;
-    const Result r = MoveToTrash(a, &trashedAs);
+    const Result r = moveToTrash(a, &trashedAs);
     ASSERT_TRUE(r.ok()) << r.message().toStdString();
     EXPECT_FALSE(QFileInfo::exists(a));
     EXPECT_TRUE(trashedAs.contains(QStringLiteral("/Trash/files/"))) << trashedAs.toStdString();
@@ -111,10 +111,10 @@ TEST_F(TrashHome, ARefusedFileStaysAndIsReportedAVanishedOneIsNoted)
     const QString good = file(QStringLiteral("good.mp3"));
     const QString refused = file(QStringLiteral("refused.mp3"));
     const QString missing = home.path() + QStringLiteral("/music/gone.mp3");
-    const TrashReport report = TrashFiles({good, refused, missing}, [](const QString &path) {
+    const TrashReport report = trashFiles({good, refused, missing}, [](const QString &path) {
         if (path.endsWith(QStringLiteral("refused.mp3")))
             return Result::failure(ErrorCode::Failed, path + QStringLiteral(": no trash folder"));
-        return MoveToTrash(path);
+        return moveToTrash(path);
     });
     EXPECT_EQ(report.trashed, QStringList{good});
     EXPECT_EQ(report.vanished, QStringList{missing});
@@ -134,7 +134,7 @@ TEST_F(TrashHome, AFileOnAReadOnlyFileSystemIsNeverDeleted)
     const QString path = mountPoint + QStringLiteral("/keep.mp3");
     writeFile(path, silentMpegFrames(2));
     ::mount(nullptr, mp.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
-    const TrashReport report = TrashFiles({path});
+    const TrashReport report = trashFiles({path});
     EXPECT_TRUE(report.trashed.isEmpty());
     ASSERT_EQ(report.refused.size(), 1);
     EXPECT_EQ(readFile(path), silentMpegFrames(2));

@@ -23,7 +23,7 @@ TEST(ToolMenu, MissingOrEmptyPathsStayHidden)
     QTemporaryDir dir;
     const QString tool = dir.filePath(QStringLiteral("tag tool"));
     writeFile(tool, "#!/bin/sh\n");
-    const ToolMenu menu = SetupToolMenu({QString(), dir.filePath(QStringLiteral("gone")), tool}, {0, 1, 1});
+    const ToolMenu menu = setupToolMenu({QString(), dir.filePath(QStringLiteral("gone")), tool}, {0, 1, 1});
     EXPECT_FALSE(menu[0].visible);
     EXPECT_FALSE(menu[1].visible);
     ASSERT_TRUE(menu[2].visible);
@@ -35,7 +35,7 @@ TEST(ToolMenu, MissingOrEmptyPathsStayHidden)
 
 TEST(ToolLaunchLine, OneQuotedArgumentPerTrackEndingWithASpace)
 {
-    const ToolLaunch l = BuildToolLaunch(QStringLiteral("/opt/t/tool"), 0,
+    const ToolLaunch l = buildToolLaunch(QStringLiteral("/opt/t/tool"), 0,
                                          {QStringLiteral("/m/a b.mp3"), QStringLiteral("/m/c.mp3")}, QString());
     EXPECT_TRUE(l.starts);
     EXPECT_EQ(l.programText, QStringLiteral("\"/opt/t/tool\""));
@@ -49,12 +49,12 @@ TEST(ToolLaunchLine, OneQuotedArgumentPerTrackEndingWithASpace)
 
 TEST(ToolLaunchLine, PlaylistFormAndUnknownForm)
 {
-    const ToolLaunch l = BuildToolLaunch(QStringLiteral("/t"), 1, {QStringLiteral("/m/a.mp3")},
+    const ToolLaunch l = buildToolLaunch(QStringLiteral("/t"), 1, {QStringLiteral("/m/a.mp3")},
                                          QStringLiteral("/p/$$vire$$.m3u"));
     EXPECT_EQ(l.parameterText, QStringLiteral("\"/p/$$vire$$.m3u\""));
     EXPECT_EQ(l.arguments, QStringList{QStringLiteral("/p/$$vire$$.m3u")});
     EXPECT_EQ(l.workingFolder, QStringLiteral("/"));
-    const ToolLaunch other = BuildToolLaunch(QStringLiteral("/t"), 7, {QStringLiteral("/m/a.mp3")}, QString());
+    const ToolLaunch other = buildToolLaunch(QStringLiteral("/t"), 7, {QStringLiteral("/m/a.mp3")}, QString());
     EXPECT_FALSE(other.starts);
     EXPECT_EQ(other.logLines().size(), 3);
 }
@@ -143,7 +143,7 @@ TEST_P(DragStart, TenPixelsOneButtonNoModifiers)
 {
     const StartCase &c = GetParam();
     DragStartState state{c.start, c.dragging};
-    EXPECT_EQ(ShouldStartDrag(state, c.buttons, c.modifiers, c.pos, c.selection), c.starts) << c.what;
+    EXPECT_EQ(shouldStartDrag(state, c.buttons, c.modifiers, c.pos, c.selection), c.starts) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,34 +165,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DropRules, EffectsScrollZonesCursorsAndTexts)
 {
-    EXPECT_EQ(ChooseTreeDropAction(Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
-    EXPECT_EQ(ChooseTreeDropAction(Qt::MoveAction | Qt::LinkAction), Qt::MoveAction);
-    EXPECT_EQ(ChooseTreeDropAction(Qt::LinkAction), Qt::LinkAction);
-    EXPECT_EQ(ChooseTreeDropAction(Qt::IgnoreAction), Qt::IgnoreAction);
-    EXPECT_EQ(ChooseCopyOnlyDropAction(Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
-    EXPECT_EQ(ChooseCopyOnlyDropAction(Qt::MoveAction), Qt::IgnoreAction);
+    EXPECT_EQ(chooseTreeDropAction(Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
+    EXPECT_EQ(chooseTreeDropAction(Qt::MoveAction | Qt::LinkAction), Qt::MoveAction);
+    EXPECT_EQ(chooseTreeDropAction(Qt::LinkAction), Qt::LinkAction);
+    EXPECT_EQ(chooseTreeDropAction(Qt::IgnoreAction), Qt::IgnoreAction);
+    EXPECT_EQ(chooseCopyOnlyDropAction(Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
+    EXPECT_EQ(chooseCopyOnlyDropAction(Qt::MoveAction), Qt::IgnoreAction);
 
-    EXPECT_TRUE(InDropScrollZone(14, 200));
-    EXPECT_FALSE(InDropScrollZone(15, 200));
-    EXPECT_FALSE(InDropScrollZone(185, 200));
-    EXPECT_TRUE(InDropScrollZone(186, 200));
+    EXPECT_TRUE(inDropScrollZone(14, 200));
+    EXPECT_FALSE(inDropScrollZone(15, 200));
+    EXPECT_FALSE(inDropScrollZone(185, 200));
+    EXPECT_TRUE(inDropScrollZone(186, 200));
 
     const std::pair<Qt::DropAction, bool> inputs[] = {{Qt::CopyAction, false}, {Qt::MoveAction, false},
                                                       {Qt::LinkAction, false}, {Qt::CopyAction, true},
                                                       {Qt::MoveAction, true},  {Qt::LinkAction, true}};
     const char *names[] = {"COPY", "MOVE", "LINK", "COPYSC", "MOVESC", "LINKSC"};
     for (int i = 0; i < 6; ++i) {
-        const DragCursor c = DragCursorFor(inputs[i].first, inputs[i].second);
-        EXPECT_EQ(DragCursorName(c), QString::fromLatin1(names[i]));
-        EXPECT_EQ(DragCursorSlot(c), 101 + i);
+        const DragCursor c = dragCursorFor(inputs[i].first, inputs[i].second);
+        EXPECT_EQ(dragCursorName(c), QString::fromLatin1(names[i]));
+        EXPECT_EQ(dragCursorSlot(c), 101 + i);
     }
-    EXPECT_EQ(DragCursorFor(Qt::IgnoreAction, true), DragCursor::Default);
+    EXPECT_EQ(dragCursorFor(Qt::IgnoreAction, true), DragCursor::Default);
 
-    EXPECT_EQ(DropOutcomeText(Qt::CopyAction), QStringLiteral("Copied successfully"));
-    EXPECT_EQ(DropOutcomeText(Qt::MoveAction), QStringLiteral("Moved successfully"));
-    EXPECT_EQ(DropOutcomeText(Qt::LinkAction), QStringLiteral("Linked successfully"));
-    EXPECT_EQ(DropOutcomeText(Qt::IgnoreAction), QStringLiteral("Drop was cancelled"));
-    EXPECT_EQ(DropOutcomeText(Qt::TargetMoveAction), QStringLiteral("Drop cancelled - unknown reason"));
+    EXPECT_EQ(dropOutcomeText(Qt::CopyAction), QStringLiteral("Copied successfully"));
+    EXPECT_EQ(dropOutcomeText(Qt::MoveAction), QStringLiteral("Moved successfully"));
+    EXPECT_EQ(dropOutcomeText(Qt::LinkAction), QStringLiteral("Linked successfully"));
+    EXPECT_EQ(dropOutcomeText(Qt::IgnoreAction), QStringLiteral("Drop was cancelled"));
+    EXPECT_EQ(dropOutcomeText(Qt::TargetMoveAction), QStringLiteral("Drop cancelled - unknown reason"));
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST_P(LameStreams, AnalysedLikeMutagenReadsThem)
     EXPECT_EQ(a.ChannelModeText(), QString::fromLatin1(c.mode));
     EXPECT_EQ(a.SampleRate(), c.sampleRate);
     EXPECT_EQ(a.VBR.Found, c.vbr);
-    EXPECT_EQ(a.Info.Found, c.infoHeader);
+    EXPECT_EQ(a.info.Found, c.infoHeader);
     if (c.bitrate) {
         EXPECT_EQ(a.BitRate(), c.bitrate);
     }
@@ -126,9 +126,9 @@ TEST_F(LameFiles, VbrFrameCountComesFromTheHeader)
     EXPECT_EQ(a.VBR.Id, "Xing");
     EXPECT_EQ(a.FrameCount(), a.VBR.Frames);
     EXPECT_NEAR(double(a.VBR.Frames), 2.0 * 44100 / 1152, 3);
-    EXPECT_TRUE(a.Lame.valid);
-    EXPECT_EQ(a.Lame.version, "LAME3.100");
-    EXPECT_GT(a.Lame.encoderDelay, 0);
+    EXPECT_TRUE(a.lame.valid);
+    EXPECT_EQ(a.lame.version, "LAME3.100");
+    EXPECT_GT(a.lame.encoderDelay, 0);
 }
 
 TEST_F(LameFiles, TagsInFrontAndBehindAreSkipped)
@@ -152,7 +152,7 @@ TEST_F(LameFiles, TagsInFrontAndBehindAreSkipped)
     EXPECT_TRUE(a.ID3v2.Present());
     EXPECT_GT(a.ID3v2.TagSize(), 20000);
     EXPECT_TRUE(a.ID3v1.Present());
-    EXPECT_EQ(a.Frame.FileOffset, a.ID3v2.TagSize());
+    EXPECT_EQ(a.Frame.fileOffset, a.ID3v2.TagSize());
     EXPECT_EQ(a.FrameCount(), plain.FrameCount());
     EXPECT_DOUBLE_EQ(a.Duration(), plain.Duration());
     EXPECT_EQ(a.ID3v2.Picture().ImageData.size(), 20002);
@@ -195,9 +195,9 @@ TEST(ByteStreams, StreamLateAfterJunkIsFoundInTheMiddle)
     TMPEGaudio a;
     ASSERT_TRUE(a.parse(bytes));
     ASSERT_TRUE(a.Frame.Found);
-    EXPECT_GE(a.Frame.FileOffset, bytes.size() / 2);
-    EXPECT_EQ((a.Frame.FileOffset - 1730) % 417, 0);
-    EXPECT_EQ(a.FrameCount(), (bytes.size() - a.Frame.FileOffset) / 417);
+    EXPECT_GE(a.Frame.fileOffset, bytes.size() / 2);
+    EXPECT_EQ((a.Frame.fileOffset - 1730) % 417, 0);
+    EXPECT_EQ(a.FrameCount(), (bytes.size() - a.Frame.fileOffset) / 417);
 }
 
 TEST(ByteStreams, TruncatedStreamsStillAnalyse)

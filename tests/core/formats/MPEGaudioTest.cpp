@@ -103,9 +103,9 @@ TEST(FrameSearch, NeedsAFollowingHeaderOneFrameLater)
     // A header that passes the test, followed by nothing valid, then a stream.
     QByteArray block = headerBytes(h) + QByteArray(100, '\x11') + stream(h, 3);
     TMPEGaudio a;
-    ASSERT_TRUE(a.SearchFrame(block, 500));
+    ASSERT_TRUE(a.searchFrame(block, 500));
     EXPECT_EQ(a.Frame.Position, 104);
-    EXPECT_EQ(a.Frame.FileOffset, 604);
+    EXPECT_EQ(a.Frame.fileOffset, 604);
     EXPECT_EQ(a.Frame.Size, 417);
 }
 
@@ -113,15 +113,15 @@ TEST(FrameSearch, FramesStartingAfterOffset1729AreNotFound)
 {
     const Hdr h;
     TMPEGaudio a;
-    EXPECT_FALSE(a.SearchFrame(QByteArray(1730, '\0') + stream(h, 4), 0));
-    EXPECT_TRUE(a.SearchFrame(QByteArray(1729, '\0') + stream(h, 4), 0));
+    EXPECT_FALSE(a.searchFrame(QByteArray(1730, '\0') + stream(h, 4), 0));
+    EXPECT_TRUE(a.searchFrame(QByteArray(1729, '\0') + stream(h, 4), 0));
     EXPECT_EQ(a.Frame.Position, 1729);
 }
 
 TEST(FrameSearch, ASingleFrameAtTheEndIsNotEnough)
 {
     TMPEGaudio a;
-    EXPECT_FALSE(a.SearchFrame(frame(Hdr{}), 0));
+    EXPECT_FALSE(a.searchFrame(frame(Hdr{}), 0));
     EXPECT_FALSE(a.Frame.Found);
 }
 
@@ -141,7 +141,7 @@ TEST(FrameSearch, RandomBytesNeverCrash)
             if (k % 2)
                 block.replace(at + 36, 4, k % 4 == 1 ? "Xing" : "VBRI");
         }
-        if (a.SearchFrame(block, 0)) {
+        if (a.searchFrame(block, 0)) {
             EXPECT_GT(a.Frame.Size, 0);
             a.FileLength = block.size();
             (void)a.Duration();
@@ -200,7 +200,7 @@ TEST_P(VbrHeaders, Derived)
     const VbrCase &c = GetParam();
     TMPEGaudio a;
     const QByteArray s = stream(c.h, 5, c.header, c.at);
-    ASSERT_TRUE(a.SearchFrame(s, 0));
+    ASSERT_TRUE(a.searchFrame(s, 0));
     a.FileLength = s.size();
     EXPECT_EQ(a.VBR.Found, c.vbr);
     EXPECT_EQ(a.FrameCount(), c.frames);
@@ -253,10 +253,10 @@ TEST_P(CbrEncoder, FromFlagsAndMark)
     const CbrEncoderCase &c = GetParam();
     TMPEGaudio a;
     QByteArray s = stream(c.h, 5, QByteArray(1, '\x01'), 9); // not all zeros after the header
-    ASSERT_TRUE(a.SearchFrame(s, 0));
+    ASSERT_TRUE(a.searchFrame(s, 0));
     if (!c.tail.isEmpty()) {
         s.replace(s.size() - 300, c.tail.size(), c.tail);
-        a.SearchTail(s, 0, s.size());
+        a.searchTail(s, 0, s.size());
     }
     EXPECT_EQ(a.EncoderId(), c.id);
     EXPECT_EQ(a.EncoderText(), QString::fromLatin1(c.text));
@@ -297,7 +297,7 @@ TEST(Analyser, ShortStreamIsNotValid)
     // About 0.05 s: too short to count as audio.
     TMPEGaudio a;
     const QByteArray s = stream(Hdr{}, 2);
-    ASSERT_TRUE(a.SearchFrame(s, 0));
+    ASSERT_TRUE(a.searchFrame(s, 0));
     a.FileLength = s.size();
     EXPECT_LT(a.Duration(), 0.1);
     EXPECT_FALSE(a.IsValid());
@@ -309,7 +309,7 @@ TEST(Analyser, LengthsBeyondTwoGigabytes)
 {
     TMPEGaudio a;
     const QByteArray s = stream(Hdr{}, 3);
-    ASSERT_TRUE(a.SearchFrame(s, 0));
+    ASSERT_TRUE(a.searchFrame(s, 0));
     a.FileLength = int64_t(5) << 30; // 5 GiB
     EXPECT_EQ(a.FrameCount(), a.FileLength / 417);
     EXPECT_NEAR(a.Duration(), double(a.FileLength) * 8 / 128000, 1e-3);

@@ -114,12 +114,12 @@ TEST_F(CacheRewrite, CachesOfAnOlderVersionAreWrittenOnceInTodaysForm)
     // The ID3v2 cache of today's form, as a save writes it.
     {
         TID3List list;
-        TID3ListItem *t = list.Add(std::make_unique<TID3ListItem>(QStringLiteral("/m/a.mp3"), 1));
+        TID3ListItem *t = list.add(std::make_unique<TID3ListItem>(QStringLiteral("/m/a.mp3"), 1));
         TID3v2Record r;
         r.Title = QStringLiteral("T");
         r.MajorVersion = 3;
         t->SetV2(r);
-        ASSERT_TRUE(tagcache::WriteV2Cache(list, programPath(u".2dt")).ok());
+        ASSERT_TRUE(tagcache::writeV2Cache(list, programPath(u".2dt")).ok());
     }
     {
         TID3TagUseful store(programPath(u""));

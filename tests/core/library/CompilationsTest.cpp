@@ -21,7 +21,7 @@ class CompilationFile : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(CompilationFile, DecodesEveryEncoding)
 {
-    EXPECT_EQ(CompilationList::Decode(GetParam().bytes), GetParam().names);
+    EXPECT_EQ(CompilationList::decode(GetParam().bytes), GetParam().names);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, CompilationFile, ::testing::Values(
@@ -38,23 +38,23 @@ INSTANTIATE_TEST_SUITE_P(Encodings, CompilationFile, ::testing::Values(
 
 TEST(CompilationList, EncodesUtf16WithMarkAndCrLf)
 {
-    EXPECT_EQ(CompilationList::Encode({"A", "日"}), QByteArray("\xFF\xFE" "A\0\r\0\n\0\xE5\x65\r\0\n\0", 14));
-    EXPECT_EQ(CompilationList::Encode({}), QByteArray("\xFF\xFE", 2));
+    EXPECT_EQ(CompilationList::encode({"A", "日"}), QByteArray("\xFF\xFE" "A\0\r\0\n\0\xE5\x65\r\0\n\0", 14));
+    EXPECT_EQ(CompilationList::encode({}), QByteArray("\xFF\xFE", 2));
 }
 
 TEST(CompilationList, LooksUpWithoutRegardToCase)
 {
     CompilationList l;
-    l.SetNames({"Best", "Hits", "best", "Ｂｅｓｔ"});
-    EXPECT_EQ(l.IndexOf(u"BEST"), 0); // the first equal entry
-    EXPECT_EQ(l.IndexOf(u"hits"), 1);
-    EXPECT_EQ(l.IndexOf(u"ｂｅｓｔ"), 3);
-    EXPECT_EQ(l.IndexOf(u"Bes"), -1);
-    EXPECT_FALSE(l.Add(QStringLiteral("HITS")));
-    EXPECT_TRUE(l.Remove(QStringLiteral("BEST")));
-    EXPECT_EQ(l.Names(), (QStringList{"Hits", "best", "Ｂｅｓｔ"}));
-    EXPECT_EQ(l.IndexOf(u"Best"), 1);
-    EXPECT_FALSE(l.Remove(QStringLiteral("nothing")));
+    l.setNames({"Best", "Hits", "best", "Ｂｅｓｔ"});
+    EXPECT_EQ(l.indexOf(u"BEST"), 0); // the first equal entry
+    EXPECT_EQ(l.indexOf(u"hits"), 1);
+    EXPECT_EQ(l.indexOf(u"ｂｅｓｔ"), 3);
+    EXPECT_EQ(l.indexOf(u"Bes"), -1);
+    EXPECT_FALSE(l.add(QStringLiteral("HITS")));
+    EXPECT_TRUE(l.remove(QStringLiteral("BEST")));
+    EXPECT_EQ(l.names(), (QStringList{"Hits", "best", "Ｂｅｓｔ"}));
+    EXPECT_EQ(l.indexOf(u"Best"), 1);
+    EXPECT_FALSE(l.remove(QStringLiteral("nothing")));
 }
 
 class StoreCompilations : public ::testing::Test {
@@ -67,15 +67,15 @@ TEST_F(StoreCompilations, AddAndRemoveSaveRefreshAndLog)
 {
     TID3TagUseful store(programPath(u""));
     store.setSaveCachesOnDestroy(false);
-    auto *v2only = store.Tracks().Add(std::make_unique<TID3ListItem>(QStringLiteral("/m/1.mp3"), 0));
+    auto *v2only = store.Tracks().add(std::make_unique<TID3ListItem>(QStringLiteral("/m/1.mp3"), 0));
     TID3v2Record r;
     r.Album = QStringLiteral("BEST");
     v2only->SetV2(r);
-    auto *both = store.Tracks().Add(std::make_unique<TID3ListItem>(QStringLiteral("/m/2.mp3"), 0));
+    auto *both = store.Tracks().add(std::make_unique<TID3ListItem>(QStringLiteral("/m/2.mp3"), 0));
     TID3v1Record one;
     one.Album = QByteArray("Hits");
     both->SetV1(one);
-    auto *none = store.Tracks().Add(std::make_unique<TID3ListItem>(QStringLiteral("/m/3.mp3"), 0));
+    auto *none = store.Tracks().add(std::make_unique<TID3ListItem>(QStringLiteral("/m/3.mp3"), 0));
     ASSERT_FALSE(store.PreferV2()); // the compilation album is always ID3v2 first
 
     ASSERT_TRUE(store.AddCompilation(QStringLiteral("Best")));
@@ -85,7 +85,7 @@ TEST_F(StoreCompilations, AddAndRemoveSaveRefreshAndLog)
     EXPECT_EQ(v2only->CompilationIndex, 0);
     EXPECT_EQ(both->CompilationIndex, 1);
     EXPECT_EQ(none->CompilationIndex, -1);
-    EXPECT_EQ(readFile(store.CompilationFile()), CompilationList::Encode({"Best", "hits"}));
+    EXPECT_EQ(readFile(store.CompilationFile()), CompilationList::encode({"Best", "hits"}));
 
     ASSERT_TRUE(store.RemoveCompilation(QStringLiteral("BEST")));
     ASSERT_TRUE(store.RemoveCompilation(QStringLiteral("nothing")));
@@ -127,14 +127,14 @@ TEST(CompilationList, BinaryFileIsReportedAndNotWrittenOver)
     const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20) + QByteArray(300, '\x55');
     writeFile(file, jpeg);
     CompilationList list;
-    const Result r = list.Load(file);
+    const Result r = list.load(file);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.code(), ErrorCode::BadData);
     EXPECT_TRUE(r.message().startsWith(file + QStringLiteral(": "))) << qPrintable(r.message());
     EXPECT_TRUE(r.message().contains(QStringLiteral("NUL"))) << qPrintable(r.message());
     EXPECT_EQ(list.Count(), 0);
-    list.Add(QStringLiteral("Best"));
-    EXPECT_FALSE(list.Save(file).ok());
+    list.add(QStringLiteral("Best"));
+    EXPECT_FALSE(list.save(file).ok());
     EXPECT_EQ(readFile(file), jpeg);
 
     // The store keeps the problem for the command line to print.
@@ -149,13 +149,13 @@ TEST(CompilationList, OwnFilesAndTextEndedByANulStillLoad)
 {
     TempProgramFolder home;
     const QString file = home.file(QStringLiteral("vireo.cpi"));
-    writeFile(file, CompilationList::Encode({QStringLiteral("Best"), QStringLiteral("日本")}) + QByteArray(6, '\0'));
+    writeFile(file, CompilationList::encode({QStringLiteral("Best"), QStringLiteral("日本")}) + QByteArray(6, '\0'));
     CompilationList list;
-    ASSERT_TRUE(list.Load(file));
-    EXPECT_EQ(list.Names(), (QStringList{QStringLiteral("Best"), QStringLiteral("日本")}));
+    ASSERT_TRUE(list.load(file));
+    EXPECT_EQ(list.names(), (QStringList{QStringLiteral("Best"), QStringLiteral("日本")}));
     writeFile(file, QByteArray("a\r\nb\0c\r\n", 8));
-    ASSERT_TRUE(list.Load(file));
-    EXPECT_EQ(list.Names(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    ASSERT_TRUE(list.load(file));
+    EXPECT_EQ(list.names(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 } // namespace

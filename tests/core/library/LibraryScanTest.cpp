@@ -261,7 +261,7 @@ TEST(ExistenceCheck, CancelledCheckStaysSilent)
     spin(50);
     EXPECT_EQ(reports, 1);
     std::atomic_bool stop{true};
-    EXPECT_TRUE(MissingFiles(many, &stop).isEmpty());
+    EXPECT_TRUE(missingFiles(many, &stop).isEmpty());
 }
 
 TEST_F(Scan, RebuildEmptiesTheLibraryFirst)
@@ -269,14 +269,14 @@ TEST_F(Scan, RebuildEmptiesTheLibraryFirst)
     add(QStringLiteral("1.mp3"), "one");
     TID3TagUseful store(programPath(u""));
     store.setSaveCachesOnDestroy(false);
-    store.Tracks().Add(std::make_unique<TID3ListItem>(QStringLiteral("/gone.mp3"), 1));
+    store.Tracks().add(std::make_unique<TID3ListItem>(QStringLiteral("/gone.mp3"), 1));
     RecordingHost h;
     ScanOutcome out;
     ASSERT_TRUE(rebuildCache(store, {music()}, h, &out));
     EXPECT_EQ(h.cleared, 1);
     EXPECT_EQ(store.TrackCount(), 1);
     EXPECT_EQ(out.readFromTags, 1);
-    EXPECT_EQ(store.Tracks().RetiredCount(), 0);
+    EXPECT_EQ(store.Tracks().retiredCount(), 0);
 }
 
 // Folders and files whose names the tag code page (CP932) cannot hold keep
@@ -308,10 +308,10 @@ TEST_F(Scan, PathsOutsideTheTagCodePageSurviveTheCaches)
     // A version that knows nothing of the companion file finds no track
     // under a wrong path: it only misses those tracks' ID3v1 rows.
     TID3List older;
-    tagcache::LoadV1Cache(older, v1Cache);
-    tagcache::LoadV2Cache(older, readFile(home.file(QStringLiteral("vireo.2dt"))), {});
+    tagcache::loadV1Cache(older, v1Cache);
+    tagcache::loadV2Cache(older, readFile(home.file(QStringLiteral("vireo.2dt"))), {});
     for (qsizetype i = 0; i < older.Count(); ++i)
-        EXPECT_TRUE(QFile::exists(older.At(i)->FileName)) << qPrintable(older.At(i)->FileName);
+        EXPECT_TRUE(QFile::exists(older.at(i)->FileName)) << qPrintable(older.at(i)->FileName);
 }
 
 TEST_F(Scan, EmptyMusicFolderSettingShowsTheMessage)
@@ -352,7 +352,7 @@ TEST_F(Search, SymbolicLinkLoopsEnd)
     const SearchResult r = FindFiles(music(), u".mp3");
     QStringList names;
     for (const FoundFile &f : r.files)
-        names.append(f.Path.mid(music().size() + 1));
+        names.append(f.path.mid(music().size() + 1));
     names.sort();
     // Each folder once (b either directly or through the link); the linked file is a file.
     EXPECT_EQ(names.size(), 3) << names.join(u' ').toStdString();
@@ -372,7 +372,7 @@ TEST_F(Search, NamesThatAreNotUtf8AreSkippedWithALogLine)
     clearLog();
     const SearchResult r = FindFiles(music(), u".MP3");
     ASSERT_EQ(r.files.size(), 1);
-    EXPECT_TRUE(r.files[0].Path.endsWith(QStringLiteral("/ok.mp3")));
+    EXPECT_TRUE(r.files[0].path.endsWith(QStringLiteral("/ok.mp3")));
     EXPECT_EQ(logMessages().filter(QStringLiteral("UTF-8")).size(), 2);
 }
 
@@ -381,8 +381,8 @@ TEST_F(Search, DatesAndSizesOfFoundFiles)
     const QString p = add(QStringLiteral("1.mp3"), "one", 1600000000);
     const SearchResult r = FindFiles(music() + u'/', u".MP3");
     ASSERT_EQ(r.files.size(), 1);
-    EXPECT_EQ(r.files[0].Path, p);
-    EXPECT_EQ(r.files[0].Date, packDosDateTime(1600000000));
+    EXPECT_EQ(r.files[0].path, p);
+    EXPECT_EQ(r.files[0].date, packDosDateTime(1600000000));
     EXPECT_EQ(r.files[0].Size, QFileInfo(p).size());
     EXPECT_TRUE(FindFiles(home.file(QStringLiteral("none")), u".MP3").files.isEmpty());
 }

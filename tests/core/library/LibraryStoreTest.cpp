@@ -119,7 +119,7 @@ TEST_F(Store, DeleteFromCacheKeepsOrderAndTheTrackAlive)
     for (qsizetype i = 0; i < store.TrackCount(); ++i)
         order.append(extractFileName(store.TrackAt(i)->FileName));
     EXPECT_EQ(order, (QStringList{"0.mp3", "2.mp3", "5.mp3", "1.mp3", "3.mp3"}));
-    EXPECT_EQ(store.Tracks().IndexOf(paths[5]), 2);
+    EXPECT_EQ(store.Tracks().indexOf(paths[5]), 2);
     EXPECT_EQ(store.findTrack(paths[0].toUpper()), nullptr); // paths compare exactly
 }
 
@@ -186,8 +186,8 @@ TEST_F(Store, GenreText)
 TEST_F(Store, RefreshFlagsSettlesExistence)
 {
     const QString a = song(QStringLiteral("a.mp3"), silentMpegFrames(2));
-    auto *cached = store.Tracks().Add(std::make_unique<TID3ListItem>(a, 1));
-    auto *missing = store.Tracks().Add(std::make_unique<TID3ListItem>(home.file(QStringLiteral("gone.mp3")), 1));
+    auto *cached = store.Tracks().add(std::make_unique<TID3ListItem>(a, 1));
+    auto *missing = store.Tracks().add(std::make_unique<TID3ListItem>(home.file(QStringLiteral("gone.mp3")), 1));
     store.RefreshFlags();
     EXPECT_TRUE(cached->Exists);
     EXPECT_FALSE(missing->Exists);
@@ -211,7 +211,7 @@ TEST_P(ListRows, Fill)
     const QString path = home.file(QStringLiteral("music/dir/song.mp3"));
     if (c.fileExists)
         writeFile(path, silentMpegFrames(1));
-    auto *t = store.Tracks().Add(std::make_unique<TID3ListItem>(path, 1));
+    auto *t = store.Tracks().add(std::make_unique<TID3ListItem>(path, 1));
     if (c.hasV1) {
         TID3v1Record r;
         r.Title = QByteArray("t1 ");
@@ -238,14 +238,14 @@ TEST_P(ListRows, Fill)
     }
     flags.cacheOnly = c.cacheOnly;
     const ListRow row = store.FillListRow(t, c.markMissing, c.showV2);
-    EXPECT_EQ(row.Data, t);
-    EXPECT_TRUE(row.Caption.isEmpty());
-    ASSERT_EQ(row.Cells.size(), 11);
-    EXPECT_EQ(row.Cells[0], QString());
-    EXPECT_EQ(row.Cells[1], home.file(QStringLiteral("music/dir")));
-    EXPECT_EQ(row.Cells[2], QStringLiteral("song.mp3"));
-    EXPECT_EQ(row.Cells.mid(3), c.cells);
-    EXPECT_EQ(row.ImageIndex, c.image);
+    EXPECT_EQ(row.data, t);
+    EXPECT_TRUE(row.caption.isEmpty());
+    ASSERT_EQ(row.cells.size(), 11);
+    EXPECT_EQ(row.cells[0], QString());
+    EXPECT_EQ(row.cells[1], home.file(QStringLiteral("music/dir")));
+    EXPECT_EQ(row.cells[2], QStringLiteral("song.mp3"));
+    EXPECT_EQ(row.cells.mid(3), c.cells);
+    EXPECT_EQ(row.imageIndex, c.image);
 }
 
 const QStringList kEmpty = {"", "", "", "", "", "", "", "-"};
@@ -276,15 +276,15 @@ INSTANTIATE_TEST_SUITE_P(Track, ListRows, ::testing::Values(
 
 TEST(ListRowCells, FolderAndFileName)
 {
-    EXPECT_EQ(ListRowFolder(QStringLiteral("/a/b/c.mp3")), QStringLiteral("/a/b"));
-    EXPECT_EQ(ListRowFolder(QStringLiteral("/c.mp3")), QStringLiteral("/"));
-    EXPECT_EQ(ListRowFolder(QStringLiteral("/a//c.mp3")), QStringLiteral("/a//"));
-    EXPECT_EQ(ListRowFolder(QStringLiteral("c.mp3")), QString());
-    EXPECT_EQ(ListRowFileName(QStringLiteral("/a/b/c.mp3")), QStringLiteral("c.mp3"));
-    EXPECT_EQ(ListRowFileName(QStringLiteral("/a/b/")), QString());
-    EXPECT_EQ(ListRowCaptions().size(), 11);
-    EXPECT_EQ(ListRowCaptions().first(), QStringLiteral("歌詞"));
-    EXPECT_EQ(ListRowCaptions().last(), QStringLiteral("ID3Info"));
+    EXPECT_EQ(listRowFolder(QStringLiteral("/a/b/c.mp3")), QStringLiteral("/a/b"));
+    EXPECT_EQ(listRowFolder(QStringLiteral("/c.mp3")), QStringLiteral("/"));
+    EXPECT_EQ(listRowFolder(QStringLiteral("/a//c.mp3")), QStringLiteral("/a//"));
+    EXPECT_EQ(listRowFolder(QStringLiteral("c.mp3")), QString());
+    EXPECT_EQ(listRowFileName(QStringLiteral("/a/b/c.mp3")), QStringLiteral("c.mp3"));
+    EXPECT_EQ(listRowFileName(QStringLiteral("/a/b/")), QString());
+    EXPECT_EQ(listRowCaptions().size(), 11);
+    EXPECT_EQ(listRowCaptions().first(), QStringLiteral("歌詞"));
+    EXPECT_EQ(listRowCaptions().last(), QStringLiteral("ID3Info"));
 }
 
 } // namespace

@@ -64,7 +64,7 @@ protected:
         const LibraryChange *found = nullptr;
         waitUntil([&] {
             for (const LibraryChange &c : seen)
-                if (c.kind == kind && c.Path == path)
+                if (c.kind == kind && c.path == path)
                     found = &c;
             return found != nullptr;
         }, kWait);
@@ -74,14 +74,14 @@ protected:
     {
         int n = 0;
         for (const LibraryChange &c : seen)
-            n += c.kind == kind && c.Path == path;
+            n += c.kind == kind && c.path == path;
         return n;
     }
     int countAt(const QString &path) const
     {
         int n = 0;
         for (const LibraryChange &c : seen)
-            n += c.Path == path;
+            n += c.path == path;
         return n;
     }
 
@@ -143,11 +143,11 @@ TEST_F(Watch, RenamesRemovalsAndFoldersReachTheLibraryWithoutGhosts)
     ASSERT_TRUE(waitFor(LibraryChange::Changed, music(QStringLiteral("a/2.mp3"))));
     ASSERT_TRUE(waitUntil([&] {
         for (const LibraryChange &c : seen)
-            if (c.kind == LibraryChange::Renamed && c.Path == music(QStringLiteral("a/1d.mp3")))
+            if (c.kind == LibraryChange::Renamed && c.path == music(QStringLiteral("a/1d.mp3")))
                 return true;
         return false;
     }, kWait));
-    ApplyLibraryChanges(store, seen);
+    applyLibraryChanges(store, seen);
     QStringList paths;
     for (qsizetype i = 0; i < store.TrackCount(); ++i)
         paths.append(store.TrackAt(i)->FileName);
@@ -163,13 +163,13 @@ TEST_F(Watch, RenamesRemovalsAndFoldersReachTheLibraryWithoutGhosts)
     seen.clear();
     ASSERT_TRUE(QDir().rename(music(QStringLiteral("a")), music(QStringLiteral("b"))));
     ASSERT_TRUE(waitFor(LibraryChange::FolderRenamed, music(QStringLiteral("b"))));
-    ApplyLibraryChanges(store, seen);
+    applyLibraryChanges(store, seen);
     EXPECT_EQ(store.findTrack(music(QStringLiteral("b/2.mp3")))->V2.Title, QStringLiteral("Two again"));
     EXPECT_FALSE(store.findTrack(music(QStringLiteral("a/2.mp3"))));
     seen.clear();
     ASSERT_TRUE(QDir(music(QStringLiteral("b"))).removeRecursively());
     ASSERT_TRUE(waitFor(LibraryChange::FolderRemoved, music(QStringLiteral("b"))));
-    ApplyLibraryChanges(store, seen);
+    applyLibraryChanges(store, seen);
     EXPECT_EQ(store.TrackCount(), 1);
     EXPECT_TRUE(store.findTrack(music(QStringLiteral("newer/3.mp3"))));
 }
@@ -261,7 +261,7 @@ TEST_F(Watch, AMissingFolderIsSaidOnceAndItsReturnAsksForAScan)
 
     TID3TagUseful store(programPath(u""));
     store.setSaveCachesOnDestroy(false);
-    const AppliedChanges done = ApplyLibraryChanges(store, seen);
+    const AppliedChanges done = applyLibraryChanges(store, seen);
     EXPECT_TRUE(done.rescan);
     EXPECT_EQ(done.missingFolders, (QStringList{usb, usb}));
 }
@@ -280,7 +280,7 @@ TEST_F(Watch, AThousandFilesAtOnceArriveInBoundedBatches)
     EXPECT_GE(batches, 2);
     TID3TagUseful store(programPath(u""));
     store.setSaveCachesOnDestroy(false);
-    const AppliedChanges done = ApplyLibraryChanges(store, seen);
+    const AppliedChanges done = applyLibraryChanges(store, seen);
     EXPECT_EQ(done.added, 1000);
     EXPECT_EQ(store.TrackCount(), 1000);
 }
@@ -301,40 +301,40 @@ TEST(LibraryChanges, AppliedInPlaceAndAsJsonLines)
     };
     LibraryChanges first(1);
     first[0].kind = LibraryChange::Added;
-    first[0].Path = QStringLiteral("/m/a.mp3");
-    first[0].Track = record(first[0].Path, QStringLiteral("A"));
-    EXPECT_EQ(ApplyLibraryChanges(store, first).added, 1);
+    first[0].path = QStringLiteral("/m/a.mp3");
+    first[0].Track = record(first[0].path, QStringLiteral("A"));
+    EXPECT_EQ(applyLibraryChanges(store, first).added, 1);
     TID3ListItem *a = store.findTrack(QStringLiteral("/m/a.mp3"));
     // The same file as the library holds it: nothing to do.
-    EXPECT_FALSE(ApplyLibraryChanges(store, first).any());
+    EXPECT_FALSE(applyLibraryChanges(store, first).any());
     first[0].kind = LibraryChange::Changed;
-    first[0].Track = record(first[0].Path, QStringLiteral("A2"));
-    EXPECT_EQ(ApplyLibraryChanges(store, first).changed, 1);
+    first[0].Track = record(first[0].path, QStringLiteral("A2"));
+    EXPECT_EQ(applyLibraryChanges(store, first).changed, 1);
     EXPECT_EQ(store.findTrack(QStringLiteral("/m/a.mp3")), a);
     EXPECT_EQ(a->V2.Title, QStringLiteral("A2"));
 
     LibraryChange renamed;
     renamed.kind = LibraryChange::Renamed;
-    renamed.From = QStringLiteral("/m/a.mp3");
-    renamed.Path = QStringLiteral("/m/b.mp3");
-    renamed.Track = record(renamed.Path, QStringLiteral("A2"));
-    EXPECT_EQ(QJsonDocument::fromJson(LibraryChangeJson(renamed)).object(),
+    renamed.from = QStringLiteral("/m/a.mp3");
+    renamed.path = QStringLiteral("/m/b.mp3");
+    renamed.Track = record(renamed.path, QStringLiteral("A2"));
+    EXPECT_EQ(QJsonDocument::fromJson(libraryChangeJson(renamed)).object(),
               (QJsonObject{{QStringLiteral("event"), QStringLiteral("renamed")},
                            {QStringLiteral("from"), QStringLiteral("/m/a.mp3")},
                            {QStringLiteral("path"), QStringLiteral("/m/b.mp3")},
                            {QStringLiteral("title"), QStringLiteral("A2")},
                            {QStringLiteral("artist"), QStringLiteral("Ärtist")},
                            {QStringLiteral("album"), QString()}}));
-    EXPECT_EQ(ApplyLibraryChanges(store, {renamed}).renamed, 1);
+    EXPECT_EQ(applyLibraryChanges(store, {renamed}).renamed, 1);
     EXPECT_EQ(store.TrackCount(), 1);
     EXPECT_TRUE(store.findTrack(QStringLiteral("/m/b.mp3")));
 
     LibraryChange missing;
     missing.kind = LibraryChange::FolderMissing;
-    missing.Path = QStringLiteral("/m");
-    EXPECT_EQ(ApplyLibraryChanges(store, {missing}).missing, 1);
+    missing.path = QStringLiteral("/m");
+    EXPECT_EQ(applyLibraryChanges(store, {missing}).missing, 1);
     EXPECT_FALSE(store.findTrack(QStringLiteral("/m/b.mp3"))->Exists);
-    EXPECT_EQ(QString::fromUtf8(LibraryChangeJson(missing)),
+    EXPECT_EQ(QString::fromUtf8(libraryChangeJson(missing)),
               QStringLiteral("{\"event\":\"folder-missing\",\"path\":\"/m\"}"));
 }
 

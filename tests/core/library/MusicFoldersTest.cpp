@@ -158,7 +158,7 @@ TEST_F(MusicFolders, WorkerThreadsReadInTheOrderFoundAsOneThreadDoes)
             ++batches;
             for (const ScannedFile &f : b) {
                 EXPECT_EQ(f.status, ScannedFile::State::Read);
-                order.append(f.file.Path);
+                order.append(f.file.path);
                 titles.append(f.Track ? f.Track->V2.Title : QString());
             }
         }, 100);
@@ -196,7 +196,7 @@ TEST_F(MusicFolders, OnlyNewAndChangedFilesAreReadAndTheLibraryMayArriveLate)
     });
     job.run(nullptr, [&](ScanBatch &&batch) {
         for (const ScannedFile &f : batch) {
-            found.append(extractFileName(f.file.Path));
+            found.append(extractFileName(f.file.path));
             states.append(f.status);
         }
     });
@@ -314,7 +314,7 @@ TEST_F(MusicFolders, EveryLookUpIsOverBeforeTheFirstBatchIsHandedOut)
                 askedAtFirst = asked.load();
             for (const ScannedFile &f : b) {
                 EXPECT_EQ(f.status, ScannedFile::State::Read);
-                order.append(f.file.Path);
+                order.append(f.file.path);
             }
         },
         50);

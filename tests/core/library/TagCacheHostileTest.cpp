@@ -36,7 +36,7 @@ TEST_F(TagCacheHostile, HugeBadRowsAreQuotedShort)
     const QString badNumber = QStringLiteral("/m/n.mp3,\"2012/03/04 05:06:08\",") + QString(200000, u'y')
                             + QStringLiteral(",,,,,,x,,,,,,ID3v2.3,1\r\n");
     TID3List list;
-    tagcache::LoadV2Cache(list, utf16le(kHead + shortRow + badNumber + kGood), {});
+    tagcache::loadV2Cache(list, utf16le(kHead + shortRow + badNumber + kGood), {});
     EXPECT_EQ(list.Count(), 1);
     const QStringList lines = logMessages();
     ASSERT_FALSE(lines.isEmpty());
@@ -52,9 +52,9 @@ TEST_F(TagCacheHostile, PathsWithLoneSurrogatesAreDropped)
     const QString low = QStringLiteral("/m/b") + QChar(0xDC00) + QStringLiteral(".mp3");
     const QString pair = QStringLiteral("/m/c") + QChar(0xD83C) + QChar(0xDFB5) + QStringLiteral(".mp3"); // a real character
     TID3List list;
-    tagcache::LoadV2Cache(list, utf16le(kHead + high + rest + low + rest + pair + rest), {});
+    tagcache::loadV2Cache(list, utf16le(kHead + high + rest + low + rest + pair + rest), {});
     ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.At(0)->FileName, pair);
+    EXPECT_EQ(list.at(0)->FileName, pair);
     EXPECT_EQ(logMessages().filter(QStringLiteral("読み飛ばします")).size(), 2);
 }
 

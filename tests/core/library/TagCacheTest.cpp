@@ -26,7 +26,7 @@ QByteArray utf16le(const QString &s)
 
 TID3ListItem *addTrack(TID3List &list, const QString &path, int32_t date)
 {
-    return list.Add(std::make_unique<TID3ListItem>(path, date));
+    return list.add(std::make_unique<TID3ListItem>(path, date));
 }
 
 TID3v2Record v2(const QString &title, const QString &artist = QStringLiteral("Artist"))
@@ -73,14 +73,14 @@ TEST_F(TagCache, AwkwardTextsRoundTripThroughBothFiles)
         r.Track = uint8_t(i + 1);
         t->SetV1(r);
     }
-    const QByteArray b1 = tagcache::RenderV1Cache(out);
-    const QByteArray b2 = tagcache::RenderV2Cache(out);
+    const QByteArray b1 = tagcache::renderV1Cache(out);
+    const QByteArray b2 = tagcache::renderV2Cache(out);
     TID3List in;
-    tagcache::LoadV1Cache(in, b1);
-    tagcache::LoadV2Cache(in, b2, {});
+    tagcache::loadV1Cache(in, b1);
+    tagcache::loadV2Cache(in, b2, {});
     ASSERT_EQ(in.Count(), out.Count());
     for (qsizetype i = 0; i < out.Count(); ++i) {
-        const TID3ListItem *a = out.At(i), *b = in.At(i);
+        const TID3ListItem *a = out.at(i), *b = in.at(i);
         EXPECT_EQ(b->FileName, a->FileName);
         EXPECT_EQ(b->FileDate, kDate);
         EXPECT_TRUE(b->HasV1 && b->HasV2);
@@ -104,24 +104,24 @@ TEST_F(TagCache, WriterBytesAreTheFileFormat)
     w.MajorVersion = 3;
     w.TextEncoding = 1;
     t->SetV2(w);
-    w.Readings[size_t(V2Text::Title)] = TextReading::Utf16;
+    w.readings[size_t(V2Text::Title)] = TextReading::Utf16;
     t->SetV2(w);
     // Plain ASCII and texts read as their Unicode frames declare need no
     // reading: the rows are those of older versions.
-    EXPECT_EQ(tagcache::RenderV1Cache(list),
+    EXPECT_EQ(tagcache::renderV1Cache(list),
               QByteArray("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",A,T,,,,17,0,2\r\n"));
-    EXPECT_EQ(tagcache::RenderV2Cache(list),
+    EXPECT_EQ(tagcache::renderV2Cache(list),
               utf16le(QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",,x,,,,,0,,,,,,ID3v2.3,1\r\n")));
     // Other readings come after every field older versions read: they pass
     // them over.
     r.Artist = QByteArrayView("Mot\xF6rhead");
     t->SetV1(r);
     w.Artist = QStringLiteral("Björk");
-    w.Readings[size_t(V2Text::Artist)] = TextReading::Latin1;
+    w.readings[size_t(V2Text::Artist)] = TextReading::Latin1;
     t->SetV2(w);
-    EXPECT_EQ(tagcache::RenderV1Cache(list),
+    EXPECT_EQ(tagcache::renderV1Cache(list),
               QByteArray("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",Mot\xF6rhead,T,,,,17,0,2,LAAAA\r\n"));
-    EXPECT_EQ(tagcache::RenderV2Cache(list),
+    EXPECT_EQ(tagcache::renderV2Cache(list),
               utf16le(QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",Björk,x,,,,,0,,,,,,ID3v2.3,1,LW---------\r\n")));
 }
 
@@ -138,23 +138,23 @@ TEST_F(TagCache, HowEachTextWasReadComesBackWithoutBeingDecidedAgain)
     t->SetV1(r);
     TID3v2Record w = v2(QStringLiteral("Björk"), QStringLiteral("夏の歌"));
     w.TextEncoding = 0;
-    w.Readings[size_t(V2Text::Title)] = TextReading::Latin1;
-    w.Readings[size_t(V2Text::Artist)] = TextReading::Utf8;
-    w.Readings[size_t(V2Text::Album)] = TextReading::TagCodePage;
-    w.Readings[size_t(V2Text::Comment)] = TextReading::Utf16;
-    w.Readings[size_t(V2Text::Composer)] = TextReading::Utf8Declared;
+    w.readings[size_t(V2Text::Title)] = TextReading::Latin1;
+    w.readings[size_t(V2Text::Artist)] = TextReading::Utf8;
+    w.readings[size_t(V2Text::Album)] = TextReading::TagCodePage;
+    w.readings[size_t(V2Text::Comment)] = TextReading::Utf16;
+    w.readings[size_t(V2Text::Composer)] = TextReading::Utf8Declared;
     t->SetV2(w);
     ASSERT_EQ(t->V1.Title.reading(), TextReading::Latin1);
     ASSERT_EQ(t->V1.Artist.reading(), TextReading::TagCodePage);
     ASSERT_EQ(t->V1.Album.reading(), TextReading::Utf8);
     TID3List in;
-    tagcache::LoadV1Cache(in, tagcache::RenderV1Cache(out));
-    tagcache::LoadV2Cache(in, tagcache::RenderV2Cache(out), {});
+    tagcache::loadV1Cache(in, tagcache::renderV1Cache(out));
+    tagcache::loadV2Cache(in, tagcache::renderV2Cache(out), {});
     ASSERT_EQ(in.Count(), 1);
-    EXPECT_EQ(in.At(0)->V1, t->V1);
-    EXPECT_EQ(in.At(0)->V1.Comment.reading(), TextReading::Latin1);
-    EXPECT_EQ(in.At(0)->V1.Title.text(), u"Motörhead");
-    EXPECT_EQ(in.At(0)->V2, t->V2);
+    EXPECT_EQ(in.at(0)->V1, t->V1);
+    EXPECT_EQ(in.at(0)->V1.Comment.reading(), TextReading::Latin1);
+    EXPECT_EQ(in.at(0)->V1.Title.text(), u"Motörhead");
+    EXPECT_EQ(in.at(0)->V2, t->V2);
 }
 
 TEST_F(TagCache, RowsOfOlderVersionsAreReadByEvidence)
@@ -177,27 +177,27 @@ TEST_F(TagCache, RowsOfOlderVersionsAreReadByEvidence)
         .arg(bjork, decodeWith("CP932", QStringView(u"ラブソング").toUtf8()),
              decodeWith("CP932", QStringView(u"夏の歌").toUtf8())));
     TID3List list;
-    tagcache::LoadV1Cache(list, v1);
-    tagcache::LoadV2Cache(list, v2, {});
-    const TID3ListItem *a = list.Find(QStringLiteral("/m/a.mp3"));
+    tagcache::loadV1Cache(list, v1);
+    tagcache::loadV2Cache(list, v2, {});
+    const TID3ListItem *a = list.find(QStringLiteral("/m/a.mp3"));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->V1.Artist.text(), u"Motörhead");
     EXPECT_EQ(a->V1.Title.text(), u"Déjà Vu");
     EXPECT_EQ(a->V1.Album.text(), u"夏の歌");
     EXPECT_EQ(a->V1.Album.reading(), TextReading::TagCodePage);
-    const TID3ListItem *b = list.Find(QStringLiteral("/m/b.mp3"));
+    const TID3ListItem *b = list.find(QStringLiteral("/m/b.mp3"));
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->V2.Artist, u"Björk");
     EXPECT_EQ(b->V2.reading(V2Text::Artist), TextReading::Latin1);
     EXPECT_EQ(b->V2.Title, u"ラブソング");
     EXPECT_EQ(b->V2.reading(V2Text::Title), TextReading::Utf8);
     EXPECT_EQ(b->V2.reading(V2Text::Album), TextReading::Ascii);
-    const TID3ListItem *c = list.Find(QStringLiteral("/m/c.mp3"));
+    const TID3ListItem *c = list.find(QStringLiteral("/m/c.mp3"));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->V2.reading(V2Text::Artist), TextReading::Utf16); // a Unicode tag: read as declared
     // "Caf・", "螟上・豁・": bytes the tag code page could not read.
     for (const QString &lost : {QStringLiteral("/m/lost.mp3"), QStringLiteral("/m/lost2.mp3")}) {
-        EXPECT_EQ(list.Find(lost), nullptr);
+        EXPECT_EQ(list.find(lost), nullptr);
         EXPECT_TRUE(logMessages().join(u'\n').contains(lost));
     }
 }
@@ -213,17 +213,17 @@ TEST_F(TagCache, FilesOfTheOldWriterStillLoad)
         "/m/b.mp3,\"1999/01/01 00:00:00\",BB,TT,AA,C,2000,Pop,12,e,cr,oa,u,co,ID3v2.3,0\r\n"
         "/m/only2.mp3,\"2012/03/04 05:06:08\",X,Y,Z,,,,,,,,,,ID3v2.4,1\r\n"));
     TID3List list;
-    tagcache::LoadV1Cache(list, v1);
-    tagcache::LoadV2Cache(list, v2, {});
+    tagcache::loadV1Cache(list, v1);
+    tagcache::loadV2Cache(list, v2, {});
     ASSERT_EQ(list.Count(), 3);
-    const TID3ListItem *a = list.At(0);
+    const TID3ListItem *a = list.at(0);
     EXPECT_EQ(a->FileName, QStringLiteral("/m/日本.mp3"));
     EXPECT_EQ(a->V1.Artist.text(), QStringLiteral("アーティスト"));
     EXPECT_EQ(a->V1.Title.text(), QStringLiteral("Song, One"));
     EXPECT_EQ(a->V1.Genre, 5);
     EXPECT_EQ(a->V1.Track, 3);
     EXPECT_FALSE(a->HasV2);
-    const TID3ListItem *b = list.At(1);
+    const TID3ListItem *b = list.at(1);
     EXPECT_EQ(b->V1.Comment.text(), QStringLiteral("say \"x\""));
     // Present in both: the date of the ID3v1 row holds.
     EXPECT_EQ(b->FileDate, int32_t((31u << 25) | (1u << 21) | (1u << 16)));
@@ -231,7 +231,7 @@ TEST_F(TagCache, FilesOfTheOldWriterStillLoad)
     EXPECT_EQ(b->V2.Title, QStringLiteral("TT"));
     EXPECT_EQ(b->V2.TrackNumber, 12);
     EXPECT_EQ(b->V2.MajorVersion, 3);
-    const TID3ListItem *c = list.At(2);
+    const TID3ListItem *c = list.at(2);
     EXPECT_FALSE(c->HasV1);
     EXPECT_EQ(c->V2.MajorVersion, 4);
     EXPECT_EQ(c->V2.TextEncoding, 1);
@@ -284,7 +284,7 @@ TEST_F(TagCache, BothCachesAtOnceReadAsOneAfterTheOther)
         EXPECT_TRUE(onCaller);
         ASSERT_EQ(both.Count(), one.Count());
         for (qsizetype i = 0; i < one.Count(); ++i) {
-            const TID3ListItem *x = one.At(i), *y = both.At(i);
+            const TID3ListItem *x = one.at(i), *y = both.at(i);
             EXPECT_EQ(y->FileName, x->FileName) << i;
             EXPECT_EQ(y->FileDate, x->FileDate) << i;
             EXPECT_EQ(y->HasV1, x->HasV1) << i;
@@ -298,11 +298,11 @@ TEST_F(TagCache, BothCachesAtOnceReadAsOneAfterTheOther)
     TID3List both;
     tagcache::readCaches(both, v1File, v2File, {}, {});
     ASSERT_GE(both.Count(), 5);
-    EXPECT_EQ(both.At(0)->V2.Artist, u"AA");
-    EXPECT_EQ(both.Find(QStringLiteral("/m/b.mp3"))->V2.Artist, u"BB");
-    EXPECT_EQ(both.Find(QStringLiteral("/m/only2.mp3"))->V2.Artist, u"X2");
-    EXPECT_EQ(both.Find(QStringLiteral("/m/lost.mp3")), nullptr);
-    EXPECT_FALSE(both.Find(QStringLiteral("/m/only1.mp3"))->HasV2);
+    EXPECT_EQ(both.at(0)->V2.Artist, u"AA");
+    EXPECT_EQ(both.find(QStringLiteral("/m/b.mp3"))->V2.Artist, u"BB");
+    EXPECT_EQ(both.find(QStringLiteral("/m/only2.mp3"))->V2.Artist, u"X2");
+    EXPECT_EQ(both.find(QStringLiteral("/m/lost.mp3")), nullptr);
+    EXPECT_FALSE(both.find(QStringLiteral("/m/only1.mp3"))->HasV2);
 }
 
 TEST_F(TagCache, OldSplitRowsAreLoggedAndTheRestLoads)
@@ -316,10 +316,10 @@ TEST_F(TagCache, OldSplitRowsAreLoggedAndTheRestLoads)
         "/m/short.mp3,x\r\n"
         "/m/c.mp3,\"2012/03/04 05:06:08\",,,,,,,,,,,,,ID3v2.3\r\n"));
     TID3List list;
-    tagcache::LoadV2Cache(list, v2, {});
+    tagcache::loadV2Cache(list, v2, {});
     ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.At(0)->V2.Title, QStringLiteral("two\r\nlines"));
-    EXPECT_EQ(list.At(1)->V2.TextEncoding, 0); // 15 fields: no encoding field
+    EXPECT_EQ(list.at(0)->V2.Title, QStringLiteral("two\r\nlines"));
+    EXPECT_EQ(list.at(1)->V2.TextEncoding, 0); // 15 fields: no encoding field
     const QStringList log = logMessages();
     const QStringList expected = {
         QStringLiteral("ID3v2キャッシュ読み込みでエラー発生"), QStringLiteral("エラー行："), QStringLiteral("エラー項目：0"),
@@ -344,10 +344,10 @@ TEST_P(VersionLine, MismatchIgnoresTheFileAndSaysWhy)
     TID3List list;
     int messages = 0;
     QStringList problems;
-    tagcache::LoadV1Cache(list, GetParam().v1 + row1, [&](const QString &p) { problems << p; });
-    tagcache::LoadV2Cache(list, utf16le(GetParam().v2 + row2), [&](const QString &m) {
+    tagcache::loadV1Cache(list, GetParam().v1 + row1, [&](const QString &p) { problems << p; });
+    tagcache::loadV2Cache(list, utf16le(GetParam().v2 + row2), [&](const QString &m) {
         ++messages;
-        EXPECT_EQ(m, tagcache::V2VersionMessage());
+        EXPECT_EQ(m, tagcache::v2VersionMessage());
     });
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(messages, 1);
@@ -384,7 +384,7 @@ TEST_F(TagCache, V1CacheOfAnotherVersionIsReportedByName)
 TEST_F(TagCache, VersionLineComparesOnlyTheFirstField)
 {
     TID3List list;
-    tagcache::LoadV1Cache(list, "vireoCacheVersion2.0.0.0,9,x\r\n/m/a.mp3,\"2012/03/04 05:06:08\",A,T,B,C,1999,1,1,1\r\n");
+    tagcache::loadV1Cache(list, "vireoCacheVersion2.0.0.0,9,x\r\n/m/a.mp3,\"2012/03/04 05:06:08\",A,T,B,C,1999,1,1,1\r\n");
     EXPECT_EQ(list.Count(), 1);
 }
 
@@ -399,11 +399,11 @@ TEST_F(TagCache, UnwritableDatesAreSkippedAndWritingGoesOn)
         t->SetV2(v2(QStringLiteral("t")));
     }
     TID3List back;
-    tagcache::LoadV1Cache(back, tagcache::RenderV1Cache(list));
-    tagcache::LoadV2Cache(back, tagcache::RenderV2Cache(list), {});
+    tagcache::loadV1Cache(back, tagcache::renderV1Cache(list));
+    tagcache::loadV2Cache(back, tagcache::renderV2Cache(list), {});
     ASSERT_EQ(back.Count(), 2);
-    EXPECT_EQ(back.At(0)->FileName, QStringLiteral("/m/0.mp3"));
-    EXPECT_EQ(back.At(1)->FileName, QStringLiteral("/m/3.mp3"));
+    EXPECT_EQ(back.at(0)->FileName, QStringLiteral("/m/0.mp3"));
+    EXPECT_EQ(back.at(1)->FileName, QStringLiteral("/m/3.mp3"));
     const QString log = logMessages().join(u'\n');
     EXPECT_EQ(log.count(QStringLiteral("ID3v1キャッシュ書き込みでエラー発生")), 2);
     EXPECT_EQ(log.count(QStringLiteral("ID3v2キャッシュ書き込みでエラー発生")), 2);
@@ -423,10 +423,10 @@ TEST_F(TagCache, PathOutsideTheTagCodePageStaysOutOfBothCaches)
     TID3ListItem *u = addTrack(list, QStringLiteral("/m/Sigur Rós.mp3"), kDate);
     u->SetV2(v2(QStringLiteral("only v2")));
     TID3List back;
-    tagcache::LoadV1Cache(back, tagcache::RenderV1Cache(list));
-    tagcache::LoadV2Cache(back, tagcache::RenderV2Cache(list), {});
+    tagcache::loadV1Cache(back, tagcache::renderV1Cache(list));
+    tagcache::loadV2Cache(back, tagcache::renderV2Cache(list), {});
     ASSERT_EQ(back.Count(), 1);
-    EXPECT_EQ(back.At(0)->FileName, QStringLiteral("/m/Sigur Rós.mp3"));
+    EXPECT_EQ(back.at(0)->FileName, QStringLiteral("/m/Sigur Rós.mp3"));
 }
 
 TEST_F(TagCache, BadNumbersAndDatesSkipOnlyTheirRow)
@@ -438,13 +438,13 @@ TEST_F(TagCache, BadNumbersAndDatesSkipOnlyTheirRow)
         + "/m/d.mp3,\"1970/01/01 00:00:00\",A,T,B,C,1999,300,1,1\r\n"
         + "/m/e.mp3,\"1970/01/01 00:00:00\",A,T,B,C,1999\r\n";
     TID3List list;
-    tagcache::LoadV1Cache(list, v1);
+    tagcache::loadV1Cache(list, v1);
     ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.At(0)->FileName, QStringLiteral("/m/c.mp3"));
-    EXPECT_EQ(list.At(0)->V1.Track, 0); // an empty track field
-    EXPECT_EQ(list.At(1)->FileName, QStringLiteral("/m/e.mp3"));
-    EXPECT_EQ(list.At(1)->FileDate, 0); // before 1980
-    EXPECT_EQ(list.At(1)->V1.Genre, 255); // 7 fields: no genre field
+    EXPECT_EQ(list.at(0)->FileName, QStringLiteral("/m/c.mp3"));
+    EXPECT_EQ(list.at(0)->V1.Track, 0); // an empty track field
+    EXPECT_EQ(list.at(1)->FileName, QStringLiteral("/m/e.mp3"));
+    EXPECT_EQ(list.at(1)->FileDate, 0); // before 1980
+    EXPECT_EQ(list.at(1)->V1.Genre, 255); // 7 fields: no genre field
 }
 
 TEST_F(TagCache, RepeatedPathsUpdateOneTrack)
@@ -455,11 +455,11 @@ TEST_F(TagCache, RepeatedPathsUpdateOneTrack)
         + "/m/a.mp3,\"2013/03/04 05:06:08\",A,second,B,C,1999,1,1,1\r\n"
         + "/m/A.mp3,\"2013/03/04 05:06:08\",A,\"other case\",B,C,1999,1,1,1\r\n";
     TID3List list;
-    tagcache::LoadV1Cache(list, v1);
+    tagcache::loadV1Cache(list, v1);
     ASSERT_EQ(list.Count(), 3); // paths compare exactly
-    EXPECT_EQ(list.At(0)->V1.Title.text(), QStringLiteral("second"));
-    EXPECT_EQ(list.At(0)->FileDate >> 25, 2012 - 1980); // the date stays
-    EXPECT_EQ(list.At(2)->FileName, QStringLiteral("/m/A.mp3"));
+    EXPECT_EQ(list.at(0)->V1.Title.text(), QStringLiteral("second"));
+    EXPECT_EQ(list.at(0)->FileDate >> 25, 2012 - 1980); // the date stays
+    EXPECT_EQ(list.at(2)->FileName, QStringLiteral("/m/A.mp3"));
 }
 
 TEST_F(TagCache, FilesAreReplacedWholeAndMissingFilesDoNothing)
@@ -471,14 +471,14 @@ TEST_F(TagCache, FilesAreReplacedWholeAndMissingFilesDoNothing)
     EXPECT_TRUE(logMessages().isEmpty());
     TID3ListItem *t = addTrack(list, QStringLiteral("/m/a.mp3"), kDate);
     t->SetV2(v2(QStringLiteral("t")));
-    ASSERT_TRUE(tagcache::WriteV2Cache(list, home.file(QStringLiteral("vireo.2dt"))));
+    ASSERT_TRUE(tagcache::writeV2Cache(list, home.file(QStringLiteral("vireo.2dt"))));
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("vireo.2dt.tmp~"))));
     TID3List back;
     tagcache::readV2Cache(back, home.file(QStringLiteral("vireo.2dt")), {});
     EXPECT_EQ(back.Count(), 1);
     // A folder where the file should be: the write fails and says so.
     TID3List none;
-    EXPECT_FALSE(tagcache::WriteV1Cache(none, home.path()).ok());
+    EXPECT_FALSE(tagcache::writeV1Cache(none, home.path()).ok());
 }
 
 // A cache file of several megabytes: the part already read is given back
@@ -497,15 +497,15 @@ TEST_F(TagCache, LargeV2CacheFileReadsBackEveryRow)
         t->SetV2(r);
     }
     const QString file = home.file(QStringLiteral("vireo.2dt"));
-    ASSERT_TRUE(tagcache::WriteV2Cache(list, file));
+    ASSERT_TRUE(tagcache::writeV2Cache(list, file));
     ASSERT_GT(QFileInfo(file).size(), 4 << 20);
     TID3List back;
     tagcache::readV2Cache(back, file, {});
     ASSERT_EQ(back.Count(), kTracks);
     for (int i = 0; i < kTracks; ++i) {
-        const TID3ListItem *t = back.At(i);
-        ASSERT_EQ(t->FileName, list.At(i)->FileName);
-        ASSERT_EQ(t->V2, list.At(i)->V2) << i;
+        const TID3ListItem *t = back.at(i);
+        ASSERT_EQ(t->FileName, list.at(i)->FileName);
+        ASSERT_EQ(t->V2, list.at(i)->V2) << i;
     }
 }
 
@@ -525,17 +525,17 @@ TEST_F(TagCache, UnchangedCachesAreNotRewritten)
     TID3ListItem *t = addTrack(list, QStringLiteral("/m/a.mp3"), kDate);
     t->SetV2(v2(QStringLiteral("t")));
     const QString file = home.file(QStringLiteral("vireo.2dt"));
-    ASSERT_TRUE(tagcache::WriteV2Cache(list, file));
+    ASSERT_TRUE(tagcache::writeV2Cache(list, file));
     const ino_t first = inodeOf(file);
-    ASSERT_TRUE(tagcache::WriteV2Cache(list, file));
+    ASSERT_TRUE(tagcache::writeV2Cache(list, file));
     EXPECT_EQ(inodeOf(file), first); // same bytes: the file stays as it is
     t->V2.Title = QStringLiteral("u");
-    ASSERT_TRUE(tagcache::WriteV2Cache(list, file));
+    ASSERT_TRUE(tagcache::writeV2Cache(list, file));
     EXPECT_NE(inodeOf(file), first); // replaced through a new file
     TID3List back;
     tagcache::readV2Cache(back, file, {});
     ASSERT_EQ(back.Count(), 1);
-    EXPECT_EQ(back.At(0)->V2.Title, QStringLiteral("u"));
+    EXPECT_EQ(back.at(0)->V2.Title, QStringLiteral("u"));
 }
 
 } // namespace

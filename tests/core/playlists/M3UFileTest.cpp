@@ -88,18 +88,18 @@ TEST(TM3UFile, SaveDropsExtendedInformationAndReadsBack)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("リスト.m3u"));
     test::writeFile(path, "#EXTM3U\n#EXTINF:215,Artist - Title\n" + kJa.toUtf8() + "\n");
-    auto m3u = TM3UFile::Create(path);
+    auto m3u = TM3UFile::create(path);
     ASSERT_TRUE(m3u.ok()) << qPrintable(m3u.message());
-    EXPECT_EQ(m3u->Entries(), QStringList{kJa});
-    ASSERT_TRUE(m3u->Save().ok());
+    EXPECT_EQ(m3u->entries(), QStringList{kJa});
+    ASSERT_TRUE(m3u->save().ok());
     EXPECT_EQ(test::readFile(path), QByteArray("\xFF\xFE", 2) + utf16le(kJa + QStringLiteral("\r\n")));
-    ASSERT_TRUE(m3u->Load().ok());
-    EXPECT_EQ(m3u->Entries(), QStringList{kJa});
+    ASSERT_TRUE(m3u->load().ok());
+    EXPECT_EQ(m3u->entries(), QStringList{kJa});
 }
 
 TEST(TM3UFile, MissingFileFailsNamingIt)
 {
-    auto m3u = TM3UFile::Create(QStringLiteral("/nonexistent/x.m3u"));
+    auto m3u = TM3UFile::create(QStringLiteral("/nonexistent/x.m3u"));
     ASSERT_FALSE(m3u.ok());
     EXPECT_EQ(m3u.code(), ErrorCode::NotFound);
     EXPECT_TRUE(m3u.message().contains(QStringLiteral("/nonexistent/x.m3u")));
@@ -114,10 +114,10 @@ TEST(TM3UFile, FailedSaveKeepsFileAndEntries)
     test::writeFile(path, "old\r\n");
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     TM3UFile m3u(path, {QStringLiteral("new")});
-    EXPECT_FALSE(m3u.Save().ok());
+    EXPECT_FALSE(m3u.save().ok());
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(test::readFile(path), QByteArray("old\r\n"));
-    EXPECT_EQ(m3u.Entries(), QStringList{QStringLiteral("new")});
+    EXPECT_EQ(m3u.entries(), QStringList{QStringLiteral("new")});
 }
 
 TEST(TM3UFile, PlainWriterIntoMissingFolderFails)

@@ -35,7 +35,7 @@ struct EditorWorld : PlaylistWorld {
     }
     void reload()
     {
-        files.Reload(lists);
+        files.reload(lists);
         editor.openFromMain(files.files(), lists);
     }
 };
@@ -55,7 +55,7 @@ TEST(PlaylistEditor, SaveAsWritesThePlainFormAndSaveTheUnicodeForm)
     EXPECT_FALSE(w.editor.modified());
     ASSERT_TRUE(w.editor.current());
     EXPECT_EQ(w.editor.current()->FileName(), w.host.saveFile);
-    EXPECT_EQ(w.editor.current()->Entries(), (QStringList{w.a, w.b}));
+    EXPECT_EQ(w.editor.current()->entries(), (QStringList{w.a, w.b}));
     EXPECT_EQ(w.editor.list().size(), 1u);
     EXPECT_EQ(w.editor.currentListIndex(), 0);
 
@@ -90,8 +90,8 @@ TEST(PlaylistEditor, SaveAsOntoAListedPlaylistAsksAndKeepsOneObject)
     ASSERT_TRUE(w.editor.saveAs());
     EXPECT_EQ(w.host.overwriteAsked, 2);
     EXPECT_EQ(vireo::test::readFile(existing), renderM3UUnicode({w.c}));
-    EXPECT_EQ(w.editor.current(), w.files.At(0)); // the tab's own object, updated
-    EXPECT_EQ(w.files.At(0)->Entries(), QStringList{w.c});
+    EXPECT_EQ(w.editor.current(), w.files.at(0)); // the tab's own object, updated
+    EXPECT_EQ(w.files.at(0)->entries(), QStringList{w.c});
     EXPECT_EQ(w.editor.list().size(), 1u);
 }
 
@@ -165,9 +165,9 @@ TEST(PlaylistEditor, LoadingResolvesEntriesAndMarksMissingFiles)
     ASSERT_TRUE(w.editor.loadFromList(0));
     EXPECT_EQ(w.editor.rowPaths(),
               (QStringList{w.a, w.b, w.c, w.path(QStringLiteral("Music/not-there.mp3")), w.a}));
-    EXPECT_EQ(w.editor.rows()[3].Row.ImageIndex, views::kRowImageMissing);
-    EXPECT_NE(w.editor.rows()[0].Row.ImageIndex, views::kRowImageMissing);
-    EXPECT_EQ(w.editor.rows()[0].Row.Cells[2], QStringLiteral("a.mp3"));
+    EXPECT_EQ(w.editor.rows()[3].row.imageIndex, views::kRowImageMissing);
+    EXPECT_NE(w.editor.rows()[0].row.imageIndex, views::kRowImageMissing);
+    EXPECT_EQ(w.editor.rows()[0].row.cells[2], QStringLiteral("a.mp3"));
     EXPECT_EQ(w.store->findTrack(w.path(QStringLiteral("Music/not-there.mp3"))), nullptr);
     EXPECT_FALSE(w.editor.modified());
 }
@@ -253,7 +253,7 @@ TEST(PlaylistEditor, FailedSaveKeepsEntriesAndModified)
     EXPECT_FALSE(w.editor.save());
     EXPECT_EQ(w.host.errors.size(), 1);
     EXPECT_TRUE(w.editor.modified());
-    EXPECT_EQ(w.editor.current()->Entries(), QStringList{w.a});
+    EXPECT_EQ(w.editor.current()->entries(), QStringList{w.a});
     Q_UNUSED(list);
 }
 

@@ -19,7 +19,7 @@ QStringList captions(const PlaylistFiles &files)
 {
     QStringList out;
     for (const PlaylistPtr &p : files.files())
-        out << PlaylistFiles::Caption(*p);
+        out << PlaylistFiles::caption(*p);
     return out;
 }
 
@@ -43,8 +43,8 @@ TEST(PlaylistFiles, FindsM3uInAnyCaseButNotM3u8)
     w.m3u(QStringLiteral("lists/sub/deep.m3u"), "");
 
     PlaylistFiles files;
-    const ReloadOutcome outcome = files.Reload(w.path(QStringLiteral("lists/")));
-    EXPECT_TRUE(outcome.Skipped.isEmpty());
+    const ReloadOutcome outcome = files.reload(w.path(QStringLiteral("lists/")));
+    EXPECT_TRUE(outcome.skipped.isEmpty());
     QStringList found = captions(files);
     found.sort();
     EXPECT_EQ(found, (QStringList{QStringLiteral("deep.m3u"), QStringLiteral("x.M3U"), QStringLiteral("y.m3u")}));
@@ -53,16 +53,16 @@ TEST(PlaylistFiles, FindsM3uInAnyCaseButNotM3u8)
         if (p->FileName().endsWith(u"/y.m3u"))
             y = p;
     ASSERT_TRUE(y);
-    EXPECT_EQ(y->Entries().size(), 2);
+    EXPECT_EQ(y->entries().size(), 2);
 }
 
 TEST(PlaylistFiles, EmptyOrMissingFolderListsNothing)
 {
     PlaylistWorld w;
     PlaylistFiles files;
-    EXPECT_TRUE(files.Reload(QString()).Skipped.isEmpty());
+    EXPECT_TRUE(files.reload(QString()).skipped.isEmpty());
     EXPECT_EQ(files.Count(), 0);
-    files.Reload(w.path(QStringLiteral("nowhere/")));
+    files.reload(w.path(QStringLiteral("nowhere/")));
     EXPECT_EQ(files.Count(), 0);
 }
 
@@ -86,9 +86,9 @@ TEST(PlaylistFiles, UnreadablePlaylistIsSkippedAndTheRestLoad)
     remover.victim = gone;
 
     PlaylistFiles files;
-    const ReloadOutcome outcome = files.Reload(w.path(QStringLiteral("lists")), &remover);
-    ASSERT_EQ(outcome.Skipped.size(), 1);
-    EXPECT_TRUE(outcome.Skipped[0].contains(gone)) << outcome.Skipped[0].toStdString();
+    const ReloadOutcome outcome = files.reload(w.path(QStringLiteral("lists")), &remover);
+    ASSERT_EQ(outcome.skipped.size(), 1);
+    EXPECT_TRUE(outcome.skipped[0].contains(gone)) << outcome.skipped[0].toStdString();
     EXPECT_TRUE(skippedMessage(outcome).contains(gone));
     QStringList found = captions(files);
     found.sort();
@@ -105,9 +105,9 @@ TEST(PlaylistFiles, EntriesResolveAgainstThePlaylistsOwnFolder)
     const QString before = QDir::currentPath();
 
     PlaylistFiles files;
-    files.Reload(w.path(QStringLiteral("Lists/")));
+    files.reload(w.path(QStringLiteral("Lists/")));
     ASSERT_EQ(files.Count(), 1);
-    const views::TrackList tracks = files.Show(*w.store, *files.At(0));
+    const views::TrackList tracks = files.show(*w.store, *files.at(0));
     EXPECT_EQ(trackPaths(tracks), (QStringList{a, b, c, b}));
     // The same file twice is the same library track twice.
     EXPECT_EQ(tracks[1], tracks[3]);
@@ -124,8 +124,8 @@ TEST(PlaylistFiles, MissingFilesAreMarkedRowsButNeverLibraryTracks)
     w.m3u(QStringLiteral("Lists/mix.m3u"), "gone.mp3\r\na.mp3\r\ngone.mp3\r\nC:\\Music\\x.mp3\r\n");
 
     PlaylistFiles files;
-    files.Reload(w.path(QStringLiteral("Lists/")));
-    const views::TrackList tracks = files.Show(*w.store, *files.At(0));
+    files.reload(w.path(QStringLiteral("Lists/")));
+    const views::TrackList tracks = files.show(*w.store, *files.at(0));
     ASSERT_EQ(tracks.size(), 4u);
     EXPECT_EQ(w.store->TrackCount(), 1);
     EXPECT_EQ(w.store->findTrack(w.path(QStringLiteral("Lists/gone.mp3"))), nullptr);
@@ -160,16 +160,16 @@ TEST(PlaylistFiles, EditorKeepsItsPlaylistAcrossAReload)
     const QString list = w.m3u(QStringLiteral("Lists/mix.m3u"), "a.mp3\r\nb.mp3\r\n");
 
     PlaylistFiles files;
-    files.Reload(w.path(QStringLiteral("Lists/")));
+    files.reload(w.path(QStringLiteral("Lists/")));
     ScriptedHost host;
     PlaylistEditor editor(host, [&] { return w.store.get(); });
-    EXPECT_EQ(editor.openFromMain(files.files(), w.path(QStringLiteral("Lists/")), files.At(0).get()), 0);
+    EXPECT_EQ(editor.openFromMain(files.files(), w.path(QStringLiteral("Lists/")), files.at(0).get()), 0);
     ASSERT_TRUE(editor.loadFromList(0));
     const TM3UFile *held = editor.current().get();
 
-    files.Reload(w.path(QStringLiteral("Lists/")));
+    files.reload(w.path(QStringLiteral("Lists/")));
     ASSERT_EQ(files.Count(), 1);
-    EXPECT_NE(files.At(0).get(), held);
+    EXPECT_NE(files.at(0).get(), held);
     EXPECT_EQ(editor.current()->FileName(), list);
     EXPECT_EQ(editor.list().size(), 1u);
     EXPECT_EQ(editor.moveDown(0), 1);

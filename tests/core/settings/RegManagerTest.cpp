@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsFixture, ColourTextThatIsNoColourFallsBackToTheDefaultWithALogLine)
 {
     writeIni("[MusicList]\nColor=bluish\nLVM_ListColor1=#ff0000\nFONT_FontColor=reddish\n");
-    EXPECT_EQ(store->Filer(u"ListView_MAIN_Color").ReadColor(), colors::Window);
-    EXPECT_EQ(store->Filer(u"LVM_ListColor1").ReadColor(), 0x00FFE8E8u);
+    EXPECT_EQ(store->Filer(u"ListView_MAIN_Color").readColor(), colors::Window);
+    EXPECT_EQ(store->Filer(u"LVM_ListColor1").readColor(), 0x00FFE8E8u);
     FontValue font{QStringLiteral("Tahoma"), 8, ColorValue(0x000080), 0, 0};
     store->Filer(u"ListView_MAIN_FONT").ReadFont(font);
     EXPECT_EQ(font.color, ColorValue(0x000080));
@@ -105,9 +105,9 @@ TEST_F(SettingsFixture, ColoursAreWrittenByNameWhereTheyHaveOne)
         {0x8000000F, "clBtnFace"}, {0x80000008, "$80000008"}, {0x1FFFFFFF, "clNone"}, {0x00123456, "$00123456"},
     };
     for (const auto &[value, text] : cases) {
-        ASSERT_TRUE(store->Filer(u"LVM_ListColor2").WriteColor(value).ok());
+        ASSERT_TRUE(store->Filer(u"LVM_ListColor2").writeColor(value).ok());
         EXPECT_EQ(readProfileString(ini(), u"MusicList", u"LVM_ListColor2", {}), QLatin1String(text));
-        EXPECT_EQ(store->Filer(u"LVM_ListColor2").ReadColor(), value);
+        EXPECT_EQ(store->Filer(u"LVM_ListColor2").readColor(), value);
     }
 }
 
@@ -157,7 +157,7 @@ TEST_F(SettingsFixture, BooleansAndIntegersAreWrittenAsDigits)
 TEST_F(SettingsFixture, StringListsShrinkAndVanish)
 {
     TRegItem item{QStringLiteral("List"), QStringLiteral("L"), QStringLiteral("Names"), QString()};
-    store->RegItems.Add(item);
+    store->RegItems.add(item);
     const QStringList five = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(" c "),
                               QStringLiteral("\"d\""), QStringLiteral("e")};
     ASSERT_TRUE(store->Filer(u"List").WriteStrings(five).ok());
@@ -176,7 +176,7 @@ TEST_F(SettingsFixture, StringListsShrinkAndVanish)
 
 TEST_F(SettingsFixture, BinaryBlocksGoInLinesOf32Bytes)
 {
-    store->RegItems.Add({QStringLiteral("Blob"), QStringLiteral("B"), QStringLiteral("Data"), QString()});
+    store->RegItems.add({QStringLiteral("Blob"), QStringLiteral("B"), QStringLiteral("Data"), QString()});
     QByteArray bytes;
     for (int i = 0; i < 40; ++i)
         bytes += char(i * 7);

@@ -39,8 +39,8 @@ protected:
         r.TextEncoding = 1;
         r.Title = title;
         r.Artist = artist;
-        r.Readings[size_t(V2Text::Title)] = TextReading::Utf16;
-        r.Readings[size_t(V2Text::Artist)] = TextReading::Utf16;
+        r.readings[size_t(V2Text::Title)] = TextReading::Utf16;
+        r.readings[size_t(V2Text::Artist)] = TextReading::Utf16;
         t->SetV2(r);
     }
     // Frames of encoding 0 holding these bytes, read as the tag reader reads them.
@@ -51,9 +51,9 @@ protected:
         r.TextEncoding = 0;
         const EvidenceReading a = readByEvidence(title), b = readByEvidence(artist);
         r.Title = a.text;
-        r.Readings[size_t(V2Text::Title)] = a.reading;
+        r.readings[size_t(V2Text::Title)] = a.reading;
         r.Artist = b.text;
-        r.Readings[size_t(V2Text::Artist)] = b.reading;
+        r.readings[size_t(V2Text::Artist)] = b.reading;
         t->SetV2(r);
     }
     static void v1(TID3ListItem *t, const QByteArray &title)

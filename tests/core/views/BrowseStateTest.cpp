@@ -59,13 +59,13 @@ protected:
     {
         std::string out;
         for (const AlbumTab &t : state.tabs())
-            out += (out.empty() ? "" : "|") + t.Caption.toStdString();
+            out += (out.empty() ? "" : "|") + t.caption.toStdString();
         return out;
     }
     const TreeNode &artist(const char *key) const
     {
-        for (const TreeNode &n : trees.ArtistTree)
-            if (n.Data->Artist == QString::fromUtf8(key))
+        for (const TreeNode &n : trees.artistTree)
+            if (n.data->Artist == QString::fromUtf8(key))
                 return n;
         throw std::runtime_error("no artist node");
     }
@@ -79,15 +79,15 @@ TEST_F(Browse, WholeLibraryListsEveryTrackOnceAndOnlyOnce)
     state.selectArtistTreeNode({&artist("Abba"), nullptr});
     state.showWholeLibrary();
     auto c = state.takeChanges();
-    EXPECT_TRUE(c.Rows && c.Tabs && c.FocusTrackList);
+    EXPECT_TRUE(c.rows && c.tabs && c.focusTrackList);
     EXPECT_EQ(state.viewMode(), ViewMode::WholeLibrary);
     EXPECT_EQ(rows(), "1,2,3,4,5,6,7,8"); // missing files included
     EXPECT_EQ(state.tabs().size(), 1u);
-    EXPECT_EQ(state.tabs()[0].Caption, QString());
+    EXPECT_EQ(state.tabs()[0].caption, QString());
     EXPECT_TRUE(state.currentArtist().isEmpty());
     state.showWholeLibrary();
     c = state.takeChanges();
-    EXPECT_FALSE(c.Rows || c.Tabs); // the second press rebuilds nothing
+    EXPECT_FALSE(c.rows || c.tabs); // the second press rebuilds nothing
 }
 
 TEST_F(Browse, EmptyLibraryChangesNothing)
@@ -96,7 +96,7 @@ TEST_F(Browse, EmptyLibraryChangesNothing)
     BrowseState s(empty);
     s.showWholeLibrary();
     EXPECT_EQ(s.viewMode(), ViewMode::Loading);
-    EXPECT_FALSE(s.takeChanges().Rows);
+    EXPECT_FALSE(s.takeChanges().rows);
 }
 
 TEST_F(Browse, ArtistSelectionMakesAllTracksTabThenOneTabPerAlbum)
@@ -108,7 +108,7 @@ TEST_F(Browse, ArtistSelectionMakesAllTracksTabThenOneTabPerAlbum)
     EXPECT_EQ(state.activeTab(), 0);
     EXPECT_EQ(rows(), "1,2,3,4,5");
     auto c = state.takeChanges();
-    EXPECT_TRUE(c.Covers && c.CoversScrollToFirst);
+    EXPECT_TRUE(c.covers && c.coversScrollToFirst);
     EXPECT_EQ(state.albumList().size(), 4u);
 }
 
@@ -127,7 +127,7 @@ TEST_F(Browse, AlbumTabMatchesEitherTagIgnoringCaseButNotSpaces)
 TEST_F(Browse, AlbumNodeSelectsItsTab)
 {
     const TreeNode &abba = artist("Abba");
-    state.selectArtistTreeNode({&abba.Children[2], &abba}); // "Gold"
+    state.selectArtistTreeNode({&abba.children[2], &abba}); // "Gold"
     EXPECT_EQ(state.currentArtist(), QStringLiteral("Abba"));
     EXPECT_EQ(state.activeTab(), 3);
     EXPECT_EQ(rows(), "2");
@@ -153,7 +153,7 @@ TEST_F(Browse, AllTracksCaptionAndEmptyAlbumTabs)
 
 TEST_F(Browse, CompilationNodeListsEveryCompilationTrack)
 {
-    state.selectArtistTreeNode({&trees.ArtistTree[0], nullptr});
+    state.selectArtistTreeNode({&trees.artistTree[0], nullptr});
     EXPECT_EQ(rows(), "7");
     EXPECT_EQ(tabs(), "全曲|Hits");
 }
@@ -161,21 +161,21 @@ TEST_F(Browse, CompilationNodeListsEveryCompilationTrack)
 TEST_F(Browse, AlbumTreeSelectionUsesTheWholeLibrary)
 {
     const int pos = 1; // album tree: "", Best, Best , Gold, Hits, Jazz, x
-    ASSERT_EQ(trees.AlbumTree[size_t(pos)].Text, QStringLiteral("Best"));
-    state.selectAlbumTreeNode(trees.AlbumTree[size_t(pos)], pos);
+    ASSERT_EQ(trees.albumTree[size_t(pos)].text, QStringLiteral("Best"));
+    state.selectAlbumTreeNode(trees.albumTree[size_t(pos)], pos);
     auto c = state.takeChanges();
     EXPECT_EQ(state.viewMode(), ViewMode::Album);
     EXPECT_EQ(tabs(), "Best");
     EXPECT_EQ(rows(), "1,3,4");
     EXPECT_EQ(c.SelectCover, pos);
-    EXPECT_TRUE(c.Covers);
-    EXPECT_EQ(state.albumList().size(), trees.FullAlbumList.size());
+    EXPECT_TRUE(c.covers);
+    EXPECT_EQ(state.albumList().size(), trees.fullAlbumList.size());
 }
 
 TEST_F(Browse, AlbumTreeWithAllAlbumTabsOnlyActivatesExistingTabs)
 {
     state.setAllAlbumTabFlg(true);
-    state.selectAlbumTreeNode(trees.AlbumTree[1], 1);
+    state.selectAlbumTreeNode(trees.albumTree[1], 1);
     EXPECT_TRUE(state.tabs().empty());
     EXPECT_EQ(rows(), ""); // the rows are left as they were
 }
@@ -193,16 +193,16 @@ TEST_F(Browse, ShowV2ToggleKeepsTracks)
 TEST_F(Browse, SearchResultBecomesTheCurrentSetWithMissingMark)
 {
     SearchRequest r;
-    r.Text = QStringLiteral("queen");
+    r.text = QStringLiteral("queen");
     r.V2 = true;
-    r.Fields = SearchArtist;
+    r.fields = SearchArtist;
     state.search(r);
     EXPECT_EQ(tabs(), "検索結果");
     EXPECT_EQ(rows(), "6,8");
     EXPECT_EQ(state.table().imageIndex(1), kRowImageMissing);
     state.toggleShowV2(true);
     EXPECT_EQ(rows(), "6,8");
-    r.Text.clear();
+    r.text.clear();
     state.search(r);
     EXPECT_EQ(tabs(), "検索結果");
     EXPECT_EQ(rows(), "");
@@ -228,7 +228,7 @@ TEST_F(Browse, ForgettingATrackDropsEveryBorrowedPointer)
     state.forgetTrack(t);
     EXPECT_EQ(rows(), "1,3,4,5,6,7,8");
     EXPECT_EQ(std::count(state.currentTracks().begin(), state.currentTracks().end(), t), 0);
-    EXPECT_TRUE(state.takeChanges().Rows);
+    EXPECT_TRUE(state.takeChanges().rows);
 }
 
 } // namespace
@@ -239,23 +239,23 @@ namespace {
 
 TEST_F(Browse, SelectArtistAlbumByExactNames)
 {
-    auto sel = state.selectArtistAlbum(trees.ArtistTree, {&trees.ArtistTree[0], nullptr},
+    auto sel = state.selectArtistAlbum(trees.artistTree, {&trees.artistTree[0], nullptr},
                                        QStringLiteral("Abba"), QStringLiteral("Gold"));
     const auto c = state.takeChanges();
-    EXPECT_TRUE(c.ShowArtistPage);
+    EXPECT_TRUE(c.showArtistPage);
     EXPECT_EQ(state.viewMode(), ViewMode::Artist);
-    EXPECT_EQ(trees.ArtistTree[size_t(sel.ArtistIndex)].Text, QStringLiteral("Abba"));
-    EXPECT_EQ(sel.AlbumIndex, 2);
+    EXPECT_EQ(trees.artistTree[size_t(sel.artistIndex)].text, QStringLiteral("Abba"));
+    EXPECT_EQ(sel.albumIndex, 2);
     EXPECT_EQ(state.currentArtist(), QStringLiteral("Abba"));
-    EXPECT_EQ(state.tabs()[size_t(state.activeTab())].Caption, QStringLiteral("Gold"));
+    EXPECT_EQ(state.tabs()[size_t(state.activeTab())].caption, QStringLiteral("Gold"));
     EXPECT_EQ(rows(), "2");
     // Exact names only: another case selects nothing new.
-    sel = state.selectArtistAlbum(trees.ArtistTree, {}, QStringLiteral("abba"), {});
-    EXPECT_EQ(sel.ArtistIndex, -1);
+    sel = state.selectArtistAlbum(trees.artistTree, {}, QStringLiteral("abba"), {});
+    EXPECT_EQ(sel.artistIndex, -1);
     EXPECT_EQ(state.currentArtist(), QStringLiteral("Abba"));
     // No artist: the first node.
-    sel = state.selectArtistAlbum(trees.ArtistTree, {}, {}, QStringLiteral("Gold"));
-    EXPECT_EQ(sel.ArtistIndex, 0);
+    sel = state.selectArtistAlbum(trees.artistTree, {}, {}, QStringLiteral("Gold"));
+    EXPECT_EQ(sel.artistIndex, 0);
     EXPECT_EQ(state.currentArtist(), kCompilationNode);
 }
 
@@ -272,7 +272,7 @@ TEST_F(Browse, ShowV2ToggleWithoutTabsLeavesTheRows)
     EXPECT_EQ(rows(), "1,2,3,4,5,6,7,8");
     state.takeChanges();
     state.toggleShowV2(true);
-    EXPECT_FALSE(state.takeChanges().Rows);
+    EXPECT_FALSE(state.takeChanges().rows);
     EXPECT_EQ(state.currentTracks().size(), 8u); // the album view starts from every track
 }
 

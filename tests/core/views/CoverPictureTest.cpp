@@ -98,12 +98,12 @@ TEST_F(CoverOrder, PayloadLookupUsesTheFirstTrack)
 {
     embed(jpegBytes(5, 5), QStringLiteral("image/jpeg"));
     TreeNode node = makeAlbumNode(QStringLiteral("Best"), QStringLiteral("A"), folder(), -1, track);
-    EXPECT_TRUE(lookUpCoverFile(*node.Data));
-    EXPECT_TRUE(node.Data->CoverEmbedded);
-    EXPECT_EQ(node.Data->CoverFile, track);
-    forgetCoverLookup(*node.Data);
-    EXPECT_FALSE(node.Data->CoverEmbedded);
-    EXPECT_FALSE(node.Data->CoverLookedUp);
+    EXPECT_TRUE(lookUpCoverFile(*node.data));
+    EXPECT_TRUE(node.data->coverEmbedded);
+    EXPECT_EQ(node.data->coverFile, track);
+    forgetCoverLookup(*node.data);
+    EXPECT_FALSE(node.data->coverEmbedded);
+    EXPECT_FALSE(node.data->coverLookedUp);
 }
 
 TEST_F(CoverOrder, TrackCoverNamesTheSourceAndTheContentsFormat)
@@ -144,19 +144,19 @@ TEST(CoverFirstTrack, TreesAndFolderViewRecordTheAlbumsFirstTrack)
     lib.setPreferV2(true);
     const auto trees = BuildTrees(lib, {});
     ASSERT_TRUE(trees);
-    const TreeNode &artist = trees->ArtistTree[1];
-    ASSERT_EQ(artist.Children.size(), 2u);
-    for (const TreeNode &a : artist.Children) {
-        const bool gold = a.Data->Album == QStringLiteral("Gold");
-        EXPECT_EQ(a.Data->FirstFile, gold ? QStringLiteral("/m/x/1.mp3") : QStringLiteral("/m/y/3.mp3"));
-        EXPECT_EQ(a.Data->Folder, gold ? QStringLiteral("/m/x") : QStringLiteral("/m/y"));
+    const TreeNode &artist = trees->artistTree[1];
+    ASSERT_EQ(artist.children.size(), 2u);
+    for (const TreeNode &a : artist.children) {
+        const bool gold = a.data->Album == QStringLiteral("Gold");
+        EXPECT_EQ(a.data->firstFile, gold ? QStringLiteral("/m/x/1.mp3") : QStringLiteral("/m/y/3.mp3"));
+        EXPECT_EQ(a.data->Folder, gold ? QStringLiteral("/m/x") : QStringLiteral("/m/y"));
     }
 
     const auto folder = BuildFolderView(lib, QStringLiteral("/m/y/"), 2, {});
     ASSERT_TRUE(folder);
-    ASSERT_FALSE(folder->FolderNode.Children.empty());
-    for (const TreeNode &a : folder->FolderNode.Children[0].Children)
-        EXPECT_TRUE(a.Data->FirstFile.startsWith(QStringLiteral("/m/y/")));
+    ASSERT_FALSE(folder->folderNode.children.empty());
+    for (const TreeNode &a : folder->folderNode.children[0].children)
+        EXPECT_TRUE(a.data->firstFile.startsWith(QStringLiteral("/m/y/")));
 }
 
 } // namespace

@@ -57,15 +57,15 @@ TEST(FileInfoRows, Id3v1ViewHasSevenRows)
     std::vector<GridRow> rows = id3v1Rows(v1);
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0].Name, QStringLiteral("タイトル"));
-    EXPECT_EQ(rows[0].Value, QStringLiteral("Song"));
-    EXPECT_EQ(rows[3].Value, QString()); // track 0 shows nothing
+    EXPECT_EQ(rows[0].value, QStringLiteral("Song"));
+    EXPECT_EQ(rows[3].value, QString()); // track 0 shows nothing
     EXPECT_EQ(rows[5].Name, QStringLiteral("ジャンル"));
-    EXPECT_EQ(rows[5].Value, QString()); // genre 255 shows nothing
+    EXPECT_EQ(rows[5].value, QString()); // genre 255 shows nothing
     v1.Track = 7;
     v1.Genre = 17;
     rows = id3v1Rows(v1);
-    EXPECT_EQ(rows[3].Value, QStringLiteral("7"));
-    EXPECT_EQ(rows[5].Value, QStringLiteral("Rock"));
+    EXPECT_EQ(rows[3].value, QStringLiteral("7"));
+    EXPECT_EQ(rows[5].value, QStringLiteral("Rock"));
 }
 
 TEST(FileInfoRows, EachTextSaysHowItWasRead)
@@ -77,23 +77,23 @@ TEST(FileInfoRows, EachTextSaysHowItWasRead)
     v1.Album = QStringView(u"Björk").toUtf8();
     v1.Year = QByteArrayView("1999");
     std::vector<GridRow> rows = id3v1Rows(v1);
-    EXPECT_EQ(rows[0].Value, QStringLiteral("Déjà Vu"));
-    EXPECT_EQ(rows[0].Reading, QStringLiteral("Latin-1"));
-    EXPECT_EQ(rows[1].Value, QStringLiteral("夏の歌"));
-    EXPECT_EQ(rows[1].Reading, QStringLiteral("Shift-JIS"));
-    EXPECT_EQ(rows[2].Value, QStringLiteral("Björk"));
-    EXPECT_EQ(rows[2].Reading, QStringLiteral("UTF-8"));
-    EXPECT_EQ(rows[4].Reading, QString()); // plain ASCII says nothing
-    EXPECT_EQ(rows[3].Reading, QString()); // nor does a number
+    EXPECT_EQ(rows[0].value, QStringLiteral("Déjà Vu"));
+    EXPECT_EQ(rows[0].reading, QStringLiteral("Latin-1"));
+    EXPECT_EQ(rows[1].value, QStringLiteral("夏の歌"));
+    EXPECT_EQ(rows[1].reading, QStringLiteral("Shift-JIS"));
+    EXPECT_EQ(rows[2].value, QStringLiteral("Björk"));
+    EXPECT_EQ(rows[2].reading, QStringLiteral("UTF-8"));
+    EXPECT_EQ(rows[4].reading, QString()); // plain ASCII says nothing
+    EXPECT_EQ(rows[3].reading, QString()); // nor does a number
     TID3v2Record v2;
     v2.Title = QStringLiteral("Björk");
-    v2.Readings[size_t(V2Text::Title)] = TextReading::Latin1;
+    v2.readings[size_t(V2Text::Title)] = TextReading::Latin1;
     v2.Artist = QStringLiteral("宇多田ヒカル");
-    v2.Readings[size_t(V2Text::Artist)] = TextReading::Utf16;
+    v2.readings[size_t(V2Text::Artist)] = TextReading::Utf16;
     rows = id3v2Rows(v2);
-    EXPECT_EQ(rows[0].Reading, QStringLiteral("Latin-1"));
-    EXPECT_EQ(rows[1].Reading, QStringLiteral("UTF-16"));
-    EXPECT_EQ(rows[2].Reading, QString());
+    EXPECT_EQ(rows[0].reading, QStringLiteral("Latin-1"));
+    EXPECT_EQ(rows[1].reading, QStringLiteral("UTF-16"));
+    EXPECT_EQ(rows[2].reading, QString());
 }
 
 TEST(FileInfoRows, Id3v2ViewHasTwelveRowsInOrder)
@@ -105,12 +105,12 @@ TEST(FileInfoRows, Id3v2ViewHasTwelveRowsInOrder)
     v2.setComposer(QStringLiteral("作者"));
     const std::vector<GridRow> rows = id3v2Rows(v2);
     ASSERT_EQ(rows.size(), 12u);
-    EXPECT_EQ(rows[0].Value, QStringLiteral("題"));
-    EXPECT_EQ(rows[3].Value, QStringLiteral("12"));
+    EXPECT_EQ(rows[0].value, QStringLiteral("題"));
+    EXPECT_EQ(rows[3].value, QStringLiteral("12"));
     EXPECT_EQ(rows[10].Name, QStringLiteral("URL"));
-    EXPECT_EQ(rows[10].Value, v2.Url());
+    EXPECT_EQ(rows[10].value, v2.Url());
     EXPECT_EQ(rows[11].Name, QStringLiteral("作曲者"));
-    EXPECT_EQ(rows[11].Value, QStringLiteral("作者"));
+    EXPECT_EQ(rows[11].value, QStringLiteral("作者"));
 }
 
 TEST(ReadFileInfo, RealStreamFillsTheTwelveBoxes)
@@ -119,25 +119,25 @@ TEST(ReadFileInfo, RealStreamFillsTheTwelveBoxes)
     const QString path = dir.file(QStringLiteral("a.mp3"));
     // 417-byte frames: 3000 of them are about 78.4 s at 128 kbit/s.
     test::writeFile(path, test::silentMpegFrames(3000));
-    const FileInfoReport r = ReadFileInfo(path);
+    const FileInfoReport r = readFileInfo(path);
     ASSERT_EQ(r.status, FileInfoReport::Valid);
-    EXPECT_EQ(r.Texts[FileSizeBox], QStringLiteral("1.2 MB"));
-    EXPECT_EQ(r.Texts[MPEGTypeBox], QStringLiteral("MPEG 1 Layer III"));
-    EXPECT_EQ(r.Texts[BitRateBox], QStringLiteral("CBR 128 kbit/s"));
-    EXPECT_EQ(r.Texts[DurationBox], QStringLiteral("1分18秒"));
-    EXPECT_EQ(r.Texts[SampleRateBox], QStringLiteral("44.1 KHz"));
-    EXPECT_EQ(r.Texts[ChannelModeBox], QStringLiteral("Joint Stereo"));
-    EXPECT_EQ(r.Texts[CRCProtectionBox], QStringLiteral("No"));
-    EXPECT_FALSE(r.Texts[TotalFramesBox].isEmpty());
+    EXPECT_EQ(r.texts[FileSizeBox], QStringLiteral("1.2 MB"));
+    EXPECT_EQ(r.texts[MPEGTypeBox], QStringLiteral("MPEG 1 Layer III"));
+    EXPECT_EQ(r.texts[BitRateBox], QStringLiteral("CBR 128 kbit/s"));
+    EXPECT_EQ(r.texts[DurationBox], QStringLiteral("1分18秒"));
+    EXPECT_EQ(r.texts[SampleRateBox], QStringLiteral("44.1 KHz"));
+    EXPECT_EQ(r.texts[ChannelModeBox], QStringLiteral("Joint Stereo"));
+    EXPECT_EQ(r.texts[CRCProtectionBox], QStringLiteral("No"));
+    EXPECT_FALSE(r.texts[TotalFramesBox].isEmpty());
     EXPECT_TRUE(r.Picture.isEmpty());
 }
 
 TEST(ReadFileInfo, MissingFolderAndStreamlessFiles)
 {
     test::TempProgramFolder dir;
-    EXPECT_EQ(ReadFileInfo(dir.file(QStringLiteral("gone.mp3"))).status, FileInfoReport::Missing);
-    EXPECT_FALSE(ReadFileInfo(QString()).exists());
-    EXPECT_EQ(ReadFileInfo(dir.path()).status, FileInfoReport::Missing);
+    EXPECT_EQ(readFileInfo(dir.file(QStringLiteral("gone.mp3"))).status, FileInfoReport::Missing);
+    EXPECT_FALSE(readFileInfo(QString()).exists());
+    EXPECT_EQ(readFileInfo(dir.path()).status, FileInfoReport::Missing);
 
     // No audio in it, but a picture in its tag: the picture is still this file's.
     const QString path = dir.file(QStringLiteral("noise.mp3"));
@@ -146,17 +146,17 @@ TEST(ReadFileInfo, MissingFolderAndStreamlessFiles)
     tag.Picture().MimeType = QStringLiteral("image/jpg");
     tag.Picture().ImageData = QByteArray("\xFF\xD8\xFF", 3);
     ASSERT_TRUE(tag.SaveTag(path));
-    const FileInfoReport r = ReadFileInfo(path);
+    const FileInfoReport r = readFileInfo(path);
     EXPECT_EQ(r.status, FileInfoReport::NoStream);
     EXPECT_TRUE(r.exists());
     EXPECT_EQ(r.Picture, QByteArray("\xFF\xD8\xFF", 3));
-    EXPECT_EQ(r.PictureMime, QStringLiteral("image/jpg"));
-    EXPECT_TRUE(r.Texts[FileSizeBox].isEmpty());
+    EXPECT_EQ(r.pictureMime, QStringLiteral("image/jpg"));
+    EXPECT_TRUE(r.texts[FileSizeBox].isEmpty());
 
     // Shorter than an ID3v1 tag: the analysis cannot read it.
     const QString tiny = dir.file(QStringLiteral("tiny.mp3"));
     test::writeFile(tiny, QByteArray(100, 'x'));
-    EXPECT_EQ(ReadFileInfo(tiny).status, FileInfoReport::Unreadable);
+    EXPECT_EQ(readFileInfo(tiny).status, FileInfoReport::Unreadable);
 }
 
 } // namespace

@@ -45,13 +45,13 @@ TEST_P(FolderRules, BuildsTheFolderNode)
     const QString folder = QString::fromUtf8(fc.folder);
     const auto r = BuildFolderView(lib, folder, fc.found, {});
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->FolderNode.Text, folder);
-    EXPECT_EQ(r->FolderNode.kind(), T_Vireo_NodeData::FolderRootKind);
-    EXPECT_EQ(renderArtists(r->FolderNode.Children), fc.children);
-    EXPECT_EQ(renderNames(r->NewAlbumNodes), fc.newAlbums);
+    EXPECT_EQ(r->folderNode.text, folder);
+    EXPECT_EQ(r->folderNode.kind(), T_Vireo_NodeData::FolderRootKind);
+    EXPECT_EQ(renderArtists(r->folderNode.children), fc.children);
+    EXPECT_EQ(renderNames(r->newAlbumNodes), fc.newAlbums);
     const auto ref = referenceBuildFolderView(lib, folder, fc.found, {});
-    EXPECT_EQ(diffNodes({r->FolderNode}, {ref->FolderNode}, "folder"), "");
-    EXPECT_EQ(diffNodes(r->NewAlbumNodes, ref->NewAlbumNodes, "albums"), "");
+    EXPECT_EQ(diffNodes({r->folderNode}, {ref->folderNode}, "folder"), "");
+    EXPECT_EQ(diffNodes(r->newAlbumNodes, ref->newAlbumNodes, "albums"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Folder, FolderRules, testing::Values(
@@ -82,8 +82,8 @@ TEST(Folder, HiddenGenreMakesNoArtistButListsItsAlbum)
     lib.add(s);
     const auto r = BuildFolderView(lib, QStringLiteral("/m/a/"), 1, {QStringLiteral("Rock")});
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r->FolderNode.Children.empty());
-    EXPECT_EQ(renderNames(r->NewAlbumNodes), "X");
+    EXPECT_TRUE(r->folderNode.children.empty());
+    EXPECT_EQ(renderNames(r->newAlbumNodes), "X");
 }
 
 TEST(Folder, EmptyLibraryGivesNothing)
@@ -103,7 +103,7 @@ TEST(Folder, OpeningTwiceAddsTwoNodesAndDuplicateAlbumNodes)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     ASSERT_EQ(folderTree.size(), 2u);
-    EXPECT_EQ(renderArtists(folderTree[0].Children), renderArtists(folderTree[1].Children));
+    EXPECT_EQ(renderArtists(folderTree[0].children), renderArtists(folderTree[1].children));
     EXPECT_EQ(renderNames(albumTree), "X,X");
     // A folder that sorts first still reports where it went.
     const int third = addFolderView(folderTree, albumTree, *BuildFolderView(lib, QStringLiteral("/a/"), 0, {}));
@@ -140,8 +140,8 @@ TEST(Folder, FastBuildEqualsReferenceOnRandomLibraries)
         const QStringList hidden = round % 2 ? QStringList{QStringLiteral("Rock")} : QStringList{};
         const auto fast = BuildFolderView(lib, folder, 1, hidden);
         const auto slow = referenceBuildFolderView(lib, folder, 1, hidden);
-        ASSERT_EQ(diffNodes({fast->FolderNode}, {slow->FolderNode}, "folder"), "") << "round " << round;
-        ASSERT_EQ(diffNodes(fast->NewAlbumNodes, slow->NewAlbumNodes, "albums"), "") << "round " << round;
+        ASSERT_EQ(diffNodes({fast->folderNode}, {slow->folderNode}, "folder"), "") << "round " << round;
+        ASSERT_EQ(diffNodes(fast->newAlbumNodes, slow->newAlbumNodes, "albums"), "") << "round " << round;
     }
 }
 

@@ -18,7 +18,7 @@ QStringList topTexts(const std::vector<TreeNode> &nodes)
 {
     QStringList out;
     for (const TreeNode &n : nodes)
-        out << n.Text;
+        out << n.text;
     return out;
 }
 
@@ -49,13 +49,13 @@ TEST_F(LibraryViewsTest, TreesFollowHiddenGenresAndMissingFiles)
 {
     LibraryViews v(lib);
     ASSERT_TRUE(v.rebuildTrees());
-    EXPECT_EQ(topTexts(v.trees().ArtistTree), QStringList({kCompilations, "Abba", "Blur"}));
+    EXPECT_EQ(topTexts(v.trees().artistTree), QStringList({kCompilations, "Abba", "Blur"}));
     EXPECT_EQ(v.browse().fullAlbumList().size(), 2u);
 
     v.setHiddenGenres({QStringLiteral("rock")});
     v.setShowNoExistMP3Data(false);
     ASSERT_TRUE(v.rebuildTrees());
-    EXPECT_EQ(topTexts(v.trees().ArtistTree), QStringList({kCompilations, "Blur", "Cure"}));
+    EXPECT_EQ(topTexts(v.trees().artistTree), QStringList({kCompilations, "Blur", "Cure"}));
     EXPECT_EQ(v.browse().fullAlbumList().size(), 2u);
 }
 
@@ -64,7 +64,7 @@ TEST_F(LibraryViewsTest, EmptyLibraryKeepsTheTreesAsTheyWere)
     TestLibrary empty;
     LibraryViews v(empty);
     EXPECT_FALSE(v.rebuildTrees());
-    EXPECT_TRUE(v.trees().ArtistTree.empty());
+    EXPECT_TRUE(v.trees().artistTree.empty());
     EXPECT_EQ(v.addFolderView(QStringLiteral("/m/a/"), 2), -1);
     EXPECT_TRUE(v.folderTree().empty());
 }
@@ -73,16 +73,16 @@ TEST_F(LibraryViewsTest, FolderViewAddsNodesAndAlbums)
 {
     LibraryViews v(lib);
     v.rebuildTrees();
-    const size_t albums = v.trees().AlbumTree.size();
+    const size_t albums = v.trees().albumTree.size();
     EXPECT_EQ(v.addFolderView(QStringLiteral("/m/b/"), 1), 0);
     EXPECT_EQ(v.addFolderView(QStringLiteral("/m/a/"), 2), 0); // sorted before /m/b/
     ASSERT_EQ(v.folderTree().size(), 2u);
-    EXPECT_EQ(v.folderTree()[0].Text, QStringLiteral("/m/a/"));
-    EXPECT_EQ(v.trees().AlbumTree.size(), albums + 2);
+    EXPECT_EQ(v.folderTree()[0].text, QStringLiteral("/m/a/"));
+    EXPECT_EQ(v.trees().albumTree.size(), albums + 2);
     v.clearTrees();
     EXPECT_TRUE(v.folderTree().empty());
-    EXPECT_TRUE(v.trees().ArtistTree.empty());
-    EXPECT_TRUE(v.trees().AlbumTree.empty());
+    EXPECT_TRUE(v.trees().artistTree.empty());
+    EXPECT_TRUE(v.trees().albumTree.empty());
 }
 
 struct FilterCase {
@@ -100,7 +100,7 @@ TEST_P(ViewsSongCountFilter, KeepsArtistsWhoseCountPasses)
     v.rebuildTrees();
     const FilterCase &c = GetParam();
     EXPECT_EQ(v.filterArtists(QString::fromUtf8(c.number), c.combo), c.applied);
-    QStringList artists = topTexts(v.trees().ArtistTree);
+    QStringList artists = topTexts(v.trees().artistTree);
     artists.removeAll(kCompilations); // the compilation node has no songs of its own here
     EXPECT_EQ(artists, c.artists);
 }
@@ -117,13 +117,13 @@ TEST_F(LibraryViewsTest, NodeTextsFollowTheirToggles)
 {
     LibraryViews v(lib);
     v.rebuildTrees();
-    const TreeNode &abba = v.trees().ArtistTree[1];
+    const TreeNode &abba = v.trees().artistTree[1];
     EXPECT_EQ(v.artistNodeText(abba), QStringLiteral("Abba"));
     v.setShowTitleNums(true);
     EXPECT_EQ(v.artistNodeText(abba), QStringLiteral("Abba (2)"));
-    const auto &albums = v.trees().AlbumTree;
+    const auto &albums = v.trees().albumTree;
     const auto gold = std::find_if(albums.begin(), albums.end(),
-                                   [](const TreeNode &n) { return n.Text == QStringLiteral("Gold"); });
+                                   [](const TreeNode &n) { return n.text == QStringLiteral("Gold"); });
     ASSERT_NE(gold, albums.end());
     EXPECT_EQ(v.albumNodeText(*gold), QStringLiteral("Gold"));
     v.setShowAlbumArtist(true);

@@ -37,10 +37,10 @@ NodeDataPtr payload(int kind, const QString &artist, const QString &album, const
 TreeNode node(const QString &text, NodeDataPtr data, int image = -1, int selected = -1)
 {
     TreeNode n;
-    n.Text = text;
-    n.Data = std::move(data);
-    n.Image = image;
-    n.SelectedImage = selected;
+    n.text = text;
+    n.data = std::move(data);
+    n.image = image;
+    n.selectedImage = selected;
     return n;
 }
 
@@ -58,8 +58,8 @@ std::optional<LibraryTrees> referenceBuildTrees(const TrackSource &lib, const Tr
         return std::nullopt;
     const int P = lib.preferV2() ? 2 : 1;
     LibraryTrees trees;
-    trees.TagPreference = P;
-    trees.ArtistTree.push_back(node(kCompilationNode, payload(0, kCompilationNode, {}, {}, -1),
+    trees.tagPreference = P;
+    trees.artistTree.push_back(node(kCompilationNode, payload(0, kCompilationNode, {}, {}, -1),
                                     kCompilationImage, kCompilationImage));
     NameList done, albumTree;
     for (qsizetype i = 0; i < n; ++i) {
@@ -74,42 +74,42 @@ std::optional<LibraryTrees> referenceBuildTrees(const TrackSource &lib, const Tr
             continue;
         const QString genre = T->HasV1 ? GenreName(T->V1.Genre) : QString();
         bool hidden = false;
-        for (const QString &g : options.HiddenGenres)
+        for (const QString &g : options.hiddenGenres)
             hidden = hidden || g.compare(genre, Qt::CaseInsensitive) == 0;
         if (hidden)
             continue;
         done.add(A);
         size_t pos = 0;
         if (T->CompilationIndex == -1) {
-            trees.ArtistTree.push_back(node(A, payload(0, A, {}, extractFileDir(T->FileName), -1)));
-            pos = trees.ArtistTree.size() - 1;
+            trees.artistTree.push_back(node(A, payload(0, A, {}, extractFileDir(T->FileName), -1)));
+            pos = trees.artistTree.size() - 1;
         }
-        TreeNode &artist = trees.ArtistTree[pos];
+        TreeNode &artist = trees.artistTree[pos];
         NameList current;
         auto addAlbum = [&](const QString &name, const QString &folder, int comp) {
             TreeNode a = album(name, A, folder, comp);
             if (!albumTree.contains(name)) {
-                trees.AlbumTree.push_back(node(a.Text, a.Data, a.Image, a.SelectedImage));
+                trees.albumTree.push_back(node(a.text, a.data, a.image, a.selectedImage));
                 albumTree.add(name);
             }
             current.add(name);
-            artist.Children.push_back(std::move(a));
+            artist.children.push_back(std::move(a));
         };
         addAlbum(B, extractFileDir(T->FileName), T->CompilationIndex);
         for (qsizetype j = i + 1; j < n; ++j) {
             const TID3ListItem *U = lib.trackAt(j);
             if (U->MatchArtist(A, P) >= 0
                 || (T->CompilationIndex != -1 && U->CompilationIndex == T->CompilationIndex)) {
-                ++artist.Data->Count;
+                ++artist.data->Count;
                 const QString C = U->PreferredAlbum(P);
                 if (!current.contains(C))
                     addAlbum(C, extractFileDir(U->FileName), -1);
             }
         }
     }
-    sortArtistTree(trees.ArtistTree);
-    sortTreeNodes(trees.AlbumTree);
-    trees.FullAlbumList = albumEntriesOf(trees.AlbumTree);
+    sortArtistTree(trees.artistTree);
+    sortTreeNodes(trees.albumTree);
+    trees.fullAlbumList = albumEntriesOf(trees.albumTree);
     return trees;
 }
 
@@ -120,9 +120,9 @@ std::optional<FolderViewResult> referenceBuildFolderView(const TrackSource &lib,
     if (n == 0)
         return std::nullopt;
     FolderViewResult r;
-    r.FolderNode = node(F, payload(4, {}, {}, {}, -1));
+    r.folderNode = node(F, payload(4, {}, {}, {}, -1));
     if (K == 0) {
-        r.FolderNode.Children.push_back(node(kNoFilesNode, payload(4, {}, {}, {}, -1)));
+        r.folderNode.children.push_back(node(kNoFilesNode, payload(4, {}, {}, {}, -1)));
         return r;
     }
     const int P = lib.preferV2() ? 2 : 1;
@@ -135,7 +135,7 @@ std::optional<FolderViewResult> referenceBuildFolderView(const TrackSource &lib,
         const QString B = T->PreferredAlbum(P);
         const QString folder = extractFileDir(T->FileName);
         if (!albumTree.contains(B)) {
-            r.NewAlbumNodes.push_back(album(B, A, folder, -1));
+            r.newAlbumNodes.push_back(album(B, A, folder, -1));
             albumTree.add(B);
         }
         if (done.contains(A))
@@ -149,20 +149,20 @@ std::optional<FolderViewResult> referenceBuildFolderView(const TrackSource &lib,
         done.add(A);
         TreeNode artist = node(A, payload(0, A, {}, folder, -1));
         NameList current;
-        artist.Children.push_back(album(B, A, folder, -1));
+        artist.children.push_back(album(B, A, folder, -1));
         current.add(B);
         for (qsizetype j = i + 1; j < n; ++j) {
             const TID3ListItem *U = lib.trackAt(j);
             if (U->MatchArtist(A, P) < 0)
                 continue;
-            ++artist.Data->Count;
+            ++artist.data->Count;
             const QString C = U->PreferredAlbum(P);
             if (!current.contains(C)) {
-                artist.Children.push_back(album(C, A, extractFileDir(U->FileName), -1));
+                artist.children.push_back(album(C, A, extractFileDir(U->FileName), -1));
                 current.add(C);
             }
         }
-        r.FolderNode.Children.push_back(std::move(artist));
+        r.folderNode.children.push_back(std::move(artist));
     }
     return r;
 }

@@ -50,12 +50,12 @@ TEST_P(SearchRules, FindsTheTracks)
     add("t5", nullptr, "Word next", "Three");
     const auto &c = GetParam();
     SearchRequest r;
-    r.Text = QString::fromUtf8(c.text);
+    r.text = QString::fromUtf8(c.text);
     r.V1 = c.v1;
     r.V2 = c.v2;
-    r.Fields = c.fields;
+    r.fields = c.fields;
     std::string found;
-    for (TID3ListItem *t : SearchTracks(lib, r))
+    for (TID3ListItem *t : searchTracks(lib, r))
         found += (found.empty() ? "" : ",") + t->FileName.mid(3, 2).toStdString();
     EXPECT_EQ(found, c.expected);
 }

@@ -58,8 +58,8 @@ protected:
     }
     const TreeNode *artistNode(const LibraryTrees &trees, const QString &key)
     {
-        for (const TreeNode &n : trees.ArtistTree)
-            if (n.Data->Artist == key)
+        for (const TreeNode &n : trees.artistTree)
+            if (n.data->Artist == key)
                 return &n;
         return nullptr;
     }
@@ -75,13 +75,13 @@ TEST_F(StoreViews, TreesRowsAndSearchFromRealFiles)
     StoreTrackSource source(*store);
     const auto trees = BuildTrees(source, {});
     ASSERT_TRUE(trees);
-    EXPECT_EQ(trees->ArtistTree.size(), 4u); // コンピレーション, "", Queen, 山田
-    EXPECT_EQ(trees->ArtistTree[0].Text, kCompilationNode);
+    EXPECT_EQ(trees->artistTree.size(), 4u); // コンピレーション, "", Queen, 山田
+    EXPECT_EQ(trees->artistTree[0].text, kCompilationNode);
     const TreeNode *yamada = artistNode(*trees, QStringLiteral("山田"));
     ASSERT_NE(yamada, nullptr);
-    EXPECT_EQ(yamada->Data->Count, 2);
-    EXPECT_EQ(yamada->Children.size(), 2u);
-    EXPECT_EQ(yamada->Data->Folder, music.chopped(1));
+    EXPECT_EQ(yamada->data->Count, 2);
+    EXPECT_EQ(yamada->children.size(), 2u);
+    EXPECT_EQ(yamada->data->Folder, music.chopped(1));
     ASSERT_NE(artistNode(*trees, QStringLiteral("Queen")), nullptr);
 
     BrowseState state(source);
@@ -95,9 +95,9 @@ TEST_F(StoreViews, TreesRowsAndSearchFromRealFiles)
     EXPECT_EQ(state.table().imageIndex(0), kRowImageV2);
 
     SearchRequest r;
-    r.Text = QStringLiteral("queen");
+    r.text = QStringLiteral("queen");
     r.V1 = true;
-    r.Fields = SearchArtist;
+    r.fields = SearchArtist;
     state.search(r);
     ASSERT_EQ(state.table().rowCount(), 1);
     EXPECT_EQ(state.table().cellText(0, 5), QStringLiteral("three"));
@@ -133,7 +133,7 @@ TEST_P(CoverFiles, FindsTheAlbumFileFirst)
     const QString expected = QString::fromUtf8(GetParam().expected);
     EXPECT_EQ(found, !expected.isEmpty());
     EXPECT_EQ(data.CoverFound, found);
-    EXPECT_EQ(data.CoverFile, expected.isEmpty() ? QString() : dir.file(expected));
+    EXPECT_EQ(data.coverFile, expected.isEmpty() ? QString() : dir.file(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cover, CoverFiles, testing::Values(

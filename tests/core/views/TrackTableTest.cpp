@@ -143,8 +143,8 @@ TEST(TableColumns, TwelveColumnsWithTags)
     EXPECT_EQ(columnPositionOfTag(1), 3);
     EXPECT_EQ(columnPositionOfTag(10), 11);
     EXPECT_EQ(columnPositionOfTag(0), -1);
-    EXPECT_EQ(trackColumns()[4].Caption, QStringLiteral("Track"));
-    EXPECT_TRUE(trackColumns()[4].RightAligned);
+    EXPECT_EQ(trackColumns()[4].caption, QStringLiteral("Track"));
+    EXPECT_TRUE(trackColumns()[4].rightAligned);
 }
 
 } // namespace

@@ -70,8 +70,8 @@ TEST_P(TreeRules, BuildsTheExpectedTrees)
     lib.setCacheOnly(tc.cacheOnly);
     const auto trees = BuildTrees(lib, tc.options);
     ASSERT_TRUE(trees);
-    EXPECT_EQ(renderArtists(trees->ArtistTree), tc.artists);
-    EXPECT_EQ(renderNames(trees->AlbumTree), tc.albums);
+    EXPECT_EQ(renderArtists(trees->artistTree), tc.artists);
+    EXPECT_EQ(renderNames(trees->albumTree), tc.albums);
     const auto reference = referenceBuildTrees(lib, tc.options);
     EXPECT_EQ(diffTrees(*trees, *reference), "");
 }
@@ -79,7 +79,7 @@ TEST_P(TreeRules, BuildsTheExpectedTrees)
 TreeBuildOptions hiding(const char *genre)
 {
     TreeBuildOptions o;
-    o.HiddenGenres = {QString::fromUtf8(genre)};
+    o.hiddenGenres = {QString::fromUtf8(genre)};
     return o;
 }
 
@@ -139,15 +139,15 @@ TEST(Trees, AlbumNodesShareOnePayloadWithTheAlbumTree)
     lib.setPreferV2(true);
     const auto trees = BuildTrees(lib, {});
     ASSERT_TRUE(trees);
-    ASSERT_EQ(trees->AlbumTree.size(), 1u);
-    const NodeDataPtr &p = trees->ArtistTree[1].Children[0].Data;
-    EXPECT_EQ(p, trees->AlbumTree[0].Data);
+    ASSERT_EQ(trees->albumTree.size(), 1u);
+    const NodeDataPtr &p = trees->artistTree[1].children[0].data;
+    EXPECT_EQ(p, trees->albumTree[0].data);
     EXPECT_EQ(p->Folder, QStringLiteral("/m/x"));
     EXPECT_EQ(p->Artist, QStringLiteral("A"));
-    EXPECT_FALSE(p->CoverLookedUp); // no cover is decoded while a tree is built
+    EXPECT_FALSE(p->coverLookedUp); // no cover is decoded while a tree is built
     // The payload outlives the tree that made it while someone holds it.
     std::weak_ptr<T_Vireo_NodeData> weak = p;
-    AlbumList held = trees->FullAlbumList;
+    AlbumList held = trees->fullAlbumList;
     const_cast<std::optional<LibraryTrees> &>(trees).reset();
     EXPECT_FALSE(weak.expired());
     held.clear();
@@ -161,13 +161,13 @@ TEST(Trees, CompilationPayloadsUseTheGroupKey)
     lib.setPreferV2(true);
     const auto trees = BuildTrees(lib, {});
     ASSERT_TRUE(trees);
-    const TreeNode &node = trees->ArtistTree[0];
-    EXPECT_EQ(node.Image, kCompilationImage);
-    EXPECT_EQ(node.Data->Artist, kComp);
-    ASSERT_EQ(node.Children.size(), 1u);
-    EXPECT_EQ(node.Children[0].Data->Artist, kCompilationKeyPrefix + u'2');
-    EXPECT_EQ(node.Children[0].Data->CompilationIndex, 2);
-    EXPECT_EQ(albumTreeText(trees->AlbumTree[0], true), QStringLiteral("Hits / コンピレーション:2"));
+    const TreeNode &node = trees->artistTree[0];
+    EXPECT_EQ(node.image, kCompilationImage);
+    EXPECT_EQ(node.data->Artist, kComp);
+    ASSERT_EQ(node.children.size(), 1u);
+    EXPECT_EQ(node.children[0].data->Artist, kCompilationKeyPrefix + u'2');
+    EXPECT_EQ(node.children[0].data->CompilationIndex, 2);
+    EXPECT_EQ(albumTreeText(trees->albumTree[0], true), QStringLiteral("Hits / コンピレーション:2"));
 }
 
 TEST(Trees, SortsByLocaleCaseSensitiveAndKeepsCompilationFirst)
@@ -182,27 +182,27 @@ TEST(Trees, SortsByLocaleCaseSensitiveAndKeepsCompilationFirst)
     QLocale::setDefault(before);
     ASSERT_TRUE(trees);
     std::vector<std::string> order;
-    for (const TreeNode &n : trees->ArtistTree)
-        order.push_back(n.Text.toStdString());
+    for (const TreeNode &n : trees->artistTree)
+        order.push_back(n.text.toStdString());
     EXPECT_EQ(order, (std::vector<std::string>{kComp.toStdString(), "apple", "Banana", "Zed", "アーティスト"}));
 }
 
 TEST(Trees, NodeTexts)
 {
     TreeNode artist;
-    artist.Text = QStringLiteral("A");
-    artist.Data = std::make_shared<T_Vireo_NodeData>();
-    artist.Data->Artist = QStringLiteral("A");
-    artist.Data->Count = 12;
+    artist.text = QStringLiteral("A");
+    artist.data = std::make_shared<T_Vireo_NodeData>();
+    artist.data->Artist = QStringLiteral("A");
+    artist.data->Count = 12;
     EXPECT_EQ(artistTreeText(artist, true), QStringLiteral("A (12)"));
     EXPECT_EQ(artistTreeText(artist, false), QStringLiteral("A"));
     EXPECT_EQ(albumTreeText(artist, true), QStringLiteral("A")); // not an album node
     TreeNode album = artist;
-    album.Data = std::make_shared<T_Vireo_NodeData>();
-    album.Data->Kind = T_Vireo_NodeData::AlbumKind;
-    album.Data->Album = QStringLiteral("Gold");
-    album.Data->Artist = QStringLiteral("A");
-    album.Text = QStringLiteral("Gold");
+    album.data = std::make_shared<T_Vireo_NodeData>();
+    album.data->Kind = T_Vireo_NodeData::AlbumKind;
+    album.data->Album = QStringLiteral("Gold");
+    album.data->Artist = QStringLiteral("A");
+    album.text = QStringLiteral("Gold");
     EXPECT_EQ(artistTreeText(album, true), QStringLiteral("Gold"));
     EXPECT_EQ(albumTreeText(album, true), QStringLiteral("Gold / A"));
     EXPECT_EQ(albumTreeText(album, false), QStringLiteral("Gold"));
@@ -270,9 +270,9 @@ void fillRandom(RandomLibrary &r, std::mt19937 &rng, int size)
     r.lib.setCacheOnly(pct(rng) < 20);
     r.options.ShowNoExistMP3Data = pct(rng) < 70;
     if (pct(rng) < 50)
-        r.options.HiddenGenres = {QStringLiteral("rock")};
+        r.options.hiddenGenres = {QStringLiteral("rock")};
     if (pct(rng) < 10)
-        r.options.HiddenGenres.append(QString()); // hides tracks without a genre
+        r.options.hiddenGenres.append(QString()); // hides tracks without a genre
 }
 
 TEST(Trees, FastBuildEqualsReferenceOnRandomLibraries)
@@ -314,10 +314,10 @@ TEST_P(SongCountFilter, KeepsTheNodesThatPass)
     if (!n)
         return;
     auto trees = BuildTrees(lib, {});
-    filterArtistTreeBySongCount(trees->ArtistTree, *n, songCountTestFromIndex(fc.combo));
+    filterArtistTreeBySongCount(trees->artistTree, *n, songCountTestFromIndex(fc.combo));
     std::string kept;
-    for (const TreeNode &node : trees->ArtistTree)
-        kept += (kept.empty() ? "" : ",") + node.Text.toStdString();
+    for (const TreeNode &node : trees->artistTree)
+        kept += (kept.empty() ? "" : ",") + node.text.toStdString();
     EXPECT_EQ(kept, *fc.kept);
 }
 
@@ -341,16 +341,16 @@ TEST(Trees, FindArtistAlbumByExactNames)
     lib.add(v2("/m/2.mp3", "Abba", "More"));
     lib.add(v2("/m/3.mp3", "Queen", "Jazz"));
     const auto trees = BuildTrees(lib, {});
-    const auto &t = trees->ArtistTree;
+    const auto &t = trees->artistTree;
     struct { const char *artist, *album; int a, b; } cases[] = {
         {"", "", 0, -1}, {"", "Gold", 0, -1}, {"Abba", "", 1, -1}, {"Abba", "More", 1, 1},
         {"abba", "More", -1, -1}, {"Abba", "more", 1, -1}, {"Queen", "Jazz", 2, 0}, {"Nobody", "Jazz", -1, -1}};
     for (const auto &k : cases) {
         const auto sel = findArtistAlbum(t, QString::fromUtf8(k.artist), QString::fromUtf8(k.album));
-        EXPECT_EQ(sel.ArtistIndex, k.a) << k.artist << "/" << k.album;
-        EXPECT_EQ(sel.AlbumIndex, k.b) << k.artist << "/" << k.album;
+        EXPECT_EQ(sel.artistIndex, k.a) << k.artist << "/" << k.album;
+        EXPECT_EQ(sel.albumIndex, k.b) << k.artist << "/" << k.album;
     }
-    EXPECT_EQ(findArtistAlbum({}, QStringLiteral("Abba"), {}).ArtistIndex, -1);
+    EXPECT_EQ(findArtistAlbum({}, QStringLiteral("Abba"), {}).artistIndex, -1);
 }
 
 } // namespace

@@ -10,7 +10,7 @@ std::string renderNames(const std::vector<TreeNode> &nodes)
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (i)
             out += QStringLiteral(",");
-        out += nodes[i].Text;
+        out += nodes[i].text;
     }
     return out.toStdString();
 }
@@ -21,8 +21,8 @@ std::string renderArtists(const std::vector<TreeNode> &nodes)
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (i)
             out += " | ";
-        out += nodes[i].Text.toStdString() + "#" + std::to_string(nodes[i].Data ? nodes[i].Data->Count : -1)
-            + "{" + renderNames(nodes[i].Children) + "}";
+        out += nodes[i].text.toStdString() + "#" + std::to_string(nodes[i].data ? nodes[i].data->Count : -1)
+            + "{" + renderNames(nodes[i].children) + "}";
     }
     return out;
 }
@@ -45,8 +45,8 @@ void collect(const std::vector<TreeNode> &nodes, const std::string &path,
 {
     for (size_t i = 0; i < nodes.size(); ++i) {
         const std::string p = path + "/" + std::to_string(i);
-        out.emplace(nodes[i].Data.get(), p);
-        collect(nodes[i].Children, p, out);
+        out.emplace(nodes[i].data.get(), p);
+        collect(nodes[i].children, p, out);
     }
 }
 } // namespace
@@ -57,16 +57,16 @@ std::string diffNodes(const std::vector<TreeNode> &a, const std::vector<TreeNode
         return where + ": " + std::to_string(a.size()) + " nodes vs " + std::to_string(b.size())
             + " [" + renderNames(a) + "] vs [" + renderNames(b) + "]";
     for (size_t i = 0; i < a.size(); ++i) {
-        const std::string here = where + "/" + std::to_string(i) + "(" + a[i].Text.toStdString() + ")";
-        if (a[i].Text != b[i].Text)
-            return here + ": text vs '" + b[i].Text.toStdString() + "'";
-        if (a[i].Image != b[i].Image || a[i].SelectedImage != b[i].SelectedImage)
+        const std::string here = where + "/" + std::to_string(i) + "(" + a[i].text.toStdString() + ")";
+        if (a[i].text != b[i].text)
+            return here + ": text vs '" + b[i].text.toStdString() + "'";
+        if (a[i].image != b[i].image || a[i].selectedImage != b[i].selectedImage)
             return here + ": images";
-        if (!a[i].Data || !b[i].Data)
+        if (!a[i].data || !b[i].data)
             return here + ": missing payload";
-        if (std::string d = payloadDiff(*a[i].Data, *b[i].Data); !d.empty())
+        if (std::string d = payloadDiff(*a[i].data, *b[i].data); !d.empty())
             return here + ": " + d;
-        if (std::string d = diffNodes(a[i].Children, b[i].Children, here); !d.empty())
+        if (std::string d = diffNodes(a[i].children, b[i].children, here); !d.empty())
             return d;
     }
     return {};
@@ -74,28 +74,28 @@ std::string diffNodes(const std::vector<TreeNode> &a, const std::vector<TreeNode
 
 std::string diffTrees(const LibraryTrees &a, const LibraryTrees &b)
 {
-    if (a.TagPreference != b.TagPreference)
+    if (a.tagPreference != b.tagPreference)
         return "tag preference";
-    if (std::string d = diffNodes(a.ArtistTree, b.ArtistTree, "artist"); !d.empty())
+    if (std::string d = diffNodes(a.artistTree, b.artistTree, "artist"); !d.empty())
         return d;
-    if (std::string d = diffNodes(a.AlbumTree, b.AlbumTree, "album"); !d.empty())
+    if (std::string d = diffNodes(a.albumTree, b.albumTree, "album"); !d.empty())
         return d;
     // Each album-tree node shares its payload with the same artist-tree node in both builds.
     std::map<const T_Vireo_NodeData *, std::string> pa, pb;
-    collect(a.ArtistTree, "", pa);
-    collect(b.ArtistTree, "", pb);
-    for (size_t i = 0; i < a.AlbumTree.size(); ++i) {
-        const auto ia = pa.find(a.AlbumTree[i].Data.get());
-        const auto ib = pb.find(b.AlbumTree[i].Data.get());
+    collect(a.artistTree, "", pa);
+    collect(b.artistTree, "", pb);
+    for (size_t i = 0; i < a.albumTree.size(); ++i) {
+        const auto ia = pa.find(a.albumTree[i].data.get());
+        const auto ib = pb.find(b.albumTree[i].data.get());
         const std::string sa = ia == pa.end() ? "none" : ia->second;
         const std::string sb = ib == pb.end() ? "none" : ib->second;
         if (sa != sb || sa == "none")
             return "album node " + std::to_string(i) + " shares " + sa + " vs " + sb;
     }
-    if (a.FullAlbumList.size() != b.FullAlbumList.size())
+    if (a.fullAlbumList.size() != b.fullAlbumList.size())
         return "full album list size";
-    for (size_t i = 0; i < a.FullAlbumList.size(); ++i)
-        if (a.FullAlbumList[i].Data != a.AlbumTree[i].Data || a.FullAlbumList[i].Name != a.AlbumTree[i].Text)
+    for (size_t i = 0; i < a.fullAlbumList.size(); ++i)
+        if (a.fullAlbumList[i].data != a.albumTree[i].data || a.fullAlbumList[i].Name != a.albumTree[i].text)
             return "full album list is not the album tree at " + std::to_string(i);
     return {};
 }

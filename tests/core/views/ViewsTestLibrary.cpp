@@ -55,31 +55,31 @@ TID3ListItem *TestLibrary::add(const QString &path, const QString &artist, const
 TrackRow testRow(const TID3ListItem *t, bool markMissing, bool showV2)
 {
     TrackRow row;
-    row.Cells[10] = QStringLiteral("-");
+    row.cells[10] = QStringLiteral("-");
     if (!t->Exists) {
         if (markMissing)
-            row.ImageIndex = kRowImageMissing;
+            row.imageIndex = kRowImageMissing;
         return row;
     }
-    row.Cells[1] = extractFileDir(t->FileName);
-    row.Cells[2] = extractFileName(t->FileName);
+    row.cells[1] = extractFileDir(t->FileName);
+    row.cells[2] = extractFileName(t->FileName);
     if (showV2 && t->HasV2) {
-        row.ImageIndex = kRowImageV2;
+        row.imageIndex = kRowImageV2;
         if (t->V2.TrackNumber)
-            row.Cells[3] = QString::number(t->V2.TrackNumber);
-        row.Cells[4] = t->V2.Title;
-        row.Cells[5] = t->V2.Artist;
-        row.Cells[6] = t->V2.Album;
-        row.Cells[10] = t->TagVersionLabel();
+            row.cells[3] = QString::number(t->V2.TrackNumber);
+        row.cells[4] = t->V2.Title;
+        row.cells[5] = t->V2.Artist;
+        row.cells[6] = t->V2.Album;
+        row.cells[10] = t->TagVersionLabel();
     } else if (t->HasV1) {
-        row.ImageIndex = kRowImageV1;
+        row.imageIndex = kRowImageV1;
         if (t->V1.Track)
-            row.Cells[3] = QString::number(t->V1.Track);
-        row.Cells[4] = t->V1.Title.text();
-        row.Cells[5] = t->V1.Artist.text();
-        row.Cells[6] = t->V1.Album.text();
-        row.Cells[8] = GenreName(t->V1.Genre);
-        row.Cells[10] = t->TagVersionLabel();
+            row.cells[3] = QString::number(t->V1.Track);
+        row.cells[4] = t->V1.Title.text();
+        row.cells[5] = t->V1.Artist.text();
+        row.cells[6] = t->V1.Album.text();
+        row.cells[8] = GenreName(t->V1.Genre);
+        row.cells[10] = t->TagVersionLabel();
     }
     return row;
 }
