@@ -19,7 +19,7 @@ TrackDragSource::TrackDragSource(QAbstractItemView *view, PathsOfSelection paths
     m_runner = [this](QMimeData *data) {
         auto *drag = new QDrag(m_view);
         drag->setMimeData(data);
-        ApplyDragCursors(*drag);
+        applyDragCursors(*drag);
         return drag->exec(Qt::CopyAction, Qt::CopyAction);
     };
 }

@@ -53,7 +53,7 @@ QPixmap draw(DragCursor cursor)
 
 } // namespace
 
-QPixmap DragCursorPixmap(DragCursor cursor)
+QPixmap dragCursorPixmap(DragCursor cursor)
 {
     static const std::array<QPixmap, 7> cursors = [] {
         std::array<QPixmap, 7> all;
@@ -64,11 +64,11 @@ QPixmap DragCursorPixmap(DragCursor cursor)
     return cursors[size_t(cursor)];
 }
 
-void ApplyDragCursors(QDrag &drag)
+void applyDragCursors(QDrag &drag)
 {
-    drag.setDragCursor(DragCursorPixmap(DragCursor::Copy), Qt::CopyAction);
-    drag.setDragCursor(DragCursorPixmap(DragCursor::Move), Qt::MoveAction);
-    drag.setDragCursor(DragCursorPixmap(DragCursor::Link), Qt::LinkAction);
+    drag.setDragCursor(dragCursorPixmap(DragCursor::Copy), Qt::CopyAction);
+    drag.setDragCursor(dragCursorPixmap(DragCursor::Move), Qt::MoveAction);
+    drag.setDragCursor(dragCursorPixmap(DragCursor::Link), Qt::LinkAction);
 }
 
 } // namespace vireo::gui

@@ -9,8 +9,8 @@ class QDrag;
 
 namespace vireo::gui {
 
-QPixmap DragCursorPixmap(DragCursor cursor);
+QPixmap dragCursorPixmap(DragCursor cursor);
 // Gives a drag the copy, move and link cursors (Qt picks one per action).
-void ApplyDragCursors(QDrag &drag);
+void applyDragCursors(QDrag &drag);
 
 } // namespace vireo::gui

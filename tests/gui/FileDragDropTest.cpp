@@ -231,14 +231,14 @@ private slots:
     {
         QList<QImage> images;
         for (int i = 1; i <= 6; ++i) {
-            const QPixmap p = DragCursorPixmap(DragCursor(i));
+            const QPixmap p = dragCursorPixmap(DragCursor(i));
             QVERIFY(!p.isNull());
             images << p.toImage();
         }
         for (int i = 0; i < 6; ++i)
             for (int j = i + 1; j < 6; ++j)
                 QVERIFY(images[i] != images[j]);
-        QVERIFY(DragCursorPixmap(DragCursor::Default).isNull());
+        QVERIFY(dragCursorPixmap(DragCursor::Default).isNull());
     }
 };
 
