@@ -81,7 +81,7 @@ void TVireoMainForm::createControllers()
     treePanel().installPage(TreePanelWidgets::SearchPage, searchPage().page);
     m_layout->placeRegions(treePanel().Panel_ArticetList, trackArea().area);
     m_scans = new ScanController(app, app.views(), app.session(), *m_mediator, this, m_prompts, this);
-    m_live = new LiveLibrary(app, app.views(), app.session(), *m_mediator, *m_scans, this);
+    m_live = new LiveLibrary(app, app.views(), app.session(), *m_mediator, this);
     m_covers = new covers::CoverStripController(app.views(), *m_mediator, coverStrip(), this);
     m_fileInfoPanel = new fileinfo::FileInfoPanel;
     lowerPanel().installPage(LowerPanelWidgets::FileInfoPage, m_fileInfoPanel);
