@@ -20,9 +20,9 @@ void cliError(const QString &message)
     std::fprintf(stderr, "vireo-cli: %s\n", message.toLocal8Bit().constData());
 }
 
-QString LibrarySession::setting(const QString &section, const QString &key, const QString &defaultValue)
+QString LibrarySession::settingText(QStringView name)
 {
-    return vireo::readProfileString(vireo::programPath(u".ini"), section, key, defaultValue);
+    return vireo::makeSettingsStore()->Filer(name).ReadText();
 }
 
 vireo::LibrarySettings LibrarySession::librarySettingsOfFile()
@@ -71,9 +71,9 @@ LibrarySession::~LibrarySession()
     m_store.reset();
 }
 
-QString LibrarySession::musicFolder() const
+QString LibrarySession::musicFolder()
 {
-    return vireo::makeSettingsStore()->Filer(u"MP3Dir").ReadText();
+    return settingText(u"MP3Dir");
 }
 
 QStringList LibrarySession::musicFolders()

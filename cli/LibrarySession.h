@@ -21,7 +21,7 @@ public:
 
     vireo::TID3TagUseful &store() { return *m_store; }
     // The setting MP3Dir ("" when unset).
-    QString musicFolder() const;
+    static QString musicFolder();
     // The music folders of the settings file: MP3Dir, then MoreMP3Dirs.
     static QStringList musicFolders();
     // Writes both caches; false (and the message on stderr) on failure.
@@ -30,8 +30,9 @@ public:
     // The library group of the settings file (ID3v2Main, FirstCacheFlg, ...),
     // read now with the settings load's rules.
     static vireo::LibrarySettings librarySettingsOfFile();
-    // The value of a key of the settings file, or defaultValue.
-    static QString setting(const QString &section, const QString &key, const QString &defaultValue);
+    // The text of a setting of the settings file by its catalogue name
+    // (MP3Dir, MP3FavDir, ...), or its default.
+    static QString settingText(QStringView name);
 
 private:
     vireo::LibrarySettings m_librarySettings;

@@ -21,7 +21,7 @@ int cmdPaths(const QStringList &args)
     const bool json = args.contains(QStringLiteral("--json"));
     vireo::AppSession session;
     session.setProgramFolder(vireo::programFolder());
-    session.setMusicFolder(LibrarySession::setting(QStringLiteral("MP3Param"), QStringLiteral("MP3Dir"), QString()));
+    session.setMusicFolder(LibrarySession::musicFolder());
 
     const std::vector<std::pair<QString, QString>> rows = {
         {QStringLiteral("program-folder"), session.programFolder()},

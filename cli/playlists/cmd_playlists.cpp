@@ -24,8 +24,7 @@ int cmdPlaylists(const QStringList &args)
             return 2;
         }
     }
-    const QString folder = LibrarySession::setting(QStringLiteral("MP3Param"), QStringLiteral("FavDir"),
-                                                   vireo::defaultPlaylistFolder());
+    const QString folder = LibrarySession::settingText(u"MP3FavDir");
     vireo::playlists::PlaylistFiles files;
     const vireo::playlists::ReloadOutcome outcome = files.reload(folder);
     for (const QString &skipped : outcome.skipped)

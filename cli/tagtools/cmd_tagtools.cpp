@@ -340,7 +340,7 @@ int cmdNameFromTags(const QStringList &args)
     "move PATTERN (FILE...|--library) [--root DIR] [--replace-char C] [--no-playlists] [--dry-run] [--json] [--no-undo]"
 int cmdMove(const QStringList &args)
 {
-    const QString music = LibrarySession::setting(QStringLiteral("MP3Param"), QStringLiteral("MP3Dir"), QString());
+    const QString music = LibrarySession::musicFolder();
     return runTool(
         "move", MOVE_USAGE, args, {QStringLiteral("--replace-char"), QStringLiteral("--root")}, 1,
         [music](const QList<TID3ListItem *> &t, const ToolArgs &a, int pref) {

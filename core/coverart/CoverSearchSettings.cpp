@@ -32,21 +32,38 @@ QList<CoverSource> sourcesFromText(const QString &text)
     return out;
 }
 
+namespace {
+// The keys, declared once: each with how its text is taken from and put into
+// the settings. They are not catalogue entries (settings dump leaves them
+// out); they are read and written through the store's file with the same
+// profile rules.
+struct CoverSearchKey {
+    const char *key;
+    QString (*text)(const CoverSearchSettings &);
+    void (*take)(CoverSearchSettings &, const QString &);
+};
+const CoverSearchKey kKeys[] = {
+    {"CoverSearchHost", [](const CoverSearchSettings &s) { return s.classicHost; },
+     [](CoverSearchSettings &s, const QString &t) { s.classicHost = t.trimmed(); }},
+    {"CoverSearchSources", [](const CoverSearchSettings &s) { return sourcesText(s.sources); },
+     [](CoverSearchSettings &s, const QString &t) { s.sources = sourcesFromText(t); }},
+    {"MusicBrainzHost", [](const CoverSearchSettings &s) { return s.musicBrainzBase; },
+     [](CoverSearchSettings &s, const QString &t) { s.musicBrainzBase = t.trimmed(); }},
+    {"CoverArtArchiveHost", [](const CoverSearchSettings &s) { return s.coverArtBase; },
+     [](CoverSearchSettings &s, const QString &t) { s.coverArtBase = t.trimmed(); }},
+    {"DeezerHost", [](const CoverSearchSettings &s) { return s.deezerBase; },
+     [](CoverSearchSettings &s, const QString &t) { s.deezerBase = t.trimmed(); }},
+};
+} // namespace
+
 CoverSearchSettings readCoverSearchSettings(TRegManager &store)
 {
     CoverSearchSettings s;
-    // These keys are not catalogue entries: they are read from the store's
-    // file directly, with the same profile rules.
-    auto read = [&](const char *key, const QString &def) {
-        if (store.IniFileName.isEmpty())
-            return def;
-        return readProfileString(store.IniFileName, kSection, QString::fromLatin1(key), def);
-    };
-    s.classicHost = read("CoverSearchHost", s.classicHost).trimmed();
-    s.sources = sourcesFromText(read("CoverSearchSources", sourcesText(s.sources)));
-    s.musicBrainzBase = read("MusicBrainzHost", s.musicBrainzBase).trimmed();
-    s.coverArtBase = read("CoverArtArchiveHost", s.coverArtBase).trimmed();
-    s.deezerBase = read("DeezerHost", s.deezerBase).trimmed();
+    if (store.IniFileName.isEmpty())
+        return s;
+    const CoverSearchSettings defaults;
+    for (const CoverSearchKey &k : kKeys)
+        k.take(s, readProfileString(store.IniFileName, kSection, QString::fromLatin1(k.key), k.text(defaults)));
     return s;
 }
 
@@ -54,15 +71,8 @@ Result writeCoverSearchSettings(TRegManager &store, const CoverSearchSettings &s
 {
     if (store.IniFileName.isEmpty())
         return Result::failure(ErrorCode::InvalidArgument, QStringLiteral("can not create Inifile object."));
-    const std::pair<const char *, QString> keys[] = {
-        {"CoverSearchHost", s.classicHost},
-        {"CoverSearchSources", sourcesText(s.sources)},
-        {"MusicBrainzHost", s.musicBrainzBase},
-        {"CoverArtArchiveHost", s.coverArtBase},
-        {"DeezerHost", s.deezerBase},
-    };
-    for (const auto &[key, value] : keys)
-        if (Result r = writeProfileString(store.IniFileName, kSection, QString::fromLatin1(key), value); !r)
+    for (const CoverSearchKey &k : kKeys)
+        if (Result r = writeProfileString(store.IniFileName, kSection, QString::fromLatin1(k.key), k.text(s)); !r)
             return r;
     return {};
 }

@@ -351,7 +351,8 @@ void loadV1Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void
         if (readings.isEmpty() && older) {
             const TextReading decided[] = {r.Artist.reading(), r.Title.reading(), r.Album.reading(),
                                            r.Comment.reading(), r.Year.reading()};
-            if (!std::all_of(std::begin(decided), std::end(decided), [](TextReading x) { return x == TextReading::Ascii; }))
+            if (!std::all_of(std::begin(decided), std::end(decided),
+                             [](TextReading x) { return x == TextReading::Ascii; }))
                 *older = true;
         }
         const QString path = pathText == PathText::Utf8 ? QString::fromUtf8(f[0]) : fromTagCodePage(f[0]);

@@ -12,7 +12,6 @@
 #include "gui/fileinfo/FileInfoPanel.h"
 #include "gui/fileops/CopyTab.h"
 #include "gui/fileops/CsvExportCommand.h"
-#include "gui/fileops/DragAndDrop.h"
 #include "gui/fileops/SendToMenu.h"
 #include "gui/help/HelpCommands.h"
 #include "gui/library/LiveLibrary.h"
@@ -22,6 +21,7 @@
 #include "gui/playback/ReplayGainCommand.h"
 #include "gui/playlists/PlaylistTabController.h"
 #include "gui/shell/CoverStripWidgets.h"
+#include "gui/shell/DragAndDrop.h"
 #include "gui/shell/LowerPanelWidgets.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/MainTexts.h"
@@ -81,7 +81,7 @@ void TVireoMainForm::createControllers()
     treePanel().installPage(TreePanelWidgets::SearchPage, searchPage().page);
     m_layout->placeRegions(treePanel().Panel_ArticetList, trackArea().area);
     m_scans = new ScanController(app, app.views(), app.session(), *m_mediator, this, m_prompts, this);
-    m_live = new LiveLibrary(app, app.views(), app.session(), *m_mediator, *m_scans, this);
+    m_live = new LiveLibrary(app, app.views(), app.session(), *m_mediator, this);
     m_covers = new covers::CoverStripController(app.views(), *m_mediator, coverStrip(), this);
     m_fileInfoPanel = new fileinfo::FileInfoPanel;
     lowerPanel().installPage(LowerPanelWidgets::FileInfoPage, m_fileInfoPanel);
@@ -90,10 +90,9 @@ void TVireoMainForm::createControllers()
         app, app.views(), *m_mediator, *m_trees, *m_trackList, m_images, [this] { return m_settings->playlistFolder; },
         m_prompts, this);
     m_trees->installPlaylistTree(m_playlists->tab().tree());
-    m_fileOps = new FileOpsCommands(this, app.copier(), app, trackArea().ListView_MAIN, app.browse().table(),
-                                    *m_trackList, *m_mediator, m_prompts, this);
+    m_fileOps =
+        new FileOpsCommands(this, app.copier(), app, app.browse().table(), *m_trackList, *m_mediator, m_prompts, this);
     lowerPanel().installPage(LowerPanelWidgets::FileCopyPage, &m_fileOps->tab());
-    m_fileOps->attachArtistTree(treePanel().TreeView_Artist);
     FileDropTarget::installRefusing(this);
     // The commands of the menus, each with the services it works with.
     m_csv = new CsvExportCommand(app, this, m_prompts, this);

@@ -6,25 +6,24 @@
 #include "core/views/TrackTable.h"
 #include "gui/fileops/CopyTab.h"
 #include "gui/fileops/CopyTabController.h"
-#include "gui/fileops/DragAndDrop.h"
 #include "gui/fileops/FileClipboard.h"
 #include "gui/fileops/SendToMenu.h"
 #include "gui/fileops/TrashCommand.h"
+#include "gui/shell/DragAndDrop.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/StoreAccess.h"
 #include "gui/shell/TrackSelection.h"
 
 #include <QItemSelectionModel>
-#include <algorithm>
 #include <QSet>
-#include <QTableView>
 #include <QTreeView>
+#include <algorithm>
 
 namespace vireo::gui {
 
 FileOpsCommands::FileOpsCommands(QWidget *window, TAdvancedFileCopy &planner, const StoreAccess &store,
-                                 QTableView *trackList, const views::TrackTable &table, const TrackSelection &selection,
+                                 const views::TrackTable &table, const TrackSelection &selection,
                                  MainMediator &mediator, Prompts &prompts, QObject *parent)
     : QObject(parent), m_window(window), m_store(store), m_table(table), m_selection(selection), m_mediator(mediator),
       m_prompts(prompts)
@@ -33,13 +32,6 @@ FileOpsCommands::FileOpsCommands(QWidget *window, TAdvancedFileCopy &planner, co
     m_copy = new CopyTabController(*m_tab, planner, m_prompts, this);
     m_sendTo = new SendToMenu(
         window, m_prompts, [this] { return selectedPaths(false); }, {}, this);
-
-    // Rows marked as missing files are dragged too: the target decides.
-    m_drag = new TrackDragSource(trackList, [this] { return selectedPaths(false); }, this);
-    connect(m_drag, &TrackDragSource::dragStarting, this,
-            [this] { m_mediator.showSelectionSize(QStringLiteral("0")); });
-    connect(m_drag, &TrackDragSource::dragFinished, this,
-            [this](Qt::DropAction, const QString &text) { m_mediator.showStatus(text); });
 
     // A drop on the copy list appends the track list's selection; the
     // dropped data itself is not read.
@@ -65,13 +57,6 @@ void FileOpsCommands::stopCopying()
 {
     m_copy->cancelCopy();
     m_copy->waitForCopy();
-}
-
-void FileOpsCommands::attachArtistTree(QTreeView *tree)
-{
-    m_treeDrop = new FileDropTarget(tree, FileDropTarget::Effects::CopyMoveLink, this);
-    m_treeDrop->setSelectsUnderPointer(true);
-    connect(m_treeDrop, &FileDropTarget::dropped, &m_mediator, &MainMediator::announceArtistTreeDrop);
 }
 
 std::vector<int> FileOpsCommands::selectedRows() const

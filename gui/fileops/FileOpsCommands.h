@@ -1,10 +1,9 @@
 #pragma once
-// The file commands of the main window, over the track list: the copy tab
-// with its controller, "選択順にコピー", "ファイルコピー ", "ファイル削除",
-// "送る", dragging tracks out of the track list, and the drop targets of the
-// copy list and the artist tree. The window connects its actions here; the
-// tracks whose files went, the drops on the artist tree and the status texts
-// go out through the mediator.
+// The file commands of the main window, over the track list's selection: the
+// copy tab with its controller and its drop target, "選択順にコピー",
+// "ファイルコピー ", "ファイル削除" and "送る". The window connects its actions
+// here; the tracks whose files went and the status texts go out through the
+// mediator.
 #include "core/fileops/ShellHelpers.h"
 
 #include <QObject>
@@ -13,8 +12,6 @@
 #include <memory>
 #include <vector>
 
-class QTableView;
-class QTreeView;
 class QWidget;
 
 namespace vireo {
@@ -36,15 +33,13 @@ class Prompts;
 class StoreAccess;
 class TrackSelection;
 class SendToMenu;
-class TrackDragSource;
 
 class FileOpsCommands : public QObject {
     Q_OBJECT
 public:
-    // trackList shows table's rows in display order (tracks are dragged out
-    // of it); selection names its selected rows. Questions and messages go
-    // through prompts.
-    FileOpsCommands(QWidget *window, TAdvancedFileCopy &planner, const StoreAccess &store, QTableView *trackList,
+    // table holds the track list's rows in display order; selection names its
+    // selected rows. Questions and messages go through prompts.
+    FileOpsCommands(QWidget *window, TAdvancedFileCopy &planner, const StoreAccess &store,
                     const views::TrackTable &table, const TrackSelection &selection, MainMediator &mediator,
                     Prompts &prompts, QObject *parent = nullptr);
     ~FileOpsCommands() override;
@@ -52,14 +47,9 @@ public:
     CopyTab &tab() { return *m_tab; }
     CopyTabController &copyTab() { return *m_copy; }
     SendToMenu &sendTo() { return *m_sendTo; }
-    TrackDragSource &dragSource() { return *m_drag; }
     FileDropTarget &copyListDrop() { return *m_copyDrop; }
-    FileDropTarget *artistTreeDrop() { return m_treeDrop; }
     // The Trash ("ファイル削除"); the freedesktop.org Trash unless a test gives another.
     void setTrash(TrashFunction trash) { m_trash = std::move(trash); }
-
-    // Files dropped on the artist tree are announced through the mediator.
-    void attachArtistTree(QTreeView *tree);
 
     // "選択順にコピー" and a drop on the copy list.
     void orderedCopy();
@@ -89,9 +79,7 @@ private:
     CopyTab *m_tab;
     CopyTabController *m_copy;
     SendToMenu *m_sendTo;
-    TrackDragSource *m_drag;
     FileDropTarget *m_copyDrop;
-    FileDropTarget *m_treeDrop = nullptr;
 };
 
 } // namespace vireo::gui

@@ -7,15 +7,14 @@
 #include "core/library/LibraryWatcher.h"
 #include "core/platform/Paths.h"
 #include "core/views/LibraryViews.h"
-#include "gui/library/ScanController.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/StoreAccess.h"
 
 namespace vireo::gui {
 
 LiveLibrary::LiveLibrary(const StoreAccess &store, views::LibraryViews &views, AppSession &session,
-                         MainMediator &mediator, ScanController &scans, QObject *parent)
-    : QObject(parent), m_store(store), m_views(views), m_session(session), m_mediator(mediator), m_scans(scans),
+                         MainMediator &mediator, QObject *parent)
+    : QObject(parent), m_store(store), m_views(views), m_session(session), m_mediator(mediator),
       m_watcher(std::make_unique<LibraryWatcher>())
 {
     // Views are rebuilt at most this often while files keep changing.
@@ -30,7 +29,8 @@ LiveLibrary::LiveLibrary(const StoreAccess &store, views::LibraryViews &views, A
         m_mediator.showStatus(text);
     });
     // What came while a scan ran is taken once the scan is over.
-    connect(&m_scans, &ScanController::scanFinished, this, [this] {
+    connect(&m_mediator, &MainMediator::scanBusyChanged, this, [this](bool busy) { m_scanBusy = busy; });
+    connect(&m_mediator, &MainMediator::scanFinished, this, [this] {
         for (const auto &held : std::exchange(m_held, {}))
             take(held);
     });
@@ -59,7 +59,7 @@ void LiveLibrary::take(const std::shared_ptr<LibraryChanges> &changes)
     TID3TagUseful *store = m_store.store();
     if (!store || !changes)
         return;
-    if (m_scans.isBusy()) {
+    if (m_scanBusy) {
         m_held.push_back(changes);
         return;
     }
@@ -98,13 +98,13 @@ void LiveLibrary::take(const std::shared_ptr<LibraryChanges> &changes)
         if (c.kind != LibraryChange::FolderRenamed)
             rest.push_back(c);
     const AppliedChanges done = applyLibraryChanges(*store, rest);
-    if (const QStringList fresh = m_scans.noteMissing(done.missingFolders); !fresh.isEmpty())
-        m_mediator.showStatus(missingFoldersMessage(fresh));
+    if (!done.missingFolders.isEmpty())
+        m_mediator.announceFoldersMissing(done.missingFolders);
     if (done.any() || !leaving.empty() || !moved.empty())
         if (!m_refresh.isActive())
             m_refresh.start();
     if (done.rescan)
-        m_scans.openDefaultFolder();
+        m_mediator.requestRescan();
 }
 
 void LiveLibrary::refreshViews()

@@ -25,14 +25,14 @@ class LibraryViews;
 namespace vireo::gui {
 
 class MainMediator;
-class ScanController;
 class StoreAccess;
 
 class LiveLibrary : public QObject {
     Q_OBJECT
 public:
+    // Scans are followed, asked for and told of missing folders through the mediator.
     LiveLibrary(const StoreAccess &store, views::LibraryViews &views, AppSession &session, MainMediator &mediator,
-                ScanController &scans, QObject *parent = nullptr);
+                QObject *parent = nullptr);
     ~LiveLibrary() override;
 
     // Watches the session's music folders (again, after they changed).
@@ -54,12 +54,12 @@ private:
     views::LibraryViews &m_views;
     AppSession &m_session;
     MainMediator &m_mediator;
-    ScanController &m_scans;
     std::unique_ptr<LibraryWatcher> m_watcher;
     std::vector<std::shared_ptr<LibraryChanges>> m_held; // while a scan runs
     QTimer m_refresh;
     QStringList m_watching;
     bool m_limitTold = false;
+    bool m_scanBusy = false;
 };
 
 } // namespace vireo::gui

@@ -339,6 +339,12 @@ ScanController::ScanController(const StoreAccess &store, views::LibraryViews &vi
 {
     connect(this, &ScanController::busyChanged, &mediator, &MainMediator::announceScanBusy);
     connect(&mediator, &MainMediator::scanRequested, this, &ScanController::filesDropped);
+    connect(&mediator, &MainMediator::rescanRequested, this, &ScanController::openDefaultFolder);
+    connect(&mediator, &MainMediator::foldersMissingFound, this, [this](const QStringList &missing) {
+        if (const QStringList fresh = noteMissing(missing); !fresh.isEmpty())
+            this->mediator.showStatus(missingFoldersMessage(fresh));
+    });
+    connect(this, &ScanController::scanFinished, &mediator, &MainMediator::announceScanFinished);
 }
 
 ScanController::~ScanController() { m_job.reset(); }

@@ -60,8 +60,14 @@ public:
     // A scan started (true) or ended (false): the commands that would start
     // another one wait meanwhile.
     void announceScanBusy(bool busy) { emit scanBusyChanged(busy); }
+    // A scan ran to its end or was cancelled (not one stopped for shutdown).
+    void announceScanFinished() { emit scanFinished(); }
     // Files or folders to read into the library (a drop).
     void requestScan(const QStringList &paths) { emit scanRequested(paths); }
+    // The music folders searched again ("最新のファイルを確認").
+    void requestRescan() { emit rescanRequested(); }
+    // Music folders found missing outside a scan: each is told once.
+    void announceFoldersMissing(const QStringList &folders) { emit foldersMissingFound(folders); }
     // The trees choose this artist and album (either may be empty).
     void requestArtistAlbum(const QString &artist, const QString &album) { emit artistAlbumRequested(artist, album); }
     void requestWholeLibrary() { emit wholeLibraryRequested(); }
@@ -125,7 +131,10 @@ signals:
     void selectionSizeChanged(const QString &text);
     // Scans
     void scanBusyChanged(bool busy);
+    void scanFinished();
     void scanRequested(const QStringList &paths);
+    void rescanRequested();
+    void foldersMissingFound(const QStringList &folders);
     // Choosing and showing tracks
     void artistAlbumRequested(const QString &artist, const QString &album);
     void wholeLibraryRequested();

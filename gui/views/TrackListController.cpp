@@ -5,6 +5,7 @@
 #include "core/settings/MainWindowSettings.h"
 #include "core/views/LibraryViews.h"
 #include "core/views/TrackTable.h"
+#include "gui/shell/DragAndDrop.h"
 #include "gui/shell/HeaderFit.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/SettingsValues.h"
@@ -66,6 +67,20 @@ TrackListController::TrackListController(const StoreAccess &store, views::Librar
         showChanges();
     });
     list->viewport()->installEventFilter(this);
+    // Selected tracks are dragged out as their files, rows marked missing
+    // too: the target decides. (After the filter above: it sees the mouse first.)
+    m_drag = new TrackDragSource(
+        list,
+        [this] {
+            QStringList paths;
+            for (const TID3ListItem *t : selectedTracks())
+                paths << t->FileName;
+            return paths;
+        },
+        this);
+    connect(m_drag, &TrackDragSource::dragStarting, this, [this] { mediator.showSelectionSize(QStringLiteral("0")); });
+    connect(m_drag, &TrackDragSource::dragFinished, this,
+            [this](Qt::DropAction, const QString &text) { mediator.showStatus(text); });
 
     connect(&mediator, &MainMediator::albumTabsChanged, this, &TrackListController::showTabs);
     connect(&mediator, &MainMediator::trackRowsChanged, this, [this] {

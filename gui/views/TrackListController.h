@@ -1,8 +1,9 @@
 #pragma once
 // The track-list area: the album tabs, the track list's columns (widths, hide
 // and show by tag), sorting by a header click, select all, the selection size,
-// its context menu, "キャッシュから削除", "全曲表示", "ID3v2表示", and drops of
-// files on the list. Owns the track-list area's widgets.
+// its context menu, "キャッシュから削除", "全曲表示", "ID3v2表示", drops of
+// files on the list and dragging tracks out of it as files. Owns the
+// track-list area's widgets.
 #include "core/views/TrackColumns.h"
 #include "gui/shell/TrackAreaWidgets.h"
 #include "gui/shell/TrackSelection.h"
@@ -27,6 +28,7 @@ namespace vireo::gui {
 class DataModule;
 class MainMediator;
 class StoreAccess;
+class TrackDragSource;
 class TrackListModel;
 
 class TrackListController : public QObject, public TrackSelection {
@@ -37,6 +39,7 @@ public:
 
     TrackAreaWidgets &widgets() { return w; }
     TrackListModel &model() { return *m_model; }
+    TrackDragSource &dragSource() { return *m_drag; }
 
     // Width of the column at a position (0 = hidden), and setting it.
     int columnWidth(int position) const;
@@ -95,6 +98,7 @@ private:
     MainMediator &mediator;
     TrackAreaWidgets w;
     TrackListModel *m_model;
+    TrackDragSource *m_drag;
     views::ColumnWidths m_widths;
     QString m_selectionSize = QStringLiteral("0");
     bool m_showingWidths = false;

@@ -4,6 +4,7 @@
 #include "core/editing/Rename.h"
 #include "core/settings/MainWindowSettings.h"
 #include "core/views/LibraryViews.h"
+#include "gui/shell/DragAndDrop.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/SettingsValues.h"
 #include "gui/views/TreeNodeModel.h"
@@ -78,6 +79,12 @@ TreesController::TreesController(views::LibraryViews &v, const AppSession &s, Ma
     connect(&mediator, &MainMediator::artistViewRequested, this, &TreesController::switchToArtistView);
     connect(&mediator, &MainMediator::artistAlbumRequested, this, &TreesController::selectArtistAlbum);
     connect(&mediator, &MainMediator::coverAlbumRequested, this, &TreesController::openCoverAlbum);
+
+    // Files dropped on the artist tree are announced (copied, moved or linked
+    // into the folder of the artist under the pointer by whoever listens).
+    auto *drop = new FileDropTarget(w.TreeView_Artist, FileDropTarget::Effects::CopyMoveLink, this);
+    drop->setSelectsUnderPointer(true);
+    connect(drop, &FileDropTarget::dropped, &mediator, &MainMediator::announceArtistTreeDrop);
     connect(&mediator, &MainMediator::newNodeRequested, this,
             [this](bool album, const QString &name) { album ? addAlbumNode(name) : addArtistNode(name); });
 

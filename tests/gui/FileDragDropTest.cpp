@@ -1,12 +1,12 @@
 // Drag and drop, the clipboard, "ファイル削除" and "送る" on the offscreen
 // platform, through real widgets and QTest mouse events.
 #include "core/fileops/ShellHelpers.h"
-#include "gui/fileops/DragAndDrop.h"
-#include "gui/fileops/DragCursors.h"
 #include "gui/fileops/FileClipboard.h"
-#include "tests/gui/helpers/FakePrompts.h"
 #include "gui/fileops/SendToMenu.h"
 #include "gui/fileops/TrashCommand.h"
+#include "gui/shell/DragAndDrop.h"
+#include "gui/shell/DragCursors.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>

@@ -6,16 +6,16 @@
 #include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
 #include "core/playback/PlayListPlayer.h"
-#include "gui/playback/PlaybackServices.h"
 #include "core/views/LibraryViews.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoMainForm.h"
 #include "gui/fileops/CopyTab.h"
 #include "gui/fileops/CopyTabController.h"
-#include "gui/fileops/DragAndDrop.h"
 #include "gui/fileops/FileOpsCommands.h"
-#include "tests/gui/helpers/FakePrompts.h"
+#include "gui/playback/PlaybackServices.h"
+#include "gui/shell/DragAndDrop.h"
 #include "gui/shell/LowerPanelWidgets.h"
+#include "tests/gui/helpers/FakePrompts.h"
 #include "tests/gui/helpers/GuiFixture.h"
 
 #include <QAction>
@@ -210,7 +210,7 @@ private slots:
         w.menus.showAll->trigger();
         QTableView *list = w.area.ListView_MAIN;
         QStringList dragged;
-        form.fileOps().dragSource().setDragRunner([&](QMimeData *data) {
+        form.trackList().dragSource().setDragRunner([&](QMimeData *data) {
             dragged = localPathsOf(data);
             delete data;
             return Qt::CopyAction;
@@ -224,7 +224,7 @@ private slots:
             QApplication::sendEvent(vp, &e);
         };
         send(QEvent::MouseButtonPress, p, Qt::LeftButton);
-        QCOMPARE(form.fileOps().dragSource().state().start, p);
+        QCOMPARE(form.trackList().dragSource().state().start, p);
         send(QEvent::MouseMove, p + QPoint(0, 9), Qt::LeftButton);
         QVERIFY(dragged.isEmpty());
         send(QEvent::MouseMove, p + QPoint(0, 10), Qt::LeftButton);

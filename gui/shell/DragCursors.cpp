@@ -1,4 +1,4 @@
-#include "gui/fileops/DragCursors.h"
+#include "gui/shell/DragCursors.h"
 
 #include <QDrag>
 #include <QPainter>
@@ -41,8 +41,8 @@ QPixmap draw(DragCursor cursor)
         p.drawLine(17, 19, 21, 19);
         p.drawLine(21, 19, 21, 23);
     }
-    const bool scroll = cursor == DragCursor::CopyScroll || cursor == DragCursor::MoveScroll
-        || cursor == DragCursor::LinkScroll;
+    const bool scroll =
+        cursor == DragCursor::CopyScroll || cursor == DragCursor::MoveScroll || cursor == DragCursor::LinkScroll;
     if (scroll) {
         p.setBrush(Qt::black);
         p.drawPolygon(QPolygon({QPoint(27, 14), QPoint(31, 20), QPoint(23, 20)}));

@@ -1,7 +1,7 @@
-#include "gui/fileops/DragAndDrop.h"
+#include "gui/shell/DragAndDrop.h"
 
 #include "core/fileops/ShellHelpers.h"
-#include "gui/fileops/DragCursors.h"
+#include "gui/shell/DragCursors.h"
 
 #include <QAbstractItemView>
 #include <QDrag>
@@ -113,8 +113,7 @@ bool FileDropTarget::eventFilter(QObject *watched, QEvent *event)
         emit dropped(localPathsOf(e->mimeData()), action, e->position().toPoint());
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -126,8 +125,7 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
-            || event->type() == QEvent::Drop) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) {
             event->ignore();
             return true;
         }
