@@ -116,8 +116,9 @@ int tagcache(QByteArrayView input)
     if (which == 2)
         tagcache::loadV2Cache(tracks, bytes, [&](const QString &) { ++messages; });
     else
-        tagcache::loadV1Cache(tracks, bytes, [&](const QString &) { ++messages; },
-                              which == 1 ? tagcache::PathText::Utf8 : tagcache::PathText::TagCodePage);
+        tagcache::loadV1Cache(
+            tracks, bytes, [&](const QString &) { ++messages; },
+            which == 1 ? tagcache::PathText::Utf8 : tagcache::PathText::TagCodePage);
     VIREO_FUZZ_CHECK(messages <= 1);
     QByteArray unicodeRows;
     const QByteArray v1 = tagcache::renderV1Cache(tracks, &unicodeRows);

@@ -68,9 +68,9 @@ int main(int argc, char **argv)
             img.save(cover, "JPG", 90);
         }
         coverBytes += QFileInfo(cover).size();
-        list.push_back({QStringLiteral("Album %1").arg(i),
-                        views::makeAlbumNode(QStringLiteral("Album %1").arg(i), QStringLiteral("Artist"), folder)
-                            .data});
+        list.push_back(
+            {QStringLiteral("Album %1").arg(i),
+             views::makeAlbumNode(QStringLiteral("Album %1").arg(i), QStringLiteral("Artist"), folder).data});
     }
     std::printf("albums %d, cover files %.1f MB\n", albums, coverBytes / 1048576.0);
 

@@ -31,7 +31,8 @@ void makeUpLibrary(const QString &home, int count)
                                       : kana.mid(i % 20, 4) + QString::number(i % 2500));
         const QString album = QStringLiteral("Album %1").arg(i % 8000);
         const QString path = QStringLiteral("/srv/music/%1/%2/%3 Title %4.mp3").arg(artist, album).arg(i % 13).arg(i);
-        auto *t = store.Tracks().add(std::make_unique<TID3ListItem>(path, int32_t((40u << 25) | (1u << 21) | (1u << 16))));
+        auto *t =
+            store.Tracks().add(std::make_unique<TID3ListItem>(path, int32_t((40u << 25) | (1u << 21) | (1u << 16))));
         if (i % 10 < 4 || i % 10 >= 7) {
             TID3v1Record r;
             r.Title = toTagCodePage(QStringLiteral("Title %1").arg(i));

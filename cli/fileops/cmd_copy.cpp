@@ -73,8 +73,10 @@ int cmdCopy(const QStringList &args)
         planner.AddPlanned(FileSizeOf(file));
     const CopySpaceView space = planner.ShowCopySpace();
     if (asJson)
-        out(json({{"planned", double(planner.planned())}, {"free", double(planner.driveFree())},
-                  {"total", double(planner.driveTotal())}, {"text", space.text}}));
+        out(json({{"planned", double(planner.planned())},
+                  {"free", double(planner.driveFree())},
+                  {"total", double(planner.driveTotal())},
+                  {"text", space.text}}));
     else
         out(QStringLiteral("space: ") + space.text);
     if (planner.exceedsFreeSpace() && !force) {

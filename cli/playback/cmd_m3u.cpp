@@ -79,8 +79,7 @@ int m3uWrite(const QStringList &args)
         else
             paths << args[i];
     }
-    vireo::Result r = unicode ? vireo::TM3UFile(out, paths).save()
-                              : vireo::writePlainPlaylist(out, paths);
+    vireo::Result r = unicode ? vireo::TM3UFile(out, paths).save() : vireo::writePlainPlaylist(out, paths);
     if (!r) {
         cliError(r.message());
         return 1;

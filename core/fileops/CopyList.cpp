@@ -6,7 +6,10 @@
 
 namespace vireo {
 
-QString CopyRow::path() const { return data ? data->FileName : QString(); }
+QString CopyRow::path() const
+{
+    return data ? data->FileName : QString();
+}
 
 int CopyList::appendRows(const std::vector<const ListRow *> &selectedInDisplayOrder)
 {

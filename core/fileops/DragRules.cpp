@@ -6,8 +6,8 @@
 
 namespace vireo {
 
-bool shouldStartDrag(const DragStartState &state, Qt::MouseButtons buttons,
-                     Qt::KeyboardModifiers modifiers, QPoint pos, bool hasSelection)
+bool shouldStartDrag(const DragStartState &state, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos,
+                     bool hasSelection)
 {
     if (state.dragging || state.start.x() == -1 || !hasSelection)
         return false;

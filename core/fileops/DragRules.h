@@ -21,8 +21,8 @@ inline constexpr int DropScrollZone = 15;    // pixels from a target's top or bo
 // A drag starts when no drag runs, a press was recorded, exactly the left or
 // exactly the right button is held without Shift, Ctrl or Alt, the pointer
 // is 10 pixels or more away horizontally or vertically, and rows are selected.
-bool shouldStartDrag(const DragStartState &state, Qt::MouseButtons buttons,
-                     Qt::KeyboardModifiers modifiers, QPoint pos, bool hasSelection);
+bool shouldStartDrag(const DragStartState &state, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos,
+                     bool hasSelection);
 
 // The artist tree takes copy, else move, else link, else nothing.
 Qt::DropAction chooseTreeDropAction(Qt::DropActions offered);

@@ -32,7 +32,10 @@ QByteArray gnomeCopiedFilesBytes(const QStringList &paths)
     return out;
 }
 
-QString plainTextPaths(const QStringList &paths) { return paths.join(u'\n'); }
+QString plainTextPaths(const QStringList &paths)
+{
+    return paths.join(u'\n');
+}
 
 QMimeData *makeFileMimeData(const QStringList &paths)
 {

@@ -194,7 +194,10 @@ uint16_t TMPEGaudio::BitRate() const
     return uint16_t(mpeg::tableBitRate(Frame));
 }
 
-int64_t TMPEGaudio::audioBytes() const { return std::max<int64_t>(0, FileLength - Frame.fileOffset); }
+int64_t TMPEGaudio::audioBytes() const
+{
+    return std::max<int64_t>(0, FileLength - Frame.fileOffset);
+}
 
 int64_t TMPEGaudio::FrameCount() const
 {

@@ -188,7 +188,10 @@ EventLog &eventLog()
 }
 
 void WriteLog(QStringView message) { eventLog().write(message); }
-void writeLogLines(const QStringList &messages) { eventLog().writeLines(messages); }
+void writeLogLines(const QStringList &messages)
+{
+    eventLog().writeLines(messages);
+}
 void RotateLogs() { eventLog().rotate(); }
 void setLoggingEnabled(bool on) { eventLog().setEnabled(on); }
 

@@ -684,9 +684,7 @@ AppliedChanges applyLibraryChanges(TID3TagUseful &store, const LibraryChanges &c
             if (store.DeleteFromCache(c.path) >= 0)
                 ++done.removed;
             break;
-        case LibraryChange::FolderRemoved:
-            done.removed += int(removeUnder(c.path).size());
-            break;
+        case LibraryChange::FolderRemoved: done.removed += int(removeUnder(c.path).size()); break;
         case LibraryChange::FolderRenamed: {
             const QString from = includeTrailingSlash(c.from);
             const QString to = includeTrailingSlash(c.path);

@@ -133,7 +133,10 @@ PendingCopy &PendingCopy::operator=(PendingCopy &&other) noexcept
     return *this;
 }
 
-PendingCopy::~PendingCopy() { abandonCopy(*this); }
+PendingCopy::~PendingCopy()
+{
+    abandonCopy(*this);
+}
 
 void abandonCopy(PendingCopy &copy)
 {
@@ -145,8 +148,7 @@ void abandonCopy(PendingCopy &copy)
     copy.m_tmp.clear();
 }
 
-ResultOf<PendingCopy> copyToTemporary(const QString &source, const QString &target,
-                                      const FileCopyOptions &options)
+ResultOf<PendingCopy> copyToTemporary(const QString &source, const QString &target, const FileCopyOptions &options)
 {
     const QByteArray src = QFile::encodeName(source);
     const QByteArray dst = QFile::encodeName(target);

@@ -25,8 +25,7 @@ struct FileCopyOptions {
 // Copies source to target. An existing target is never replaced: the copy
 // fails with a message saying so. The message of any failure names the file
 // and the cause (for example "No space left on device").
-Result copyFileSafely(const QString &source, const QString &target,
-                      const FileCopyOptions &options = {});
+Result copyFileSafely(const QString &source, const QString &target, const FileCopyOptions &options = {});
 
 // The same in two steps, so a caller copying many files can let the device
 // write one file while the next is read, and have one journal commit serve

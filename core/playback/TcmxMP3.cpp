@@ -73,8 +73,7 @@ TcmxMP3::~TcmxMP3()
     }
 }
 
-ResultOf<std::unique_ptr<TcmxMP3>> TcmxMP3::create(const QString &fileName,
-                                                   const AudioDeviceFactory &factory)
+ResultOf<std::unique_ptr<TcmxMP3>> TcmxMP3::create(const QString &fileName, const AudioDeviceFactory &factory)
 {
     std::unique_ptr<AudioDevice> device = factory ? factory() : nullptr;
     if (!device)
@@ -152,7 +151,10 @@ int TcmxMP3::Position() const
     return m_device->isOpen() ? secondsFromMs(m_device->positionMs()) : 0;
 }
 
-qint64 TcmxMP3::positionMs() const { return m_device->isOpen() ? m_device->positionMs() : 0; }
+qint64 TcmxMP3::positionMs() const
+{
+    return m_device->isOpen() ? m_device->positionMs() : 0;
+}
 
 QString TcmxMP3::Name() const
 {

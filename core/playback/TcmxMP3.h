@@ -18,8 +18,7 @@ class TcmxMP3 : public QObject {
 public:
     // Opens the file once to measure its length and closes it again. Fails
     // with the device's message ("%d - %s"); no player is made then.
-    static ResultOf<std::unique_ptr<TcmxMP3>> create(const QString &fileName,
-                                                     const AudioDeviceFactory &factory);
+    static ResultOf<std::unique_ptr<TcmxMP3>> create(const QString &fileName, const AudioDeviceFactory &factory);
     ~TcmxMP3() override;
 
     Result play();

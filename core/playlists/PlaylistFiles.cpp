@@ -40,7 +40,10 @@ qsizetype PlaylistFiles::indexOf(const TM3UFile *playlist) const
     return -1;
 }
 
-QString PlaylistFiles::caption(const TM3UFile &playlist) { return extractFileName(playlist.FileName()); }
+QString PlaylistFiles::caption(const TM3UFile &playlist)
+{
+    return extractFileName(playlist.FileName());
+}
 
 views::TrackList PlaylistFiles::show(TID3TagUseful &store, const TM3UFile &playlist)
 {

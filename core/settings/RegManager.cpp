@@ -165,7 +165,10 @@ ColorValue TRegFiler::readColor()
     return fallback;
 }
 
-Result TRegFiler::writeColor(ColorValue value) { return WriteText(colorToText(value)); }
+Result TRegFiler::writeColor(ColorValue value)
+{
+    return WriteText(colorToText(value));
+}
 
 void TRegFiler::ReadFont(FontValue &font)
 {

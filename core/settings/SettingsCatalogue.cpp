@@ -126,8 +126,7 @@ QString readSettingText(TRegManager &store, const CatalogueRow &row)
         return QString::number(filer.ReadInteger());
     case SettingForm::Boolean:
         return boolText(filer.ReadBool());
-    case SettingForm::Color:
-        return colorToText(filer.readColor());
+    case SettingForm::Color: return colorToText(filer.readColor());
     case SettingForm::Font: {
         FontValue font = fontFromText(row.defaultValue).value_or(FontValue{});
         filer.ReadFont(font);

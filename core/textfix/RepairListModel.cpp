@@ -35,7 +35,10 @@ void RepairListModel::setAllChecked(bool on)
 }
 
 int RepairListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_suspects.size()); }
-int RepairListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int RepairListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant RepairListModel::data(const QModelIndex &index, int role) const
 {
@@ -61,8 +64,7 @@ QVariant RepairListModel::data(const QModelIndex &index, int role) const
     case File: return s.file;
     case Field: return fieldName(s.field);
     case Reading: return readingName(s.stored.reading);
-    case Declared:
-        return d.believed.isEmpty() ? QString() : QString::fromLatin1(d.believed);
+    case Declared: return d.believed.isEmpty() ? QString() : QString::fromLatin1(d.believed);
     case Before: return d.current;
     case After: return d.proposed;
     case VerdictColumn:

@@ -30,14 +30,14 @@ struct AlbumTab {
 // What an operation changed, for the window to show.
 struct BrowseChanges {
     bool viewModeChanged = false;
-    bool tabs = false;              // the tab strip (captions or active tab)
-    bool rows = false;              // the track table was refilled or emptied
-    bool covers = false;            // the cover strip's album list was replaced
+    bool tabs = false;   // the tab strip (captions or active tab)
+    bool rows = false;   // the track table was refilled or emptied
+    bool covers = false; // the cover strip's album list was replaced
     bool coversScrollToFirst = false;
     std::optional<int> SelectCover; // cover cell to select and scroll into view
     bool focusTrackList = false;
-    bool showArtistPage = false;    // bring the left page's artist tab forward
-    bool showAlbumPage = false;     // bring the left page's album tab forward
+    bool showArtistPage = false; // bring the left page's artist tab forward
+    bool showAlbumPage = false;  // bring the left page's album tab forward
 };
 
 // A node of the artist tree (or the folder view) with its parent (nullptr for top level).

@@ -86,9 +86,9 @@ std::optional<FolderViewResult> BuildFolderView(const TrackSource &library, cons
             if (currentAlbums.contains(index.albumKeyId(j)))
                 continue;
             currentAlbums.insert(index.albumKeyId(j));
-            artistNode.children.push_back(
-                makeAlbumNode(index.album(j), artist, extractFileDir(library.trackAt(j)->FileName), -1,
-                              library.trackAt(j)->FileName));
+            artistNode.children.push_back(makeAlbumNode(index.album(j), artist,
+                                                        extractFileDir(library.trackAt(j)->FileName), -1,
+                                                        library.trackAt(j)->FileName));
         }
         result.folderNode.children.push_back(std::move(artistNode));
     }

@@ -11,8 +11,8 @@
 namespace vireo::views {
 
 struct FolderViewResult {
-    TreeNode folderNode;                   // kind 4, text = the folder; "N/A" child when nothing was found
-    std::vector<TreeNode> newAlbumNodes;   // album-tree nodes to append (not merged with existing ones)
+    TreeNode folderNode;                 // kind 4, text = the folder; "N/A" child when nothing was found
+    std::vector<TreeNode> newAlbumNodes; // album-tree nodes to append (not merged with existing ones)
 };
 
 // folder: the opened folder with a final "/"; filesFound: files the scan found there.

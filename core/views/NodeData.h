@@ -20,7 +20,7 @@ struct T_Vireo_NodeData {
     QString Folder;         // folder of the first track that made the node, no final "/"
     int CompilationIndex = -1; // the group index on the first album node of a compilation group
 
-    QString firstFile;      // album nodes: the first track that made the node
+    QString firstFile; // album nodes: the first track that made the node
 
     // Cover art, looked up lazily (never while a tree is built): see CoverLookup.h.
     // Decoded pictures are not kept here: the GUI's cover cache holds them by album.

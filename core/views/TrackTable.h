@@ -17,8 +17,8 @@ namespace vireo::views {
 struct TrackColumn {
     int Position;
     QString caption;
-    int tag;          // 0: no tag (positions 0 and 1)
-    int designWidth;  // -1: fills the rest
+    int tag;         // 0: no tag (positions 0 and 1)
+    int designWidth; // -1: fills the rest
     bool rightAligned;
 };
 inline constexpr int kTrackColumnCount = 12;

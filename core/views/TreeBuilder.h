@@ -17,10 +17,10 @@ struct TreeBuildOptions {
 };
 
 struct LibraryTrees {
-    int tagPreference = 1;                // 2 when the store preferred ID3v2 at the build
-    std::vector<TreeNode> artistTree;     // "コンピレーション" first, then artists sorted
-    std::vector<TreeNode> albumTree;      // flat; shares payloads with the artist tree's album nodes
-    AlbumList fullAlbumList;              // every album-tree node, in tree order
+    int tagPreference = 1;            // 2 when the store preferred ID3v2 at the build
+    std::vector<TreeNode> artistTree; // "コンピレーション" first, then artists sorted
+    std::vector<TreeNode> albumTree;  // flat; shares payloads with the artist tree's album nodes
+    AlbumList fullAlbumList;          // every album-tree node, in tree order
 };
 
 // A track takes part in the trees when the store trusts its cache, when

@@ -106,7 +106,9 @@ void TID3TagEditDlg::build()
     v1CodePage = new QComboBox(leftPanel);
     v1CodePage->setObjectName(QStringLiteral("V1CodePage"));
     for (const QString &name : TagEditorModel::v1CodePageEntries())
-        v1CodePage->addItem(name.isEmpty() ? QStringLiteral("自動") : name == u"CP1252" ? QStringLiteral("Latin-1") : name,
+        v1CodePage->addItem(name.isEmpty()          ? QStringLiteral("自動")
+                                : name == u"CP1252" ? QStringLiteral("Latin-1")
+                                                    : name,
                             name);
     addRow(lg, 0, QStringLiteral("Title"), Edit_Title, 2);
     addRow(lg, 1, QStringLiteral("Artist"), Edit_Artist, 2);
@@ -129,7 +131,8 @@ void TID3TagEditDlg::build()
     EnCodeCharIdx->addItems(TagEditorModel::encodingEntries());
     v2Reading = new QComboBox(rightPanel);
     v2Reading->setObjectName(QStringLiteral("V2Reading"));
-    v2Reading->setToolTip(QStringLiteral("ISO-8859-1 と宣言されたフレームの読み方（保存するまで表示だけが変わります）"));
+    v2Reading->setToolTip(
+        QStringLiteral("ISO-8859-1 と宣言されたフレームの読み方（保存するまで表示だけが変わります）"));
     for (TextReading r : TagEditorModel::v2ReadingEntries())
         v2Reading->addItem(r == TextReading::Unknown ? QStringLiteral("自動") : readingName(r), int(r));
     Edit2_TITLE = edit(rightPanel, "Edit2_TITLE");

@@ -52,7 +52,7 @@ public:
     QPushButton *v1paste_Btn;
     QComboBox *v1CodePage; // "ID3v1の読み方": this file's ID3v1 code page (first entry: each field by its bytes)
     QComboBox *EnCodeCharIdx;
-    QComboBox *v2Reading;  // "読み方" of the frames declared ISO-8859-1 (first entry: each by its bytes)
+    QComboBox *v2Reading; // "読み方" of the frames declared ISO-8859-1 (first entry: each by its bytes)
     QLineEdit *Edit2_TITLE, *Edit2_Artist, *Edit2_Album, *Edit2_Comm, *Edit2_Year, *Edit2_Track;
     QComboBox *Edit2_Genre;
     QLineEdit *Edit2_TENC, *Edit2_TCOP, *Edit2_TOPE, *Edit2_WXXX, *Edit2_TCOM;

@@ -24,8 +24,8 @@ public:
     QPushButton *Button1;          // "参照..."
     QLabel *LB_DiskFreeList;       // planned / free / total
     CopyGauge *FileCopyGauge;      // planned against free space
-    QPushButton *btnSelCopy;      // "コピー開始"
-    QPushButton *btnCancelCopy;   // "中止" (enabled while copying)
+    QPushButton *btnSelCopy;       // "コピー開始"
+    QPushButton *btnCancelCopy;    // "中止" (enabled while copying)
     CopyGauge *Copying_Gauge;      // files done
     QPushButton *Button2;          // "クリア"
     QToolButton *btn_SelUp;

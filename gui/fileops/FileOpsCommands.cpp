@@ -100,7 +100,10 @@ void FileOpsCommands::orderedCopy()
     m_copy->appendRows(pointers);
 }
 
-void FileOpsCommands::filesToClipboard() { putFilesOnClipboard(selectedPaths(true)); }
+void FileOpsCommands::filesToClipboard()
+{
+    putFilesOnClipboard(selectedPaths(true));
+}
 
 void FileOpsCommands::deleteFiles()
 {

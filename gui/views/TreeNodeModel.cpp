@@ -98,10 +98,8 @@ QVariant TreeNodeModel::data(const QModelIndex &index, int role) const
     if (!n)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return m_rule ? m_rule(*n) : n->text;
-    case Qt::DecorationRole:
-        return m_images.treeIcon(n->image >= 0 ? n->image : 0, n->selectedImage);
+    case Qt::DisplayRole: return m_rule ? m_rule(*n) : n->text;
+    case Qt::DecorationRole: return m_images.treeIcon(n->image >= 0 ? n->image : 0, n->selectedImage);
     default:
         return {};
     }

@@ -370,8 +370,8 @@ void TreesController::selectArtistAlbum(const QString &artist, const QString &al
     if (sel.artistIndex >= 0) {
         const QModelIndex artistIndex = m_artist->index(sel.artistIndex, 0);
         w.TreeView_Artist->expand(artistIndex);
-        w.TreeView_Artist->setCurrentIndex(
-            sel.albumIndex >= 0 ? m_artist->index(sel.albumIndex, 0, artistIndex) : artistIndex);
+        w.TreeView_Artist->setCurrentIndex(sel.albumIndex >= 0 ? m_artist->index(sel.albumIndex, 0, artistIndex)
+                                                               : artistIndex);
     }
     m_building = false;
     showChanges();

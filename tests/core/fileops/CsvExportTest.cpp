@@ -18,10 +18,7 @@ const QByteArray kHeader = QStringLiteral("\"ファイル名\",\"トラックNO\
 class Csv : public ::testing::Test {
 protected:
     Csv() : store(programPath(u"")) { store.setSaveCachesOnDestroy(false); }
-    TID3ListItem *add(const QString &path)
-    {
-        return store.Tracks().add(std::make_unique<TID3ListItem>(path, 1));
-    }
+    TID3ListItem *add(const QString &path) { return store.Tracks().add(std::make_unique<TID3ListItem>(path, 1)); }
     TempProgramFolder home;
     TID3TagUseful store;
 };

@@ -23,9 +23,10 @@ const QStringList kPaths{QStringLiteral("/m/a b.mp3"), QStringLiteral("/m/曲.mp
 
 TEST(Clipboard, UriListIsPercentEncodedWithCrLf)
 {
-    EXPECT_EQ(uriListBytes(kPaths), QByteArray("file:///m/a%20b.mp3\r\n"
-                                               "file:///m/%E6%9B%B2.mp3\r\n"
-                                               "file:///m/100%25%23.mp3\r\n"));
+    EXPECT_EQ(uriListBytes(kPaths),
+              QByteArray("file:///m/a%20b.mp3\r\n"
+                         "file:///m/%E6%9B%B2.mp3\r\n"
+                         "file:///m/100%25%23.mp3\r\n"));
     EXPECT_EQ(uriListBytes({}), QByteArray());
 }
 

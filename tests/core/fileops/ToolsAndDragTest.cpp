@@ -49,8 +49,8 @@ TEST(ToolLaunchLine, OneQuotedArgumentPerTrackEndingWithASpace)
 
 TEST(ToolLaunchLine, PlaylistFormAndUnknownForm)
 {
-    const ToolLaunch l = buildToolLaunch(QStringLiteral("/t"), 1, {QStringLiteral("/m/a.mp3")},
-                                         QStringLiteral("/p/$$vire$$.m3u"));
+    const ToolLaunch l =
+        buildToolLaunch(QStringLiteral("/t"), 1, {QStringLiteral("/m/a.mp3")}, QStringLiteral("/p/$$vire$$.m3u"));
     EXPECT_EQ(l.parameterText, QStringLiteral("\"/p/$$vire$$.m3u\""));
     EXPECT_EQ(l.arguments, QStringList{QStringLiteral("/p/$$vire$$.m3u")});
     EXPECT_EQ(l.workingFolder, QStringLiteral("/"));

@@ -40,7 +40,8 @@ TEST(FuzzFindings, EmptyCacheFieldsGiveEmptyTexts)
     EXPECT_EQ(year.length(), 0);
 
     TID3List list;
-    tagcache::loadV1Cache(list, QByteArray("vireoCacheVersion2.0.0.0,0\r\n/m/a.mp3,\"2012/03/04 05:06:08\",A,T,Al,,,255,,1\r\n"));
+    tagcache::loadV1Cache(
+        list, QByteArray("vireoCacheVersion2.0.0.0,0\r\n/m/a.mp3,\"2012/03/04 05:06:08\",A,T,Al,,,255,,1\r\n"));
     ASSERT_EQ(list.Count(), 1);
     EXPECT_TRUE(list.at(0)->V1.Year.isEmpty());
     EXPECT_TRUE(list.at(0)->V1.Comment.isEmpty());

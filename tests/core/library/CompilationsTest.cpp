@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Encodings, CompilationFile, ::testing::Values(
 
 TEST(CompilationList, EncodesUtf16WithMarkAndCrLf)
 {
-    EXPECT_EQ(CompilationList::encode({"A", "日"}), QByteArray("\xFF\xFE" "A\0\r\0\n\0\xE5\x65\r\0\n\0", 14));
+    EXPECT_EQ(CompilationList::encode({"A", "日"}),
+              QByteArray("\xFF\xFE"
+                         "A\0\r\0\n\0\xE5\x65\r\0\n\0",
+                         14));
     EXPECT_EQ(CompilationList::encode({}), QByteArray("\xFF\xFE", 2));
 }
 

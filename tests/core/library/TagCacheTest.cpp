@@ -111,7 +111,8 @@ TEST_F(TagCache, WriterBytesAreTheFileFormat)
     EXPECT_EQ(tagcache::renderV1Cache(list),
               QByteArray("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",A,T,,,,17,0,2\r\n"));
     EXPECT_EQ(tagcache::renderV2Cache(list),
-              utf16le(QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",,x,,,,,0,,,,,,ID3v2.3,1\r\n")));
+              utf16le(QStringLiteral(
+                  "vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",,x,,,,,0,,,,,,ID3v2.3,1\r\n")));
     // Other readings come after every field older versions read: they pass
     // them over.
     r.Artist = QByteArrayView("Mot\xF6rhead");
@@ -119,10 +120,13 @@ TEST_F(TagCache, WriterBytesAreTheFileFormat)
     w.Artist = QStringLiteral("Björk");
     w.readings[size_t(V2Text::Artist)] = TextReading::Latin1;
     t->SetV2(w);
-    EXPECT_EQ(tagcache::renderV1Cache(list),
-              QByteArray("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",Mot\xF6rhead,T,,,,17,0,2,LAAAA\r\n"));
+    EXPECT_EQ(
+        tagcache::renderV1Cache(list),
+        QByteArray(
+            "vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",Mot\xF6rhead,T,,,,17,0,2,LAAAA\r\n"));
     EXPECT_EQ(tagcache::renderV2Cache(list),
-              utf16le(QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 04:05:06\",Björk,x,,,,,0,,,,,,ID3v2.3,1,LW---------\r\n")));
+              utf16le(QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n\"/m/a b.mp3\",\"2001/02/03 "
+                                     "04:05:06\",Björk,x,,,,,0,,,,,,ID3v2.3,1,LW---------\r\n")));
 }
 
 TEST_F(TagCache, HowEachTextWasReadComesBackWithoutBeingDecidedAgain)
@@ -384,7 +388,8 @@ TEST_F(TagCache, V1CacheOfAnotherVersionIsReportedByName)
 TEST_F(TagCache, VersionLineComparesOnlyTheFirstField)
 {
     TID3List list;
-    tagcache::loadV1Cache(list, "vireoCacheVersion2.0.0.0,9,x\r\n/m/a.mp3,\"2012/03/04 05:06:08\",A,T,B,C,1999,1,1,1\r\n");
+    tagcache::loadV1Cache(list,
+                          "vireoCacheVersion2.0.0.0,9,x\r\n/m/a.mp3,\"2012/03/04 05:06:08\",A,T,B,C,1999,1,1,1\r\n");
     EXPECT_EQ(list.Count(), 1);
 }
 
@@ -443,7 +448,7 @@ TEST_F(TagCache, BadNumbersAndDatesSkipOnlyTheirRow)
     EXPECT_EQ(list.at(0)->FileName, QStringLiteral("/m/c.mp3"));
     EXPECT_EQ(list.at(0)->V1.Track, 0); // an empty track field
     EXPECT_EQ(list.at(1)->FileName, QStringLiteral("/m/e.mp3"));
-    EXPECT_EQ(list.at(1)->FileDate, 0); // before 1980
+    EXPECT_EQ(list.at(1)->FileDate, 0);   // before 1980
     EXPECT_EQ(list.at(1)->V1.Genre, 255); // 7 fields: no genre field
 }
 

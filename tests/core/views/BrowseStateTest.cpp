@@ -239,8 +239,8 @@ namespace {
 
 TEST_F(Browse, SelectArtistAlbumByExactNames)
 {
-    auto sel = state.selectArtistAlbum(trees.artistTree, {&trees.artistTree[0], nullptr},
-                                       QStringLiteral("Abba"), QStringLiteral("Gold"));
+    auto sel = state.selectArtistAlbum(trees.artistTree, {&trees.artistTree[0], nullptr}, QStringLiteral("Abba"),
+                                       QStringLiteral("Gold"));
     const auto c = state.takeChanges();
     EXPECT_TRUE(c.showArtistPage);
     EXPECT_EQ(state.viewMode(), ViewMode::Artist);

@@ -122,8 +122,8 @@ TEST_F(LibraryViewsTest, NodeTextsFollowTheirToggles)
     v.setShowTitleNums(true);
     EXPECT_EQ(v.artistNodeText(abba), QStringLiteral("Abba (2)"));
     const auto &albums = v.trees().albumTree;
-    const auto gold = std::find_if(albums.begin(), albums.end(),
-                                   [](const TreeNode &n) { return n.text == QStringLiteral("Gold"); });
+    const auto gold =
+        std::find_if(albums.begin(), albums.end(), [](const TreeNode &n) { return n.text == QStringLiteral("Gold"); });
     ASSERT_NE(gold, albums.end());
     EXPECT_EQ(v.albumNodeText(*gold), QStringLiteral("Gold"));
     v.setShowAlbumArtist(true);

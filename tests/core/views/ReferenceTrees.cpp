@@ -59,8 +59,8 @@ std::optional<LibraryTrees> referenceBuildTrees(const TrackSource &lib, const Tr
     const int P = lib.preferV2() ? 2 : 1;
     LibraryTrees trees;
     trees.tagPreference = P;
-    trees.artistTree.push_back(node(kCompilationNode, payload(0, kCompilationNode, {}, {}, -1),
-                                    kCompilationImage, kCompilationImage));
+    trees.artistTree.push_back(
+        node(kCompilationNode, payload(0, kCompilationNode, {}, {}, -1), kCompilationImage, kCompilationImage));
     NameList done, albumTree;
     for (qsizetype i = 0; i < n; ++i) {
         const TID3ListItem *T = lib.trackAt(i);

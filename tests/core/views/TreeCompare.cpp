@@ -21,8 +21,8 @@ std::string renderArtists(const std::vector<TreeNode> &nodes)
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (i)
             out += " | ";
-        out += nodes[i].text.toStdString() + "#" + std::to_string(nodes[i].data ? nodes[i].data->Count : -1)
-            + "{" + renderNames(nodes[i].children) + "}";
+        out += nodes[i].text.toStdString() + "#" + std::to_string(nodes[i].data ? nodes[i].data->Count : -1) + "{"
+            + renderNames(nodes[i].children) + "}";
     }
     return out;
 }
