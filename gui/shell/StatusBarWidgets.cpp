@@ -21,14 +21,14 @@ StatusBarWidgets buildStatusBar(QMainWindow *window)
         return l;
     };
     w.SpTBXLabelItem2 = label("SpTBXLabelItem2");
-    w.SpTBXLabelItem3 = label("SpTBXLabelItem3");
+    w.spTbxLabelItem3 = label("SpTBXLabelItem3");
     w.SpTBXLabelItem4 = label("SpTBXLabelItem4");
     w.selectionSize = label("SpTBXLabelItem6", QStringLiteral("0"));
     w.selectionSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     w.selectionSize->setMinimumWidth(60);
     w.unitLabel = label("SpTBXLabelItem7", text::kMegaBytes);
     sb->addWidget(w.SpTBXLabelItem2);
-    sb->addWidget(w.SpTBXLabelItem3);
+    sb->addWidget(w.spTbxLabelItem3);
     sb->addWidget(w.SpTBXLabelItem4, 1); // the stretch is the spacer
     sb->addPermanentWidget(w.selectionSize);
     sb->addPermanentWidget(w.unitLabel);

@@ -10,7 +10,7 @@ namespace vireo::gui {
 
 struct StatusBarWidgets {
     QLabel *SpTBXLabelItem2 = nullptr;  // "MP3ファイル数：" and the count
-    QLabel *SpTBXLabelItem3 = nullptr;
+    QLabel *spTbxLabelItem3 = nullptr;
     QLabel *SpTBXLabelItem4 = nullptr;  // status text
     QLabel *selectionSize = nullptr, *unitLabel = nullptr;
 };
