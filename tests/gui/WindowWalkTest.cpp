@@ -672,6 +672,9 @@ const QList<Command> &commands()
              QTRY_VERIFY(w.store().findTrack(w.fx->musicFolder() + "Beta/Only/02.mp3"));
              QCOMPARE(w.store().findTrack(w.fx->musicFolder() + "Beta/Only/02.mp3")->V2.Title,
                       QStringLiteral("Apricot"));
+             // The rebuild's batches reach the library before its end (and the watcher
+             // saw the rewritten file): the scan commands wait until both are over.
+             QTRY_VERIFY(!w.form->scans().isBusy());
          }},
         {"menu:ファイル(&F)/フォルダを指定して開く(&N)", {}, {}, Opens::Modal,
          [](Walk &w, QWidget *, const QString &) {
