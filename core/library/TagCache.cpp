@@ -2,7 +2,6 @@
 
 #include "core/library/CacheText.h"
 #include "core/library/EventLog.h"
-#include "core/library/LibraryFiles.h"
 #include "core/library/TextHash.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
@@ -16,6 +15,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <sys/mman.h>
@@ -97,6 +97,19 @@ bool decideOldReadings(TID3v2Record &r)
         reading = e.reading;
     }
     return true;
+}
+
+// An ID3v1 row's readings in the order the cache writes them (artist, title,
+// album, comment, year), and whether they go without saying: rows of plain
+// ASCII are written without them, as older versions wrote every row.
+std::array<TextReading, kV1Readings> v1Readings(const TID3v1Record &v)
+{
+    return {v.Artist.reading(), v.Title.reading(), v.Album.reading(), v.Comment.reading(), v.Year.reading()};
+}
+bool v1ReadingsGoWithoutSaying(const TID3v1Record &v)
+{
+    const auto readings = v1Readings(v);
+    return std::all_of(readings.begin(), readings.end(), [](TextReading r) { return r == TextReading::Ascii; });
 }
 
 // Whether a row's readings are what a row without them is given: every text
@@ -348,13 +361,8 @@ void loadV1Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void
         r.Track = uint8_t(*track);
         // Rows of plain ASCII are written without readings today too; any
         // other row without them was written by an older version.
-        if (readings.isEmpty() && older) {
-            const TextReading decided[] = {r.Artist.reading(), r.Title.reading(), r.Album.reading(),
-                                           r.Comment.reading(), r.Year.reading()};
-            if (!std::all_of(std::begin(decided), std::end(decided),
-                             [](TextReading x) { return x == TextReading::Ascii; }))
-                *older = true;
-        }
+        if (readings.isEmpty() && older && !v1ReadingsGoWithoutSaying(r))
+            *older = true;
         const QString path = pathText == PathText::Utf8 ? QString::fromUtf8(f[0]) : fromTagCodePage(f[0]);
         if (pathText == PathText::Utf8 && !isCleanPath(path)) {
             WriteLog(QStringLiteral("ID3v1キャッシュの行のパスが文字として正しくないため読み飛ばします：") + quoteRow(path));
@@ -780,12 +788,9 @@ QByteArray renderV1Cache(const TID3List &tracks, QByteArray *unicodeRows)
         row.append(',');
         appendNumber(row, v.Track);
         row.append(t->HasV2 ? ",2" : ",1");
-        // Plain ASCII needs no reading: such rows stay as older versions wrote them.
-        const TextReading readings[kV1Readings] = {v.Artist.reading(), v.Title.reading(), v.Album.reading(),
-                                                   v.Comment.reading(), v.Year.reading()};
-        if (std::any_of(std::begin(readings), std::end(readings), [](TextReading r) { return r != TextReading::Ascii; })) {
+        if (!v1ReadingsGoWithoutSaying(v)) {
             row.append(',');
-            for (TextReading r : readings)
+            for (TextReading r : v1Readings(v))
                 row.append(readingLetter(r));
         }
         row.append("\r\n", 2);
