@@ -37,7 +37,8 @@ int newTagVersionSetting()
     return LibrarySession::librarySettingsOfFile().newTagVersion;
 }
 
-LibrarySession::LibrarySession(const std::function<void(vireo::TID3TagUseful &)> &cachesRead)
+LibrarySession::LibrarySession(const std::function<void(vireo::TID3TagUseful &)> &cachesRead,
+                               vireo::TID3TagUseful::CacheReading reading)
 {
     // Without TZ the C library looks at /etc/localtime again for every local
     // time it makes (a file system call per log line); naming the same zone
@@ -56,12 +57,14 @@ LibrarySession::LibrarySession(const std::function<void(vireo::TID3TagUseful &)>
     if (!m_store->compilationProblem().isEmpty())
         cliError(m_store->compilationProblem());
     m_librarySettings = librarySettingsOfFile();
-    m_store->LoadCaches([&] {
-        // A scan started from here sees the settings the store follows.
-        m_store->followSettings(m_librarySettings);
-        if (cachesRead)
-            cachesRead(*m_store);
-    });
+    m_store->LoadCaches(
+        [&] {
+            // A scan started from here sees the settings the store follows.
+            m_store->followSettings(m_librarySettings);
+            if (cachesRead)
+                cachesRead(*m_store);
+        },
+        reading);
     m_store->followSettings(m_librarySettings);
     m_store->setSaveCachesOnDestroy(false);
 }

@@ -16,7 +16,9 @@
 class LibrarySession {
 public:
     // cachesRead: called with the store once both caches are in it (see LoadCaches).
-    explicit LibrarySession(const std::function<void(vireo::TID3TagUseful &)> &cachesRead = {});
+    explicit LibrarySession(
+        const std::function<void(vireo::TID3TagUseful &)> &cachesRead = {},
+        vireo::TID3TagUseful::CacheReading reading = vireo::TID3TagUseful::CacheReading::BothAtOnce);
     ~LibrarySession();
 
     vireo::TID3TagUseful &store() { return *m_store; }

@@ -19,4 +19,4 @@ int cmdExportCsv(const QStringList &args)
     return session.finish() ? 0 : 1;
 }
 
-static const CommandRegistration reg{"export-csv", cmdExportCsv, "export-csv FILE", CommandScope::WholeLibrary};
+static const CommandRegistration reg{"export-csv", cmdExportCsv, "export-csv FILE"};

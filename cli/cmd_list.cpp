@@ -107,5 +107,4 @@ int cmdList(const QStringList &args)
     return session.finish() ? 0 : 1;
 }
 
-static const CommandRegistration reg{"list", cmdList, "list [--json] [--columns] [--v2|--v1]",
-                                     CommandScope::WholeLibrary};
+static const CommandRegistration reg{"list", cmdList, "list [--json] [--columns] [--v2|--v1]"};

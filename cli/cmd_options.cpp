@@ -190,5 +190,4 @@ int cmdOptions(const QStringList &args)
     return failures.isEmpty() ? 0 : 1;
 }
 
-static const CommandRegistration reg{"options", cmdOptions, "options [--json] | options set NAME VALUE...",
-                                     CommandScope::WholeLibrary};
+static const CommandRegistration reg{"options", cmdOptions, "options [--json] | options set NAME VALUE..."};

@@ -105,12 +105,15 @@ int runScan(const QStringList &args, bool rebuild)
     std::optional<LibrarySession> session;
     // The files are looked up as soon as the caches are in (while this
     // thread notes their state); a rebuild empties the library first, so
-    // every file is read.
-    session.emplace([&job, rebuild](vireo::TID3TagUseful &loaded) {
-        job.setKnown(vireo::KnownTrack([&loaded, rebuild](const QString &path) -> vireo::TID3ListItem * {
-            return rebuild ? nullptr : loaded.findTrack(path);
-        }));
-    });
+    // every file is read. The search has the second core: the caches are
+    // read on this thread alone.
+    session.emplace(
+        [&job, rebuild](vireo::TID3TagUseful &loaded) {
+            job.setKnown(vireo::KnownTrack([&loaded, rebuild](const QString &path) -> vireo::TID3ListItem * {
+                return rebuild ? nullptr : loaded.findTrack(path);
+            }));
+        },
+        vireo::TID3TagUseful::CacheReading::OneAfterTheOther);
     vireo::TID3TagUseful &store = session->store();
     vireo::ScanOutcome outcome;
     const bool ok = rebuild ? vireo::rebuildCache(store, folders, progress, &outcome, &prepared)
@@ -138,6 +141,5 @@ int runScan(const QStringList &args, bool rebuild)
 int cmdScan(const QStringList &args) { return runScan(args, false); }
 int cmdRebuild(const QStringList &args) { return runScan(args, true); }
 
-static const CommandRegistration scanReg{"scan", cmdScan, "scan [MUSICDIR...]", CommandScope::WholeLibrary};
-static const CommandRegistration rebuildReg{"rebuild", cmdRebuild, "rebuild [MUSICDIR...]",
-                                            CommandScope::WholeLibrary};
+static const CommandRegistration scanReg{"scan", cmdScan, "scan [MUSICDIR...]"};
+static const CommandRegistration rebuildReg{"rebuild", cmdRebuild, "rebuild [MUSICDIR...]"};

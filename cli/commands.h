@@ -12,20 +12,14 @@ struct CliCommand {
     const char *name;
     int (*run)(const QStringList &);
     const char *usage;
-    bool wholeLibrary = false; // builds the records of the whole library
 };
-
-// What a command reads: a few files, or the whole library (main then starts
-// it over on the heap made for that many records).
-enum class CommandScope { Files, WholeLibrary };
 
 // Every registered command, in the order the usage lists them (by name).
 std::vector<CliCommand> &cliCommands();
 
 struct CommandRegistration {
-    CommandRegistration(const char *name, int (*run)(const QStringList &), const char *usage,
-                        CommandScope scope = CommandScope::Files)
+    CommandRegistration(const char *name, int (*run)(const QStringList &), const char *usage)
     {
-        cliCommands().push_back({name, run, usage, scope == CommandScope::WholeLibrary});
+        cliCommands().push_back({name, run, usage});
     }
 };

@@ -1,6 +1,5 @@
 // vireo-cli: the core library from the command line, for scripts, benchmarks and checks.
 #include "cli/commands.h"
-#include "core/platform/HugePageHeap.h"
 #include "core/settings/TagCodePageSetting.h"
 
 #include <QCoreApplication>
@@ -86,10 +85,6 @@ int usage()
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::any_of(cliCommands().begin(), cliCommands().end(), [&](const CliCommand &c) {
-            return c.wholeLibrary && std::strcmp(argv[1], c.name) == 0;
-        }))
-        vireo::restartWithHugePageHeap(argv);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))

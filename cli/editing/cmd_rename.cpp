@@ -45,8 +45,6 @@ int cmdRename(const QStringList &arguments)
     return session.finish() ? status : 1;
 }
 
-const CommandRegistration reg{"rename", cmdRename,
-                              "rename artist OLD NEW | rename album ARTIST OLD NEW [--no-undo]",
-                              CommandScope::WholeLibrary};
+const CommandRegistration reg{"rename", cmdRename, "rename artist OLD NEW | rename album ARTIST OLD NEW [--no-undo]"};
 
 } // namespace

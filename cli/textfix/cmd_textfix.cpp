@@ -213,6 +213,5 @@ int cmdTextfix(const QStringList &args)
     return 2;
 }
 
-static const CommandRegistration reg{"textfix", cmdTextfix,
-                                     "textfix scan [--json] [--v1-to-v2] | apply [--min-confidence C] [--v1-to-v2] [FILE...]",
-                                     CommandScope::WholeLibrary};
+static const CommandRegistration reg{
+    "textfix", cmdTextfix, "textfix scan [--json] [--v1-to-v2] | apply [--min-confidence C] [--v1-to-v2] [FILE...]"};

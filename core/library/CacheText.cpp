@@ -88,7 +88,16 @@ template <typename Ch, typename Str, typename View> class Scanner {
 public:
     Scanner(const Ch *&p, const Ch *end, bool ls) : m_p(p), m_end(end), m_ls(ls) {}
 
-    bool atEnd(const Ch *q) const { return q == m_end || code(*q) == 0; }
+    bool atEnd(const Ch *q) const
+    {
+        if (q == m_end) {
+            m_reachedEnd = true;
+            return true;
+        }
+        return code(*q) == 0;
+    }
+    // Whether the row looked at the end of the text (more text after it could read differently).
+    bool reachedEnd() const { return m_reachedEnd; }
     bool isBreak(const Ch *q) const
     {
         const unsigned c = code(*q);
@@ -184,6 +193,8 @@ public:
             else
                 ++q;
         }
+        if (q == m_end)
+            m_reachedEnd = true; // a CR at the end may still have its LF after it
         m_p = q;
         return true;
     }
@@ -192,6 +203,7 @@ private:
     const Ch *&m_p;
     const Ch *m_end;
     bool m_ls;
+    mutable bool m_reachedEnd = false;
 };
 
 bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -297,7 +309,9 @@ bool ByteRows::next(QList<QByteArrayView> &fields, QByteArrayView &line)
 {
     const char *s = nullptr, *e = nullptr;
     Scanner<char, QByteArray, QByteArrayView> sc(m_p, m_end, false);
-    if (!sc.next(fields, m_storage, s, e))
+    const bool ok = sc.next(fields, m_storage, s, e);
+    m_reachedEnd = sc.reachedEnd();
+    if (!ok)
         return false;
     line = QByteArrayView(s, e - s);
     return true;
@@ -320,6 +334,7 @@ bool TextRows::next(QList<QStringView> &fields, QStringView &line)
     const QChar *s = nullptr, *e = nullptr;
     Scanner<QChar, QString, QStringView> sc(p, end, m_ls);
     const bool ok = sc.next(fields, m_storage, s, e);
+    m_reachedEnd = sc.reachedEnd();
     m_p = reinterpret_cast<const char16_t *>(p);
     if (!ok)
         return false;

@@ -39,10 +39,16 @@ public:
     // stay valid until the next call.
     bool next(QList<QByteArrayView> &fields, QByteArrayView &line);
     bool next(QList<QByteArray> &fields, QByteArrayView &line);
+    // Where the next row starts.
+    const char *position() const { return m_p; }
+    // Whether the last call looked at the end of the text: a text that goes
+    // on after it may give that row (or its absence) differently.
+    bool reachedEnd() const { return m_reachedEnd; }
 
 private:
     const char *m_p;
     const char *m_end;
+    bool m_reachedEnd = false;
     QList<QByteArray> m_storage;
 };
 
@@ -53,11 +59,14 @@ public:
         : m_p(text.utf16()), m_end(text.utf16() + text.size()), m_ls(lineSeparator) {}
     bool next(QList<QStringView> &fields, QStringView &line);
     bool next(QStringList &fields, QStringView &line);
+    const char16_t *position() const { return m_p; }
+    bool reachedEnd() const { return m_reachedEnd; }
 
 private:
     const char16_t *m_p;
     const char16_t *m_end;
     bool m_ls;
+    bool m_reachedEnd = false;
     QList<QString> m_storage;
 };
 

@@ -73,14 +73,19 @@ void TID3TagUseful::showNotice(const QString &text) const
         m_notice(text);
 }
 
-void TID3TagUseful::LoadCaches(const std::function<void()> &cachesRead)
+void TID3TagUseful::LoadCaches(const std::function<void()> &cachesRead, CacheReading reading)
 {
     const bool fresh = m_tracks.Count() == 0;
     WriteLog(QStringLiteral("キャッシュ読み込み処理開始"));
     bool older = false;
-    tagcache::readCaches(
-        m_tracks, m_tracks.v1CacheFile, m_tracks.v2CacheFile, [this](const QString &t) { showNotice(t); },
-        [this](const QString &t) { showMessage(t); }, &older);
+    const auto notice = [this](const QString &t) { showNotice(t); };
+    const auto message = [this](const QString &t) { showMessage(t); };
+    if (reading == CacheReading::BothAtOnce) {
+        tagcache::readCaches(m_tracks, m_tracks.v1CacheFile, m_tracks.v2CacheFile, notice, message, &older);
+    } else {
+        tagcache::readV1Cache(m_tracks, m_tracks.v1CacheFile, notice, &older);
+        tagcache::readV2Cache(m_tracks, m_tracks.v2CacheFile, message, &older);
+    }
     WriteLog(QStringLiteral("キャッシュ読み込み処理終了"));
     m_cacheLoaded = true;
     if (cachesRead)

@@ -69,11 +69,17 @@ public:
     // nothing did), for callers that report it beyond the log.
     const QString &compilationProblem() const { return m_compilationProblem; }
 
+    // How the two cache files are read: the ID3v2 one on a thread of its
+    // own while the ID3v1 one goes in, when nothing else runs beside the
+    // load; or one after the other, when another thread already keeps the
+    // second core busy (a disk search run beside it), and a third thread
+    // would only cost more work.
+    enum class CacheReading { BothAtOnce, OneAfterTheOther };
     // Reads the ID3v1 cache, then the ID3v2 cache, into the library.
     // cachesRead (may be empty) is called once both are in, before the
     // library's state on disk is noted: other threads may look tracks up
     // from then on while this one finishes.
-    void LoadCaches(const std::function<void()> &cachesRead = {});
+    void LoadCaches(const std::function<void()> &cachesRead = {}, CacheReading reading = CacheReading::BothAtOnce);
     bool CacheLoaded() const { return m_cacheLoaded; }
     // Writes the ID3v1 cache and then the ID3v2 cache from the library, each
     // through a temporary file; when the first fails the second is not written.

@@ -17,12 +17,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <type_traits>
-#include <unistd.h>
 
 namespace vireo::tagcache {
 namespace {
@@ -219,105 +218,131 @@ QString v1CacheIgnoredMessage(const QString &file, const QString &problem)
 
 namespace {
 
-// The bytes of a cache file in pages of their own: the part already read
-// into records goes back to the system while the rest is read, so that a
-// large library's start does not hold the whole file beside its records.
-class ReleasableBytes {
+size_t readWindowBytes = size_t(1) << 20;
+
+// A cache file read a window at a time into one buffer used over and over.
+// Reading a whole file into fresh memory costs more than parsing it (the
+// system clears every new page first), and the file is not held beside the
+// records made from it.
+class FileWindow {
 public:
-    ReleasableBytes() = default;
-    ReleasableBytes(const ReleasableBytes &) = delete;
-    ReleasableBytes &operator=(const ReleasableBytes &) = delete;
-    ~ReleasableBytes()
+    Result open(const QString &path)
     {
-        if (m_data)
-            munmap(m_data, m_mapped);
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return Result::failure(path + QStringLiteral(": ") + m_file.errorString());
+        m_fileSize = m_file.size();
+        m_capacity = std::max<size_t>(readWindowBytes, 16);
+        m_buffer = std::make_unique_for_overwrite<char[]>(m_capacity);
+        fill();
+        return m_failure;
     }
+    qint64 fileSize() const { return m_fileSize; }
+    QByteArrayView bytes() const { return QByteArrayView(m_buffer.get(), qsizetype(m_used)); }
+    bool atEnd() const { return m_atEnd; }
+    // A read that failed part way (the rows before it were read).
+    const Result &failure() const { return m_failure; }
 
-    Result read(const QString &path)
+    // Keeps the bytes from `from` (a point in bytes()) at the front and reads
+    // on after them; a window the kept bytes fill is made twice as large.
+    void readOn(const char *from)
     {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return Result::failure(path + QStringLiteral(": ") + f.errorString());
-        const qint64 size = f.size();
-        if (size <= 0) {
-            // Nothing, or a file that does not tell its size: read it whole.
-            m_fallback = f.readAll();
+        const size_t kept = m_used - size_t(from - m_buffer.get());
+        if (kept == m_capacity) {
+            auto larger = std::make_unique_for_overwrite<char[]>(m_capacity * 2);
+            std::memcpy(larger.get(), from, kept);
+            m_buffer = std::move(larger);
+            m_capacity *= 2;
         } else {
-            const size_t page = size_t(sysconf(_SC_PAGESIZE));
-            m_mapped = (size_t(size) + page - 1) / page * page;
-            void *p = mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (p == MAP_FAILED) {
-                m_mapped = 0;
-                m_fallback = f.readAll();
-            } else {
-                m_data = static_cast<char *>(p);
-                m_released = m_data;
-                // A file that changed size since: what is there now, up to the size it had.
-                while (m_size < size_t(size)) {
-                    const qint64 got = f.read(m_data + m_size, qint64(size_t(size) - m_size));
-                    if (got <= 0)
-                        break;
-                    m_size += size_t(got);
-                }
-            }
+            std::memmove(m_buffer.get(), from, kept);
         }
-        if (f.error() != QFileDevice::NoError)
-            return Result::failure(path + QStringLiteral(": ") + f.errorString());
-        return Result::success();
+        m_used = kept;
+        fill();
     }
 
-    QByteArrayView bytes() const
+    // The rest of the file after the window, for texts read whole.
+    QByteArray whole()
     {
-        return m_data ? QByteArrayView(m_data, qsizetype(m_size)) : QByteArrayView(m_fallback);
-    }
-
-    // Gives back the whole pages before p (a point in bytes()).
-    void releaseBefore(const char *p)
-    {
-        if (!m_data || p <= m_released || p > m_data + m_size)
-            return;
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        char *end = m_data + size_t(p - m_data) / page * page;
-        if (end > m_released && madvise(m_released, size_t(end - m_released), MADV_DONTNEED) == 0)
-            m_released = end;
+        QByteArray all(m_buffer.get(), qsizetype(m_used));
+        while (!m_atEnd) {
+            m_used = 0;
+            fill();
+            all.append(m_buffer.get(), qsizetype(m_used));
+        }
+        return all;
     }
 
 private:
-    char *m_data = nullptr;
-    size_t m_size = 0, m_mapped = 0;
-    char *m_released = nullptr;
-    QByteArray m_fallback;
+    void fill()
+    {
+        while (m_used < m_capacity && !m_atEnd) {
+            const qint64 got = m_file.read(m_buffer.get() + m_used, qint64(m_capacity - m_used));
+            if (got < 0)
+                m_failure = Result::failure(m_file.fileName() + QStringLiteral(": ") + m_file.errorString());
+            if (got <= 0)
+                m_atEnd = true;
+            else
+                m_used += size_t(got);
+        }
+    }
+
+    QFile m_file;
+    qint64 m_fileSize = 0;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_capacity = 0, m_used = 0;
+    bool m_atEnd = false;
+    Result m_failure = Result::success();
 };
 
-// done is told, now and then, that the bytes before a point are read.
-void loadV1Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &problem,
-                PathText pathText, const std::function<void(const char *)> &done, bool *older)
+// The rows of a file read through a window, the same as its whole text
+// gives: a row that looked at the window's end is read again once the
+// window has moved to its start and read on.
+template <typename Rows, typename View, typename Line>
+class WindowRows {
+public:
+    // skip: bytes at the file's start that are not text (a byte-order mark).
+    WindowRows(FileWindow &window, qsizetype skip) : m_window(window), m_rows(rowsOf(window.bytes().sliced(skip))) {}
+
+    bool next(QList<View> &fields, Line &line)
+    {
+        for (;;) {
+            const char *start = reinterpret_cast<const char *>(m_rows.position());
+            const bool got = m_rows.next(fields, line);
+            if (!m_rows.reachedEnd() || m_window.atEnd())
+                return got;
+            m_window.readOn(start);
+            m_rows = rowsOf(m_window.bytes());
+        }
+    }
+
+private:
+    static Rows rowsOf(QByteArrayView bytes)
+    {
+        if constexpr (std::is_same_v<Rows, cachetext::TextRows>)
+            return Rows(QStringView(reinterpret_cast<const char16_t *>(bytes.data()), bytes.size() / 2), true);
+        else
+            return Rows(bytes);
+    }
+
+    FileWindow &m_window;
+    Rows m_rows;
+};
+
+// The rows of an ID3v1 cache text into the list.
+template <typename Rows>
+void loadV1Rows(TID3List &tracks, Rows &rows, const std::function<void(const QString &)> &problem, PathText pathText,
+                bool *older)
 {
-    cachetext::ByteRows rows(bytes);
     QList<QByteArrayView> f;
     QByteArrayView line;
     if (!rows.next(f, line))
         return;
-    {
-        // One row a line: room for them all at once, no growing on the way.
-        qsizetype lines = 0;
-        for (const char *p = bytes.data(), *end = p + bytes.size();
-             (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))); ++p)
-            ++lines;
-        tracks.reserve(tracks.Count() + lines);
-    }
     if (f.isEmpty() || f[0] != QByteArrayView(VersionField)) {
         if (problem)
             problem(versionLineProblem(f.isEmpty() ? QString() : fromTagCodePage(f[0])));
         return;
     }
-    const char *doneUpTo = bytes.data();
-    constexpr qsizetype kDoneStep = 1 << 20;
     while (rows.next(f, line)) {
-        if (done && line.data() - doneUpTo > kDoneStep) {
-            doneUpTo = line.data();
-            done(doneUpTo);
-        }
         if (f.size() < 7) {
             WriteLog(QStringLiteral("ID3v1キャッシュ読み込みでエラー発生"));
             WriteLog(QStringLiteral("エラー行：") + quoteRow(line));
@@ -377,7 +402,14 @@ void loadV1Rows(TID3List &tracks, QByteArrayView bytes, const std::function<void
 void loadV1Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &problem,
                  PathText pathText)
 {
-    loadV1Rows(tracks, bytes, problem, pathText, {}, nullptr);
+    // One row a line: room for them all at once, no growing on the way.
+    qsizetype lines = 0;
+    for (const char *p = bytes.data(), *end = p + bytes.size();
+         (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)))); ++p)
+        ++lines;
+    tracks.reserve(tracks.Count() + lines);
+    cachetext::ByteRows rows(bytes);
+    loadV1Rows(tracks, rows, problem, pathText, nullptr);
 }
 
 namespace {
@@ -520,23 +552,10 @@ private:
     std::vector<Chunk> m_chunks;
 };
 
-// done is told, now and then, that the bytes before a point are read and
-// will not be looked at again.
-void loadV2Rows(V2RowSink &sink, QByteArrayView bytes, const std::function<void(const char *)> &done)
+// The rows of an ID3v2 cache text, in order, into the sink.
+template <typename Rows>
+void loadV2Rows(V2RowSink &sink, Rows &rows)
 {
-    // UTF-16LE with its mark is read in place on a little-endian machine.
-    QString decoded;
-    QStringView text;
-    bool inPlace = false;
-    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && bytes.size() >= 2 && uchar(bytes[0]) == 0xFF
-        && uchar(bytes[1]) == 0xFE && (reinterpret_cast<quintptr>(bytes.data()) & 1) == 0) {
-        text = QStringView(reinterpret_cast<const char16_t *>(bytes.data() + 2), (bytes.size() - 2) / 2);
-        inPlace = true;
-    } else {
-        decoded = decodeTextFile(bytes);
-        text = decoded;
-    }
-    cachetext::TextRows rows(text, true);
     QList<QStringView> f;
     QStringView line;
     if (!rows.next(f, line))
@@ -547,13 +566,7 @@ void loadV2Rows(V2RowSink &sink, QByteArrayView bytes, const std::function<void(
         return;
     }
     SharedValues shared;
-    const char *doneUpTo = bytes.data();
-    constexpr qsizetype kDoneStep = 1 << 20;
     while (rows.next(f, line)) {
-        if (done && inPlace && reinterpret_cast<const char *>(line.data()) - doneUpTo > kDoneStep) {
-            doneUpTo = reinterpret_cast<const char *>(line.data());
-            done(doneUpTo);
-        }
         if (f.size() < 15) {
             sink.log(QStringLiteral("ID3v2キャッシュ読み込みでエラー発生"));
             sink.log(QStringLiteral("エラー行：") + quoteRow(line));
@@ -615,12 +628,39 @@ void loadV2Rows(V2RowSink &sink, QByteArrayView bytes, const std::function<void(
     }
 }
 
+// UTF-16LE with its mark is read in place on a little-endian machine; any
+// other text is decoded first.
+bool readsInPlace(QByteArrayView bytes)
+{
+    return QSysInfo::ByteOrder == QSysInfo::LittleEndian && bytes.size() >= 2 && uchar(bytes[0]) == 0xFF
+        && uchar(bytes[1]) == 0xFE && (reinterpret_cast<quintptr>(bytes.data()) & 1) == 0;
+}
+
+void loadV2Bytes(V2RowSink &sink, QByteArrayView bytes)
+{
+    QString decoded;
+    QStringView text;
+    if (readsInPlace(bytes)) {
+        text = QStringView(reinterpret_cast<const char16_t *>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    } else {
+        decoded = decodeTextFile(bytes);
+        text = decoded;
+    }
+    cachetext::TextRows rows(text, true);
+    loadV2Rows(sink, rows);
+}
+
 } // namespace
 
 void loadV2Cache(TID3List &tracks, QByteArrayView bytes, const std::function<void(const QString &)> &message)
 {
     RowsToLibrary sink(tracks, message);
-    loadV2Rows(sink, bytes, {});
+    loadV2Bytes(sink, bytes);
+}
+
+void setReadWindow(size_t bytes)
+{
+    readWindowBytes = bytes;
 }
 
 void readV1Cache(TID3List &tracks, const QString &file, const std::function<void(const QString &)> &notice, bool *older)
@@ -629,20 +669,30 @@ void readV1Cache(TID3List &tracks, const QString &file, const std::function<void
         return;
     WriteLog(QStringLiteral("キャッシュファイル(ID3v1)の読み込み処理開始"));
     auto readOne = [&](const QString &name, PathText pathText) {
-        ReleasableBytes bytes;
-        if (Result r = bytes.read(name); !r) {
+        FileWindow window;
+        if (Result r = window.open(name); !r) {
             WriteLog(r.message());
             return;
         }
+        // Rows are rarely under 64 bytes: room for them all, seldom much more.
+        tracks.reserve(tracks.Count() + qsizetype(window.fileSize() / 64));
+        WindowRows<cachetext::ByteRows, QByteArrayView, QByteArrayView> rows(window, 0);
         loadV1Rows(
-            tracks, bytes.bytes(),
+            tracks, rows,
             [&](const QString &problem) {
                 const QString text = v1CacheIgnoredMessage(name, problem);
                 WriteLog(text);
                 if (notice)
                     notice(text);
             },
-            pathText, [&](const char *p) { bytes.releaseBefore(p); }, older);
+            pathText, older);
+        // A read that failed part way: the rows before it are in, and the
+        // files are worth writing whole again.
+        if (!window.failure()) {
+            WriteLog(window.failure().message());
+            if (older)
+                *older = true;
+        }
     };
     readOne(file, PathText::TagCodePage);
     // Rows whose paths the tag code page cannot hold, kept beside the cache.
@@ -657,11 +707,19 @@ void readV2Rows(V2RowSink &sink, const QString &file)
     if (!QFileInfo::exists(file))
         return;
     sink.log(QStringLiteral("キャッシュファイル(ID3v2)の読み込み処理開始"));
-    ReleasableBytes bytes;
-    if (Result r = bytes.read(file); !r)
+    FileWindow window;
+    if (Result r = window.open(file); !r) {
         sink.log(r.message());
-    else
-        loadV2Rows(sink, bytes.bytes(), [&](const char *p) { bytes.releaseBefore(p); });
+    } else if (readsInPlace(window.bytes())) {
+        WindowRows<cachetext::TextRows, QStringView, QStringView> rows(window, 2);
+        loadV2Rows(sink, rows);
+    } else {
+        loadV2Bytes(sink, window.whole());
+    }
+    if (!window.failure()) {
+        sink.log(window.failure().message());
+        sink.older = true;
+    }
     sink.log(QStringLiteral("キャッシュファイル(ID3v2)の読み込み処理終了"));
 }
 } // namespace
@@ -904,7 +962,9 @@ FileIdentity identityOf(const QString &file)
 
 } // namespace
 
-quint64 fingerprint(const TID3List &tracks)
+namespace {
+// The fingerprint of the tracks from `from` up to `to`.
+quint64 fingerprintOf(const TID3List &tracks, qsizetype from, qsizetype to)
 {
     size_t h = 0x6A09E667F3BCC909ull;
     auto bytes = [&h](const void *p, size_t n) {
@@ -931,7 +991,7 @@ quint64 fingerprint(const TID3List &tracks)
         h = (h ^ last.hash) * 0xBF58476D1CE4E5B9ull;
         h ^= h >> 29;
     };
-    for (qsizetype i = 0, n = tracks.Count(); i < n; ++i) {
+    for (qsizetype i = from; i < to; ++i) {
         const TID3ListItem *t = tracks.at(i);
         text(t->FileName);
         const quint64 flags = quint64(uint32_t(t->FileDate)) | (quint64(t->HasV1) << 32) | (quint64(t->HasV2) << 33);
@@ -958,6 +1018,21 @@ quint64 fingerprint(const TID3List &tracks)
         }
     }
     return quint64(h);
+}
+} // namespace
+
+quint64 fingerprint(const TID3List &tracks)
+{
+    // A large library is read in two halves at once: the print is taken
+    // at every start and every save, and goes over every byte of both caches.
+    const qsizetype n = tracks.Count();
+    if (n < 20000)
+        return fingerprintOf(tracks, 0, n);
+    quint64 second = 0;
+    std::thread other([&] { second = fingerprintOf(tracks, n / 2, n); });
+    const quint64 first = fingerprintOf(tracks, 0, n / 2);
+    other.join();
+    return (first ^ (second * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
 }
 
 DiskState readDiskState(quint64 print, const QString &v1File, const QString &v2File)

@@ -39,7 +39,10 @@ void readV2Cache(TID3List &tracks, const QString &file, const std::function<void
 void readCaches(TID3List &tracks, const QString &v1File, const QString &v2File,
                 const std::function<void(const QString &)> &notice, const std::function<void(const QString &)> &message,
                 bool *older = nullptr);
-// The same over bytes already read (the file readers call these).
+// The readers take a file this many bytes at a time into one buffer (a
+// row longer than that makes it larger); tests read through small windows.
+void setReadWindow(size_t bytes);
+// The same over bytes already read.
 // How the path field of an ID3v1 cache row is written: in the tag code
 // page (vireo.3dt), or in UTF-8 for the paths the tag code page cannot hold
 // (the companion file vireo.3du, same rows otherwise).

@@ -309,6 +309,85 @@ TEST_F(TagCache, BothCachesAtOnceReadAsOneAfterTheOther)
     EXPECT_FALSE(both.find(QStringLiteral("/m/only1.mp3"))->HasV2);
 }
 
+// The files are read a window at a time; whatever the window, they give
+// what their whole text gives. The rows put every kind of row end, a quoted
+// field across lines, doubled quotes, a row longer than the window, a
+// surrogate pair, a blank line and a bad row where a window's edge can cut
+// them; the last row's quote never closes, and a byte 0 ends the ID3v1 text.
+TEST_F(TagCache, FilesReadThroughAnyWindowGiveWhatTheirWholeTextGives)
+{
+    QByteArray v1 = "vireoCacheVersion2.0.0.0,0\r\n";
+    QString v2 = QStringLiteral("vireoCacheVersion2.0.0.0,0\r\n");
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const char *end = i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+        v1 += "/m/" + n + ".mp3,\"2010/05/06 07:08:10\",Art" + n + ",\"Ti,\"\"tle\"\"\r\n" + n + "\",Al,\""
+            + QByteArray(i == 5 ? 200 : 3, 'c') + "\",1999,5," + n + "," + end;
+        const QString m = QString::number(i);
+        v2 += QStringLiteral("/m/") + m + QStringLiteral(".mp3,\"2010/05/06 07:08:10\",Art") + m
+            + QStringLiteral(",\"T\u2028i\"\"t\r\nle\",\U0001F3B5Alb,") + QString(i == 7 ? 300 : 2, u'x')
+            + QStringLiteral(",1999,Rock,") + m + QStringLiteral(",,,,,,ID3v2.4,3") + QString::fromLatin1(end);
+        if (i == 4) {
+            v1 += "\r\n/m/bad.mp3,x\n";
+            v2 += QStringLiteral("\r\n/m/bad.mp3,x\u2028");
+        }
+    }
+    v1 += "/m/open.mp3,\"2010/05/06 07:08:10\",A,T,Al,,1999,5,1,\"never closed\r\n";
+    v2 += QStringLiteral("/m/open.mp3,\"2010/05/06 07:08:10\",A,T,Al,,,,,,,,,,ID3v2.3,0,,\"never closed\r\n");
+    v1 += QByteArray("\0/m/after.mp3,\"2010/05/06 07:08:10\",A,T,Al,,1999,5,1\r\n", 55);
+    QByteArray v2BigEndian("\xFE\xFF", 2);
+    for (QChar c : v2) {
+        v2BigEndian.append(char(c.unicode() >> 8));
+        v2BigEndian.append(char(c.unicode() & 0xFF));
+    }
+
+    const QString v1File = home.file(QStringLiteral("vireo.3dt"));
+    const QString v2File = home.file(QStringLiteral("vireo.2dt"));
+    writeFile(v1File, v1);
+    for (const QByteArray &v2Bytes : {utf16le(v2), v2BigEndian}) {
+        writeFile(v2File, v2Bytes);
+        // The rows' log lines, without the reader's own start and end.
+        auto rowLog = [](qsizetype from) {
+            QStringList lines = logMessages().mid(from);
+            lines.removeIf([](const QString &l) { return l.contains(QStringLiteral("処理")); });
+            return lines;
+        };
+        qsizetype logged = logMessages().size();
+        TID3List whole;
+        tagcache::loadV1Cache(whole, v1);
+        tagcache::loadV2Cache(whole, v2Bytes, {});
+        const QStringList wholeLog = rowLog(logged);
+        EXPECT_EQ(wholeLog.size(), 12); // the bad row and the blank line before it, in each file, three lines each
+        ASSERT_EQ(whole.Count(), 13);
+        EXPECT_TRUE(whole.at(12)->HasV1 && whole.at(12)->HasV2);
+        EXPECT_EQ(whole.at(5)->V1.Comment.text(), QString(30, u'c'));
+        EXPECT_EQ(whole.at(7)->V2.Comment(), QString(300, u'x'));
+        EXPECT_EQ(whole.at(3)->V2.Title, QStringLiteral("T\u2028i\"t\r\nle"));
+        EXPECT_EQ(whole.find(QStringLiteral("/m/after.mp3")), nullptr);
+        const QByteArray wholeV1 = tagcache::renderV1Cache(whole);
+        const QByteArray wholeV2 = tagcache::renderV2Cache(whole);
+        for (size_t window = 16; window < 700; ++window) {
+            tagcache::setReadWindow(window);
+            TID3List one, both;
+            // A log of its own for each window (reading a long one back costs more than the reads).
+            eventLog().close();
+            QFile::remove(eventLog().unicodeLogPath());
+            logged = 0;
+            tagcache::readV1Cache(one, v1File);
+            tagcache::readV2Cache(one, v2File, {});
+            EXPECT_EQ(rowLog(logged), wholeLog) << window;
+            tagcache::readCaches(both, v1File, v2File, {}, {});
+            tagcache::setReadWindow(size_t(1) << 20);
+            for (const TID3List *read : {&one, &both}) {
+                ASSERT_EQ(read->Count(), whole.Count()) << window;
+                EXPECT_EQ(tagcache::renderV1Cache(*read), wholeV1) << window;
+                EXPECT_EQ(tagcache::renderV2Cache(*read), wholeV2) << window;
+                EXPECT_EQ(tagcache::fingerprint(*read), tagcache::fingerprint(whole)) << window;
+            }
+        }
+    }
+}
+
 TEST_F(TagCache, OldSplitRowsAreLoggedAndTheRestLoads)
 {
     // The old writer quoted a field with a line break, but the old reader split
@@ -544,3 +623,41 @@ TEST_F(TagCache, UnchangedCachesAreNotRewritten)
 }
 
 } // namespace
+
+// A large library's fingerprint is taken in two halves at once; a change on
+// either side of the cut, or a track moved across it, still changes it.
+TEST_F(TagCache, FingerprintOfALargeLibraryMissesNoChange)
+{
+    TID3List list;
+    for (int i = 0; i < 40000; ++i) {
+        TID3ListItem *t = addTrack(list, QStringLiteral("/m/%1.mp3").arg(i), kDate);
+        TID3v1Record r;
+        r.Title.set(QByteArray::number(i));
+        t->SetV1(r);
+        t->V2 = v2(QStringLiteral("t"));
+        t->HasV2 = true;
+    }
+    const quint64 print = tagcache::fingerprint(list);
+    EXPECT_EQ(tagcache::fingerprint(list), print);
+    for (qsizetype i : {0, 19999, 20000, 39999}) {
+        TID3ListItem *t = list.at(i);
+        t->V2.Title = QStringLiteral("u");
+        EXPECT_NE(tagcache::fingerprint(list), print) << i;
+        t->V2.Title = QStringLiteral("t");
+        ++t->FileDate;
+        EXPECT_NE(tagcache::fingerprint(list), print) << i;
+        --t->FileDate;
+    }
+    EXPECT_EQ(tagcache::fingerprint(list), print);
+    // The same tracks with the two at the cut in each other's place.
+    TID3List swapped;
+    for (qsizetype i = 0; i < list.Count(); ++i) {
+        const TID3ListItem *t = list.at(i == 19999 ? 20000 : i == 20000 ? 19999 : i);
+        auto copy = std::make_unique<TID3ListItem>(t->FileName, t->FileDate);
+        copy->SetV1(t->V1);
+        copy->V2 = t->V2;
+        copy->HasV2 = true;
+        swapped.add(std::move(copy));
+    }
+    EXPECT_NE(tagcache::fingerprint(swapped), print);
+}
