@@ -17,11 +17,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
+#include <new>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <type_traits>
+#include <utility>
 
 namespace vireo::tagcache {
 namespace {
@@ -220,6 +222,37 @@ namespace {
 
 size_t readWindowBytes = size_t(1) << 20;
 
+// Memory of its own for a window, given back whole when done: a heap block
+// of this size would make the heap keep its like for good after it.
+class Pages {
+public:
+    Pages() = default;
+    explicit Pages(size_t size) : m_size(size)
+    {
+        void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        m_data = static_cast<char *>(p);
+    }
+    Pages(Pages &&o) noexcept : m_data(std::exchange(o.m_data, nullptr)), m_size(std::exchange(o.m_size, 0)) {}
+    Pages &operator=(Pages &&o) noexcept
+    {
+        std::swap(m_data, o.m_data);
+        std::swap(m_size, o.m_size);
+        return *this;
+    }
+    ~Pages()
+    {
+        if (m_data)
+            munmap(m_data, m_size);
+    }
+    char *get() const { return m_data; }
+
+private:
+    char *m_data = nullptr;
+    size_t m_size = 0;
+};
+
 // A cache file read a window at a time into one buffer used over and over.
 // Reading a whole file into fresh memory costs more than parsing it (the
 // system clears every new page first), and the file is not held beside the
@@ -233,7 +266,7 @@ public:
             return Result::failure(path + QStringLiteral(": ") + m_file.errorString());
         m_fileSize = m_file.size();
         m_capacity = std::max<size_t>(readWindowBytes, 16);
-        m_buffer = std::make_unique_for_overwrite<char[]>(m_capacity);
+        m_buffer = Pages(m_capacity);
         fill();
         return m_failure;
     }
@@ -249,7 +282,7 @@ public:
     {
         const size_t kept = m_used - size_t(from - m_buffer.get());
         if (kept == m_capacity) {
-            auto larger = std::make_unique_for_overwrite<char[]>(m_capacity * 2);
+            Pages larger(m_capacity * 2);
             std::memcpy(larger.get(), from, kept);
             m_buffer = std::move(larger);
             m_capacity *= 2;
@@ -288,7 +321,7 @@ private:
 
     QFile m_file;
     qint64 m_fileSize = 0;
-    std::unique_ptr<char[]> m_buffer;
+    Pages m_buffer;
     size_t m_capacity = 0, m_used = 0;
     bool m_atEnd = false;
     Result m_failure = Result::success();
