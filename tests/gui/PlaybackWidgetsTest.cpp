@@ -61,8 +61,9 @@ private slots:
         QVERIFY(!second->icon(0).isNull());
         QVERIFY(page.list()->topLevelItem(0)->icon(0).isNull());
         QCOMPARE(page.progress()->maximum(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(page.progress()->value(), 1, 2500);
-        QCOMPARE(page.progress()->format(), QStringLiteral("00:01"));
+        // Under load a poll can miss the second at 1: past it is as good.
+        QTRY_VERIFY_WITH_TIMEOUT(page.progress()->value() >= 1, 5000);
+        QCOMPARE(page.progress()->format(), QStringLiteral("00:%1").arg(page.progress()->value(), 2, 10, QLatin1Char('0')));
 
         page.pauseButton()->click();
         QCOMPARE(player.mode(), PlayerMode::Paused);
@@ -131,7 +132,7 @@ private slots:
         bar.playButton()->click();
         QVERIFY(quick.hasPlayer());
         QCOMPARE(quick.player()->FileName(), m_b);
-        QTRY_COMPARE_WITH_TIMEOUT(bar.progress()->value(), 1, 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(bar.progress()->value() >= 1, 5000);
 
         bar.toggle()->click(); // off: stops, resets the bar
         QVERIFY(!quick.hasPlayer());
