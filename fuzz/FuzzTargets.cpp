@@ -16,6 +16,9 @@
 #include "core/playlists/M3UFile.h"
 #include "core/settings/ProfileFile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cmath>
 
@@ -104,7 +107,8 @@ int m3u(QByteArrayView input)
 
 // The tag caches from bytes: the first byte picks the ID3v1 cache
 // (vireo.3dt), its companion with UTF-8 paths (vireo.3du) or the ID3v2
-// cache (vireo.2dt); what was read is written and read back.
+// cache (vireo.2dt) and the window the file is read through, which must
+// give what the whole text gives; what was read is written and read back.
 int tagcache(QByteArrayView input)
 {
     if (input.isEmpty())
@@ -123,6 +127,35 @@ int tagcache(QByteArrayView input)
     QByteArray unicodeRows;
     const QByteArray v1 = tagcache::renderV1Cache(tracks, &unicodeRows);
     const QByteArray v2 = tagcache::renderV2Cache(tracks, true);
+
+    static QTemporaryDir dir;
+    const QString v1File = dir.filePath(QStringLiteral("vireo.3dt"));
+    const QString v2File = dir.filePath(QStringLiteral("vireo.2dt"));
+    const QString companion = tagcache::unicodePathsFile(v1File);
+    auto put = [](const QString &name, QByteArrayView content) {
+        QFile f(name);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content.data(), content.size()) == content.size();
+    };
+    QFile::remove(v1File);
+    QFile::remove(v2File);
+    QFile::remove(companion);
+    const bool written = which == 2 ? put(v2File, bytes)
+        : which == 1                ? put(v1File, QByteArray(tagcache::VersionField) + "\r\n") && put(companion, bytes)
+                                    : put(v1File, bytes);
+    if (written) {
+        tagcache::setReadWindow(16 + uchar(input[0]) / 3);
+        TID3List windowed;
+        if (which == 2)
+            tagcache::readV2Cache(windowed, v2File, {});
+        else
+            tagcache::readV1Cache(windowed, v1File);
+        tagcache::setReadWindow(size_t(1) << 20);
+        VIREO_FUZZ_CHECK(windowed.Count() == tracks.Count());
+        QByteArray windowedUnicodeRows;
+        VIREO_FUZZ_CHECK(tagcache::renderV1Cache(windowed, &windowedUnicodeRows) == v1);
+        VIREO_FUZZ_CHECK(windowedUnicodeRows == unicodeRows);
+        VIREO_FUZZ_CHECK(tagcache::renderV2Cache(windowed, true) == v2);
+    }
     TID3List again;
     tagcache::loadV1Cache(again, v1);
     tagcache::loadV1Cache(again, unicodeRows, {}, tagcache::PathText::Utf8);
