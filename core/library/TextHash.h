@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace vireo {
 
@@ -34,12 +35,16 @@ inline size_t textHash(QStringView text, size_t seed) noexcept
     return size_t(h ^ (h >> 31));
 }
 
-// A QString key hashed with textHash.
+// A QString key hashed with textHash, once: the table compares the kept
+// hashes before the texts (a look-up that misses reads no text), and grows
+// without reading every text again.
 struct TextKey {
+    TextKey(QString t) noexcept : text(std::move(t)), hash(textHash(text, 0)) {} // NOLINT(google-explicit-constructor)
     QString text;
-    bool operator==(const TextKey &o) const noexcept { return text == o.text; }
+    size_t hash;
+    bool operator==(const TextKey &o) const noexcept { return hash == o.hash && text == o.text; }
 };
-inline size_t qHash(const TextKey &key, size_t seed = 0) noexcept { return textHash(key.text, seed); }
+inline size_t qHash(const TextKey &key, size_t seed = 0) noexcept { return key.hash ^ seed; }
 
 // A QStringView key hashed with textHash.
 struct TextViewKey {
