@@ -134,7 +134,8 @@ int tagcache(QByteArrayView input)
     const QString companion = tagcache::unicodePathsFile(v1File);
     auto put = [](const QString &name, QByteArrayView content) {
         QFile f(name);
-        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content.data(), content.size()) == content.size();
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && f.write(content.data(), content.size()) == content.size();
     };
     QFile::remove(v1File);
     QFile::remove(v2File);

@@ -44,7 +44,10 @@ struct TextKey {
     size_t hash;
     bool operator==(const TextKey &o) const noexcept { return hash == o.hash && text == o.text; }
 };
-inline size_t qHash(const TextKey &key, size_t seed = 0) noexcept { return key.hash ^ seed; }
+inline size_t qHash(const TextKey &key, size_t seed = 0) noexcept
+{
+    return key.hash ^ seed;
+}
 
 // A QStringView key hashed with textHash.
 struct TextViewKey {

@@ -63,7 +63,8 @@ private slots:
         QCOMPARE(page.progress()->maximum(), 3);
         // Under load a poll can miss the second at 1: past it is as good.
         QTRY_VERIFY_WITH_TIMEOUT(page.progress()->value() >= 1, 5000);
-        QCOMPARE(page.progress()->format(), QStringLiteral("00:%1").arg(page.progress()->value(), 2, 10, QLatin1Char('0')));
+        QCOMPARE(page.progress()->format(),
+                 QStringLiteral("00:%1").arg(page.progress()->value(), 2, 10, QLatin1Char('0')));
 
         page.pauseButton()->click();
         QCOMPARE(player.mode(), PlayerMode::Paused);
