@@ -109,9 +109,10 @@ int runScan(const QStringList &args, bool rebuild)
     // read on this thread alone.
     session.emplace(
         [&job, rebuild](vireo::TID3TagUseful &loaded) {
-            job.setKnown(vireo::KnownTrack([&loaded, rebuild](const QString &path) -> vireo::TID3ListItem * {
-                return rebuild ? nullptr : loaded.findTrack(path);
-            }));
+            job.setKnown(
+                vireo::KnownTrack([&loaded, rebuild](const QString &path, qsizetype &near) -> vireo::TID3ListItem * {
+                    return rebuild ? nullptr : loaded.findTrack(path, near);
+                }));
         },
         vireo::TID3TagUseful::CacheReading::OneAfterTheOther);
     vireo::TID3TagUseful &store = session->store();

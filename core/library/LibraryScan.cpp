@@ -159,7 +159,9 @@ ScanOutcome scanFolders(TID3TagUseful &store, const QStringList &folders, bool w
             if (!announced)
                 applier.searchDone(job.Found);
         } else {
-            ScanJob scan(folders, KnownTrack([&store](const QString &path) { return store.findTrack(path); }));
+            ScanJob scan(folders, KnownTrack([&store](const QString &path, qsizetype &near) {
+                             return store.findTrack(path, near);
+                         }));
             JobProgress progress(host);
             bool announced = false;
             job = scan.run(&progress, [&](ScanBatch &&batch) {

@@ -122,6 +122,8 @@ public:
     TID3ListItem *TrackAt(qsizetype index) const { return m_tracks.at(index); }
     // The track of a path (exact comparison); nullptr when none.
     TID3ListItem *findTrack(const QString &path) const { return m_tracks.find(path); }
+    // The same for paths asked in library order (see TID3List::findNear).
+    TID3ListItem *findTrack(const QString &path, qsizetype &near) const { return m_tracks.findNear(path, near); }
     const TID3List &Tracks() const { return m_tracks; }
     TID3List &Tracks() { return m_tracks; }
 

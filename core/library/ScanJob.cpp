@@ -38,11 +38,12 @@ struct ScanJob::Chunk {
 // workers instead of waiting on one thread after the walk.
 void ScanJob::decide(Chunk &c)
 {
+    qsizetype near = 0;
     for (qsizetype i = 0; i < qsizetype(c.files.size()); ++i) {
         ScannedFile &s = c.files[size_t(i)];
         std::optional<int32_t> date;
         if (m_knownTrack) {
-            s.hint = m_knownTrack(s.file.path);
+            s.hint = m_knownTrack(s.file.path, near);
             if (s.hint)
                 date = s.hint->FileDate;
         } else if (m_known) {

@@ -44,7 +44,9 @@ using ScanBatch = std::vector<ScannedFile>;
 using KnownDate = std::function<std::optional<int32_t>(const QString &path)>;
 // The library's record of a path, or null: for a job whose caller leaves the
 // library alone until the batches are taken (it saves a second look-up then).
-using KnownTrack = std::function<TID3ListItem *(const QString &path)>;
+// near: where to look first, kept from one file to the next (see
+// TID3List::findNear); each run of files found has its own.
+using KnownTrack = std::function<TID3ListItem *(const QString &path, qsizetype &near)>;
 
 struct ScanJobResult {
     bool cancelled = false;

@@ -33,6 +33,12 @@ public:
     QString pathAt(qsizetype index) const;
     // The entry of a path (exact comparison); nullptr when none.
     TID3ListItem *find(const QString &path) const;
+    // The same, looked for first at `near` and the few entries after it, then
+    // by the index; `near` becomes the place after the entry found. Paths
+    // asked in the list's order (a scan finds files in the order the caches
+    // kept from the last one) mostly cost a comparison, no hash. Only reads:
+    // several threads may ask at once, each with its own `near` (start at 0).
+    TID3ListItem *findNear(const QString &path, qsizetype &near) const;
     // The position of a path, or -1.
     qsizetype indexOf(const QString &path) const;
 

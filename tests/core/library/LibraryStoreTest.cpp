@@ -173,6 +173,33 @@ TEST_F(Store, Id3v1TextIsReadByItsBytesAndAWesternLetterAtTheEndStays)
     EXPECT_EQ(t->MatchArtist(u"déjà vu", PreferV1), 0);
 }
 
+// The look-up for paths asked in list order finds what the index finds,
+// from any starting place, over a list with holes (dropped tracks).
+TEST(TrackList, LookUpNearAPlaceFindsWhatTheIndexFinds)
+{
+    TID3List list;
+    QStringList paths;
+    for (int i = 0; i < 12; ++i) {
+        paths << QStringLiteral("/m/%1.mp3").arg(i);
+        list.add(std::make_unique<TID3ListItem>(paths.last(), 0));
+    }
+    list.drop(paths[3]);
+    list.drop(paths[7]);
+    paths << QStringLiteral("/m/absent.mp3");
+    for (const QString &path : paths) {
+        for (qsizetype start = -3; start < 16; ++start) {
+            qsizetype near = start;
+            EXPECT_EQ(list.findNear(path, near), list.find(path)) << path.toStdString() << start;
+        }
+    }
+    // In order, each found from where the one before left off.
+    qsizetype near = 0;
+    for (const QString &path : paths)
+        EXPECT_EQ(list.findNear(path, near), list.find(path)) << path.toStdString();
+    EXPECT_EQ(list.find(paths[3]), nullptr);
+    EXPECT_NE(list.find(paths[4]), nullptr);
+}
+
 TEST_F(Store, GenreText)
 {
     EXPECT_EQ(store.GenreText(QStringLiteral("rock")), QStringLiteral("rock"));

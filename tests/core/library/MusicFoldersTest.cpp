@@ -351,7 +351,7 @@ TEST_F(MusicFolders, BatchesTakenWhileTheJobRunsMakeTheSameLibrary)
         prepared.finish(job.run(
             nullptr, [&](ScanBatch &&b) { prepared.push(std::move(b), job.filesFound()); }, 64));
     });
-    job.setKnown(KnownTrack([&store](const QString &path) { return store.findTrack(path); }));
+    job.setKnown(KnownTrack([&store](const QString &path, qsizetype &near) { return store.findTrack(path, near); }));
     ScanOutcome out;
     Host host;
     ASSERT_TRUE(openDefaultFolder(store, {dir(QStringLiteral("lib"))}, false, host, &out, &prepared));
