@@ -720,12 +720,10 @@ void readV1Cache(TID3List &tracks, const QString &file, const std::function<void
             },
             pathText, older);
         // A read that failed part way: the rows before it are in, and the
-        // files are worth writing whole again.
-        if (!window.failure()) {
+        // file is left as it is unless the library changes (as when the
+        // first read fails).
+        if (!window.failure())
             WriteLog(window.failure().message());
-            if (older)
-                *older = true;
-        }
     };
     readOne(file, PathText::TagCodePage);
     // Rows whose paths the tag code page cannot hold, kept beside the cache.
@@ -749,10 +747,8 @@ void readV2Rows(V2RowSink &sink, const QString &file)
     } else {
         loadV2Bytes(sink, window.whole());
     }
-    if (!window.failure()) {
+    if (!window.failure())
         sink.log(window.failure().message());
-        sink.older = true;
-    }
     sink.log(QStringLiteral("キャッシュファイル(ID3v2)の読み込み処理終了"));
 }
 } // namespace
