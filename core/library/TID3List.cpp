@@ -42,22 +42,39 @@ TID3ListItem *TID3List::find(const QString &path) const
     return it == m_slot.cend() ? nullptr : m_entries[it.value()].get();
 }
 
-TID3ListItem *TID3List::findNear(const QString &path, qsizetype &near) const
+TID3ListItem *TID3List::nextTo(QStringView path, qsizetype &near) const
 {
     // Positions here are those of the entries, holes included (the index's).
     const qsizetype n = qsizetype(m_entries.size());
     for (qsizetype k = qMax<qsizetype>(near, 0); k < n && k < near + 4; ++k) {
         TID3ListItem *t = m_entries[size_t(k)].get();
-        if (t && t->FileName == path) {
+        if (t && QStringView(t->FileName) == path) {
             near = k + 1;
             return t;
         }
     }
-    const auto it = m_slot.constFind(TextKey{path});
+    return nullptr;
+}
+
+TID3ListItem *TID3List::lookUp(const TextKey &key, qsizetype &near) const
+{
+    const auto it = m_slot.constFind(key);
     if (it == m_slot.cend())
         return nullptr;
     near = it.value() + 1;
     return m_entries[size_t(it.value())].get();
+}
+
+TID3ListItem *TID3List::findNear(const QString &path, qsizetype &near) const
+{
+    TID3ListItem *t = nextTo(path, near);
+    return t ? t : lookUp(TextKey{path}, near);
+}
+
+TID3ListItem *TID3List::findNear(QStringView path, qsizetype &near) const
+{
+    TID3ListItem *t = nextTo(path, near);
+    return t ? t : lookUp(TextKey{path.toString()}, near);
 }
 
 qsizetype TID3List::indexOf(const QString &path) const

@@ -39,6 +39,7 @@ public:
     // kept from the last one) mostly cost a comparison, no hash. Only reads:
     // several threads may ask at once, each with its own `near` (start at 0).
     TID3ListItem *findNear(const QString &path, qsizetype &near) const;
+    TID3ListItem *findNear(QStringView path, qsizetype &near) const;
     // The position of a path, or -1.
     qsizetype indexOf(const QString &path) const;
 
@@ -69,6 +70,9 @@ public:
 
 private:
     void compact() const;
+    // findNear's two steps: the entries from `near` on, then the index.
+    TID3ListItem *nextTo(QStringView path, qsizetype &near) const;
+    TID3ListItem *lookUp(const TextKey &key, qsizetype &near) const;
 
     // nullptr entries are removed ones, closed up by the next compact().
     mutable std::vector<std::unique_ptr<TID3ListItem>> m_entries;

@@ -330,13 +330,14 @@ private:
 // The rows of a file read through a window, the same as its whole text
 // gives: a row that looked at the window's end is read again once the
 // window has moved to its start and read on.
-template <typename Rows, typename View, typename Line>
+template <typename Rows>
 class WindowRows {
 public:
     // skip: bytes at the file's start that are not text (a byte-order mark).
     WindowRows(FileWindow &window, qsizetype skip) : m_window(window), m_rows(rowsOf(window.bytes().sliced(skip))) {}
 
-    bool next(QList<View> &fields, Line &line)
+    template <typename View>
+    bool next(QList<View> &fields, View &line)
     {
         for (;;) {
             const char *start = reinterpret_cast<const char *>(m_rows.position());
@@ -495,7 +496,8 @@ public:
     void drop(QStringView path) override { m_tracks.drop(path.toString()); }
     void add(QStringView path, int32_t date, TID3v2Record &&record) override
     {
-        if (TID3ListItem *t = findInOrder(path)) {
+        // The rows come in the library's order, as the ID3v1 cache's did.
+        if (TID3ListItem *t = m_tracks.findNear(path, m_near)) {
             t->V2 = std::move(record);
             t->HasV2 = true;
             return;
@@ -507,25 +509,9 @@ public:
     }
 
 private:
-    // The rows come in the library's order, as the ID3v1 cache's did: the
-    // next track is tried (and the few after it, the ones without an ID3v2
-    // tag) before the path is looked up.
-    TID3ListItem *findInOrder(QStringView path)
-    {
-        const qsizetype n = m_tracks.Count();
-        for (qsizetype k = m_cursor; k < n && k < m_cursor + 4; ++k) {
-            TID3ListItem *t = m_tracks.at(k);
-            if (QStringView(t->FileName) == path) {
-                m_cursor = k + 1;
-                return t;
-            }
-        }
-        return m_tracks.find(path.toString());
-    }
-
     TID3List &m_tracks;
     const std::function<void(const QString &)> &m_message;
-    qsizetype m_cursor = 0;
+    qsizetype m_near = 0;
 };
 
 // The steps kept in order, in chunks that are given back as they are
@@ -709,7 +695,7 @@ void readV1Cache(TID3List &tracks, const QString &file, const std::function<void
         }
         // Rows are rarely under 64 bytes: room for them all, seldom much more.
         tracks.reserve(tracks.Count() + qsizetype(window.fileSize() / 64));
-        WindowRows<cachetext::ByteRows, QByteArrayView, QByteArrayView> rows(window, 0);
+        WindowRows<cachetext::ByteRows> rows(window, 0);
         loadV1Rows(
             tracks, rows,
             [&](const QString &problem) {
@@ -742,7 +728,7 @@ void readV2Rows(V2RowSink &sink, const QString &file)
     if (Result r = window.open(file); !r) {
         sink.log(r.message());
     } else if (readsInPlace(window.bytes())) {
-        WindowRows<cachetext::TextRows, QStringView, QStringView> rows(window, 2);
+        WindowRows<cachetext::TextRows> rows(window, 2);
         loadV2Rows(sink, rows);
     } else {
         loadV2Bytes(sink, window.whole());

@@ -39,7 +39,7 @@ inline size_t textHash(QStringView text, size_t seed) noexcept
 // hashes before the texts (a look-up that misses reads no text), and grows
 // without reading every text again.
 struct TextKey {
-    TextKey(QString t) noexcept : text(std::move(t)), hash(textHash(text, 0)) {} // NOLINT(google-explicit-constructor)
+    explicit TextKey(QString t) noexcept : text(std::move(t)), hash(textHash(text, 0)) {}
     QString text;
     size_t hash;
     bool operator==(const TextKey &o) const noexcept { return hash == o.hash && text == o.text; }
