@@ -648,6 +648,7 @@ const QList<Command> &commands()
          [](Walk &, QWidget *search, const QString &) {
              QVERIFY(isA(search, "vireo::gui::TFindNetJacketForm"));
              QCOMPARE(search->findChild<QLineEdit *>("AlbumEdit")->text(), QStringLiteral("Only"));
+             QCOMPARE(search->findChild<QLineEdit *>("ArtistEdit")->text(), QStringLiteral("Beta"));
              QVERIFY(!search->isModal()); // the main window stays usable
          }},
         {"popup:cover strip/閉じる", {}, {}, Opens::Nothing,
