@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -42,6 +43,13 @@ QComboBox *combo(QWidget *parent, const char *name, bool editable, const QString
         c->setInsertPolicy(QComboBox::NoInsert);
     c->setToolTip(hint);
     return c;
+}
+
+// A box beside its check box: named after it for assistive technology.
+QComboBox *boxFor(QCheckBox *tick, QComboBox *box)
+{
+    box->setAccessibleName(tick->text());
+    return box;
 }
 
 QTableWidget *grid(QWidget *parent, const char *name, const QStringList &header, const QList<int> &widths)
@@ -139,6 +147,12 @@ void TID3AllSetDlg::build()
     Chk_year = check(this, "Chk_year", QStringLiteral("Year"));
     yearComb = combo(this, "yearComb", true);
     yearComb->lineEdit()->setMaxLength(4);
+    Chk_AlbumArtist = check(this, "Chk_AlbumArtist", QStringLiteral("Album Artist"), QStringLiteral("V2のみ"));
+    AlbumArtistComb = combo(this, "AlbumArtistComb", true);
+    Chk_Disc = check(this, "Chk_Disc", QStringLiteral("Disc"), QStringLiteral("V2のみ"));
+    DiscComb = combo(this, "DiscComb", true, QStringLiteral("ディスク番号（例：1、1/2）"));
+    DiscComb->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(/[0-9]*)?")), DiscComb));
     Chk_Genre = check(this, "Chk_Genre", QStringLiteral("Genre"));
     SelGenreComb = combo(this, "SelGenreComb", true, QStringLiteral("こちらが有効"));
     Button3 = new QPushButton(QStringLiteral("<<"), this);
@@ -146,15 +160,20 @@ void TID3AllSetDlg::build()
     Button3->setToolTip(QStringLiteral("右で選んだジャンルを左へコピーします"));
     GenreComb = combo(this, "GenreComb", false, QStringLiteral("こちらから選んで"));
     boxes->addWidget(Chk_Artist, 0, 0);
-    boxes->addWidget(ArtistComb, 0, 1, 1, 3);
+    boxes->addWidget(boxFor(Chk_Artist, ArtistComb), 0, 1, 1, 3);
     boxes->addWidget(Chk_Album, 1, 0);
-    boxes->addWidget(AlbumComb, 1, 1, 1, 3);
-    boxes->addWidget(Chk_year, 2, 0);
-    boxes->addWidget(yearComb, 2, 1);
-    boxes->addWidget(Chk_Genre, 3, 0);
-    boxes->addWidget(SelGenreComb, 3, 1);
-    boxes->addWidget(Button3, 3, 2);
-    boxes->addWidget(GenreComb, 3, 3);
+    boxes->addWidget(boxFor(Chk_Album, AlbumComb), 1, 1, 1, 3);
+    boxes->addWidget(Chk_AlbumArtist, 2, 0);
+    boxes->addWidget(boxFor(Chk_AlbumArtist, AlbumArtistComb), 2, 1, 1, 3);
+    boxes->addWidget(Chk_year, 3, 0);
+    boxes->addWidget(boxFor(Chk_year, yearComb), 3, 1);
+    boxes->addWidget(Chk_Disc, 3, 2);
+    boxes->addWidget(boxFor(Chk_Disc, DiscComb), 3, 3);
+    boxes->addWidget(Chk_Genre, 4, 0);
+    boxes->addWidget(boxFor(Chk_Genre, SelGenreComb), 4, 1);
+    boxes->addWidget(Button3, 4, 2);
+    boxes->addWidget(GenreComb, 4, 3);
+    GenreComb->setAccessibleName(QStringLiteral("Genre (") + GenreComb->toolTip() + u')');
     boxes->setColumnStretch(1, 1);
     boxes->setColumnStretch(3, 1);
     layout->addLayout(boxes);
@@ -198,9 +217,19 @@ void TID3AllSetDlg::build()
     resize(900, 600);
 
     connect(ID3v2Chk, &QCheckBox::toggled, this, [this](bool on) {
-        // The five ID3v2-only boxes follow the ID3v2 box.
-        for (QCheckBox *c : {Chk_Encode, Chk_Cope, Chk_Original, Chk_URL, Chk_Composer})
+        // The ID3v2-only boxes follow the ID3v2 box.
+        for (QCheckBox *c : {Chk_Encode, Chk_Cope, Chk_Original, Chk_URL, Chk_Composer, Chk_AlbumArtist, Chk_Disc})
             c->setChecked(on);
+    });
+    // The year takes four characters; while it shows that the tracks' years
+    // differ it holds that text instead.
+    connect(yearComb->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (text != mixedValues())
+            yearComb->lineEdit()->setMaxLength(4);
+    });
+    connect(yearComb, &QComboBox::currentIndexChanged, this, [this] {
+        if (yearComb->currentText() != mixedValues())
+            yearComb->lineEdit()->setMaxLength(4);
     });
     connect(Button1, &QPushButton::clicked, this, [this] {
         readBack();
@@ -245,17 +274,31 @@ void TID3AllSetDlg::showModel()
     ID3v1Chk->setChecked(m_model.v1Enabled);
     ID3v2Chk->setChecked(m_model.v2Enabled());
     EnCodeCharIdx->setCurrentIndex(m_model.encodingIndex);
-    const std::pair<QCheckBox *, bool> ticks[] = {
-        {Chk_Artist, m_model.chkArtist}, {Chk_Album, m_model.chkAlbum},     {Chk_year, m_model.chkYear},
-        {Chk_Genre, m_model.chkGenre},   {Chk_Track, m_model.chkTrack},     {Chk_Title, m_model.chkTitle},
-        {Chk_Comment, m_model.chkComment}, {Chk_Encode, m_model.chkEncodedBy}, {Chk_Cope, m_model.chkCopyright},
-        {Chk_Original, m_model.chkOriginal}, {Chk_URL, m_model.chkUrl},    {Chk_Composer, m_model.chkComposer}};
+    const std::pair<QCheckBox *, bool> ticks[] = {{Chk_Artist, m_model.chkArtist},
+                                                  {Chk_Album, m_model.chkAlbum},
+                                                  {Chk_year, m_model.chkYear},
+                                                  {Chk_Genre, m_model.chkGenre},
+                                                  {Chk_Track, m_model.chkTrack},
+                                                  {Chk_Title, m_model.chkTitle},
+                                                  {Chk_Comment, m_model.chkComment},
+                                                  {Chk_Encode, m_model.chkEncodedBy},
+                                                  {Chk_Cope, m_model.chkCopyright},
+                                                  {Chk_Original, m_model.chkOriginal},
+                                                  {Chk_URL, m_model.chkUrl},
+                                                  {Chk_Composer, m_model.chkComposer},
+                                                  {Chk_AlbumArtist, m_model.chkAlbumArtist},
+                                                  {Chk_Disc, m_model.chkDisc}};
     for (const auto &[box, on] : ticks)
         box->setChecked(on);
     fillCombo(ArtistComb, m_model.artist);
     fillCombo(AlbumComb, m_model.album);
+    yearComb->lineEdit()->setMaxLength(32767);
     fillCombo(yearComb, m_model.year);
+    if (yearComb->currentText() != mixedValues())
+        yearComb->lineEdit()->setMaxLength(4);
     fillCombo(SelGenreComb, m_model.selGenre);
+    fillCombo(AlbumArtistComb, m_model.albumArtist);
+    fillCombo(DiscComb, m_model.disc);
     fillCombo(GenreComb, m_model.genreChoices);
     showGrids();
     m_filling = false;
@@ -284,11 +327,15 @@ void TID3AllSetDlg::readBack()
     m_model.chkOriginal = Chk_Original->isChecked();
     m_model.chkUrl = Chk_URL->isChecked();
     m_model.chkComposer = Chk_Composer->isChecked();
+    m_model.chkAlbumArtist = Chk_AlbumArtist->isChecked();
+    m_model.chkDisc = Chk_Disc->isChecked();
     readCombo(ArtistComb, m_model.artist);
     readCombo(AlbumComb, m_model.album);
     readCombo(yearComb, m_model.year);
     readCombo(SelGenreComb, m_model.selGenre);
     readCombo(GenreComb, m_model.genreChoices);
+    readCombo(AlbumArtistComb, m_model.albumArtist);
+    readCombo(DiscComb, m_model.disc);
     readGrid(StringGrid_v1, m_model.v1Grid);
     readGrid(StringGrid_v2, m_model.v2Grid);
 }

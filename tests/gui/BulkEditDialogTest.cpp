@@ -1,14 +1,16 @@
 // The bulk tag editor window over three real files: what it collects, the
 // boxes that follow "ID3v2有効", and a save with a per-row track number.
+#include "gui/editing/BulkEditDialog.h"
 #include "core/editing/UndoJournal.h"
+#include "core/formats/ID3v2.h"
 #include "core/library/LibraryStore.h"
 #include "core/platform/FileAccess.h"
-#include "gui/editing/BulkEditDialog.h"
 #include "tests/core/library/LibraryTestUtil.h"
 #include "tests/gui/helpers/FakePrompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -52,8 +54,10 @@ private slots:
         TID3AllSetDlg dlg(*store, journal.get(), prompts);
         dlg.load(tracks);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("ID3TAG一括設定"));
-        QCOMPARE(dlg.ArtistComb->count(), 2);
-        QCOMPARE(dlg.ArtistComb->currentText(), QStringLiteral("Alpha"));
+        // Two artists: the box says the tracks differ, and lists both.
+        QCOMPARE(dlg.ArtistComb->count(), 3);
+        QCOMPARE(dlg.ArtistComb->currentText(), QStringLiteral("(複数の値)"));
+        QCOMPARE(dlg.ArtistComb->itemText(1), QStringLiteral("Alpha"));
         QCOMPARE(dlg.StringGrid_v1->rowCount(), 3);
         QCOMPARE(dlg.StringGrid_v2->columnCount(), 9);
         QCOMPARE(dlg.StringGrid_v1->item(1, 0)->text(), paths[1]);
@@ -65,8 +69,11 @@ private slots:
         QVERIFY(!dlg.Chk_Composer->isChecked());
         QVERIFY(!dlg.Chk_Encode->isChecked());
         QVERIFY(dlg.Chk_Title->isChecked());
+        QVERIFY(!dlg.Chk_AlbumArtist->isChecked());
+        QVERIFY(!dlg.Chk_Disc->isChecked());
         dlg.ID3v2Chk->setChecked(true);
         QVERIFY(dlg.Chk_URL->isChecked());
+        QVERIFY(dlg.Chk_Disc->isChecked());
         QCOMPARE(dlg.GenreComb->itemText(0), QString());
     }
 
@@ -89,6 +96,37 @@ private slots:
         QCOMPARE(int(store->findTrack(paths[0])->V2.TrackNumber), 300);
         QCOMPARE(store->findTrack(paths[1])->V2.Title, QStringLiteral("T1"));
         QVERIFY(!dlg.ProgressBar1->isVisible());
+    }
+
+    void aBoxIsWrittenOnlyOnceTheUserChangedIt()
+    {
+        TID3AllSetDlg dlg(*store, journal.get(), prompts);
+        dlg.load(tracks);
+        dlg.show();
+        QList<QByteArray> before;
+        for (const QString &p : paths)
+            before << test::readFile(p);
+        // The years agree (none): the box is empty, takes four characters.
+        QCOMPARE(dlg.yearComb->currentText(), QString());
+        QCOMPARE(dlg.yearComb->lineEdit()->maxLength(), 4);
+        // The disc takes a number and a count.
+        dlg.DiscComb->lineEdit()->setFocus();
+        QTest::keyClicks(dlg.DiscComb->lineEdit(), QStringLiteral("1a/2"));
+        QCOMPARE(dlg.DiscComb->currentText(), QStringLiteral("1/2"));
+        QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
+        QVERIFY(dlg.outcome().ok());
+        QCOMPARE(dlg.outcome().written, 3);
+        const char *artists[] = {"Alpha", "Beta", "Alpha"};
+        for (int i = 0; i < 3; ++i) {
+            TID3v2 tag;
+            QVERIFY(tag.LoadTag(paths[i]).ok());
+            QCOMPARE(tag.Disc(), QStringLiteral("1/2"));
+            QCOMPARE(tag.Artist(), QString::fromLatin1(artists[i]));             // the mixed box stayed as it opened
+            QCOMPARE(test::readFile(paths[i]).right(128), before[i].right(128)); // no ID3v1 field for a disc
+        }
+        // Opened again, the discs agree.
+        dlg.load({store->findTrack(paths[0]), store->findTrack(paths[1])});
+        QCOMPARE(dlg.DiscComb->currentText(), QStringLiteral("1/2"));
     }
 };
 
