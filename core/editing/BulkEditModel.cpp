@@ -142,16 +142,8 @@ void BulkEditModel::addTrack(TID3ListItem *t)
     if (!selGenre.items.isEmpty())
         selGenre.select(0);
 
-    // The album artist and the disc are not kept by the library: the file's tag tells them.
     RowValues values;
     if (t->HasV2) {
-        TID3v2 tag;
-        if (tag.LoadTag(t->FileName) && tag.Present()) {
-            values[BoxAlbumArtist] = tag.AlbumArtist();
-            values[BoxDisc] = tag.Disc();
-            collect(albumArtist, tag.AlbumArtist());
-            collect(disc, tag.Disc());
-        }
         values[BoxArtist] = trimBlanks(r2.Artist);
         values[BoxAlbum] = trimBlanks(r2.Album);
         values[BoxYear] = trimBlanks(r2.Year);
@@ -165,21 +157,45 @@ void BulkEditModel::addTrack(TID3ListItem *t)
     m_values.append(values);
 }
 
+void BulkEditModel::readFileOnlyValues()
+{
+    // The album artist and the disc are not kept by the library: the files'
+    // tags tell them. Past ReadFilesUpTo rows they are not read (that would
+    // read every file of a whole library): the boxes then leave them as
+    // they are unless the user types a value.
+    m_fileValuesRead = rowCount() <= ReadFilesUpTo;
+    if (!m_fileValuesRead)
+        return;
+    for (int r = 1; r < m_values.size() && r < v1Tracks.size(); ++r) {
+        const TID3ListItem *t = v1Tracks[r];
+        TID3v2 tag;
+        if (!t || !t->HasV2 || !tag.LoadTag(t->FileName) || !tag.Present())
+            continue;
+        m_values[r][BoxAlbumArtist] = tag.AlbumArtist();
+        m_values[r][BoxDisc] = tag.Disc();
+        for (const auto &[b, value] : {std::pair{&albumArtist, tag.AlbumArtist()}, std::pair{&disc, tag.Disc()}})
+            if (const QString v = trimBlanks(value); !v.isEmpty())
+                b->addUnique(v);
+    }
+}
+
 void BulkEditModel::prepareShow()
 {
+    readFileOnlyValues();
     for (int b = 0; b < BoxCount; ++b) {
         ComboState &c = box(Box(b));
-        QStringList distinct;
-        for (qsizetype r = 1; r < m_values.size(); ++r)
-            if (!distinct.contains(m_values[r][b]))
-                distinct.append(m_values[r][b]);
-        c.mixed = distinct.size() > 1;
+        bool mixed = false;
+        for (qsizetype r = 2; r < m_values.size() && !mixed; ++r)
+            mixed = m_values[r][b] != m_values[1][b];
+        if (!m_fileValuesRead && (b == BoxAlbumArtist || b == BoxDisc))
+            mixed = rowCount() > 0; // not known: left as they are
+        c.mixed = mixed;
         if (c.mixed) {
             // The values are left as they are until the user picks or types one.
             c.items.prepend(mixedValues());
             c.select(0);
         } else {
-            c.text = distinct.value(0);
+            c.text = m_values.size() > 1 ? m_values[1][b] : QString();
             c.selected = int(c.items.indexOf(c.text));
         }
         c.shown = c.text;
@@ -328,14 +344,16 @@ TagEdits BulkEditModel::editsOf(const TID3ListItem &t, int row) const
             if (ticked && now != shown)
                 e.v2Fields.insert(f, now);
         };
-        const RowValues &values = m_values.value(row);
         field(chkArtist && artist.edited(), TagField::Artist, artist.text, r.Artist);
         field(chkAlbum && album.edited(), TagField::Album, album.text, r.Album);
         field(chkYear && year.edited(), TagField::Year, year.text, r.Year);
         if (chkGenre && selGenre.edited() && selGenre.text != r.Genre)
             e.v2Fields.insert(TagField::Genre, m_store.GenreText(selGenre.text));
-        field(chkAlbumArtist && albumArtist.edited(), TagField::AlbumArtist, albumArtist.text, values[BoxAlbumArtist]);
-        field(chkDisc && disc.edited(), TagField::Disc, disc.text, values[BoxDisc]);
+        // Not kept by the record: the save leaves a frame that already holds the text as it is.
+        if (chkAlbumArtist && albumArtist.edited())
+            e.v2Fields.insert(TagField::AlbumArtist, albumArtist.text);
+        if (chkDisc && disc.edited())
+            e.v2Fields.insert(TagField::Disc, disc.text);
         if (chkTrack && c2.value(V2Track) != s2.value(V2Track)) {
             const int n = cellNumber(c2.value(V2Track));
             e.v2Fields.insert(TagField::Track, QString::number(n > 0 && n <= 65535 ? n : 0));

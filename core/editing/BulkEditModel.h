@@ -56,8 +56,10 @@ public:
     // into the boxes and appends its row to both grids.
     void addTrack(TID3ListItem *track);
     // Before the dialog shows: each box opens on the value its tracks share,
-    // or on mixedValues() when their values differ.
+    // or on mixedValues() when their values differ. The album artist and
+    // the disc are read from the files then (up to ReadFilesUpTo of them).
     void prepareShow();
+    static constexpr int ReadFilesUpTo = 5000;
 
     // Tag boxes; the five ID3v2-only field boxes follow the ID3v2 box. A box
     // that the tracks ticked writes into the tags the files have; a box the
@@ -109,6 +111,7 @@ private:
     using RowValues = std::array<QString, BoxCount>;
     ComboState &box(Box b);
 
+    void readFileOnlyValues();
     TagEdits editsOf(const TID3ListItem &t, int row) const;
     bool anyV1Field() const;
     bool anyV2Field() const;
@@ -120,6 +123,7 @@ private:
     bool m_v1Add = false, m_v2Add = false;            // the user asked for missing tags
     QList<QStringList> m_v1Shown, m_v2Shown;          // the grids as filled
     QList<RowValues> m_values;                        // per row (row 0: none)
+    bool m_fileValuesRead = false;                    // album artist and disc of every row read
     QString m_confirmedArtist, m_confirmedAlbum;
 };
 

@@ -18,6 +18,7 @@
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vireo::gui::editing {
@@ -221,12 +222,21 @@ void TID3AllSetDlg::build()
         for (QCheckBox *c : {Chk_Encode, Chk_Cope, Chk_Original, Chk_URL, Chk_Composer, Chk_AlbumArtist, Chk_Disc})
             c->setChecked(on);
     });
-    // The year takes four characters; while it shows that the tracks' years
-    // differ it holds that text instead.
-    connect(yearComb->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (text != mixedValues())
-            yearComb->lineEdit()->setMaxLength(4);
-    });
+    // A box that says its tracks differ is replaced by what the user types:
+    // a click or the focus selects the whole text, and text typed beside it
+    // loses it. The year takes four characters; while it says that the
+    // tracks' years differ it holds that text instead.
+    for (QComboBox *box : {ArtistComb, AlbumComb, AlbumArtistComb, yearComb, DiscComb, SelGenreComb}) {
+        QLineEdit *line = box->lineEdit();
+        line->installEventFilter(this);
+        connect(line, &QLineEdit::textEdited, this, [this, line](const QString &text) {
+            const QString mixed = mixedValues();
+            if (text != mixed && text.contains(mixed))
+                line->setText(QString(text).remove(mixed));
+            if (line == yearComb->lineEdit() && line->text() != mixed)
+                line->setMaxLength(4);
+        });
+    }
     connect(yearComb, &QComboBox::currentIndexChanged, this, [this] {
         if (yearComb->currentText() != mixedValues())
             yearComb->lineEdit()->setMaxLength(4);
@@ -248,6 +258,15 @@ void TID3AllSetDlg::build()
     });
     connect(Btn_Set, &QPushButton::clicked, this, &TID3AllSetDlg::save);
     connect(Btn_TagEditEnd, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TID3AllSetDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *line = qobject_cast<QLineEdit *>(watched);
+    if (line && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)
+        && line->text() == mixedValues())
+        QTimer::singleShot(0, line, &QLineEdit::selectAll);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TID3AllSetDlg::load(const QList<TID3ListItem *> &tracks)

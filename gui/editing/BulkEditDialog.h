@@ -49,6 +49,9 @@ public:
     QProgressBar *ProgressBar1;
     QPushButton *Btn_Set, *Btn_TagEditEnd;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void build();
     void showModel();

@@ -128,6 +128,46 @@ private slots:
         dlg.load({store->findTrack(paths[0]), store->findTrack(paths[1])});
         QCOMPARE(dlg.DiscComb->currentText(), QStringLiteral("1/2"));
     }
+
+    // What the user types replaces "(複数の値)": a click selects it, and text
+    // typed beside it loses it; the year then takes its four characters.
+    void typingReplacesTheMixedText()
+    {
+        const char *years[] = {"1997", "1998", "1997"};
+        QList<TID3ListItem *> differing;
+        for (int i = 0; i < 3; ++i) {
+            test::writeFile(paths[i], test::mp3File(test::id3v23Tag({{"TIT2", QStringLiteral("T%1").arg(i)},
+                                                                    {"TYER", QString::fromLatin1(years[i])}}),
+                                                   QByteArray()));
+            test::setFileTime(paths[i], time(nullptr) - 100); // another date: read again
+            const FileStat st = statFile(paths[i]);
+            differing.append(store->FindOrRead(paths[i], st.dosDate, st.size));
+        }
+        TID3AllSetDlg dlg(*store, journal.get(), prompts);
+        dlg.load(differing);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QLineEdit *year = dlg.yearComb->lineEdit();
+        QCOMPARE(year->text(), QStringLiteral("(複数の値)"));
+        QTest::mouseClick(year, Qt::LeftButton, {}, QPoint(5, year->height() / 2));
+        QTRY_COMPARE(year->selectedText(), year->text());
+        QTest::keyClicks(year, QStringLiteral("200112"));
+        QCOMPARE(year->text(), QStringLiteral("2001"));
+        QLineEdit *artist = dlg.ArtistComb->lineEdit();
+        QCOMPARE(artist->text(), QString()); // none of the files has one: they agree
+        QLineEdit *genre = dlg.SelGenreComb->lineEdit();
+        genre->setText(QStringLiteral("(複数の値)"));
+        genre->end(false);
+        QTest::keyClicks(genre, QStringLiteral("Ska"));
+        QCOMPARE(genre->text(), QStringLiteral("Ska"));
+        QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
+        for (const QString &p : paths) {
+            TID3v2 tag;
+            QVERIFY(tag.LoadTag(p).ok());
+            QCOMPARE(tag.Year(), QStringLiteral("2001"));
+            QCOMPARE(tag.Genre(), QStringLiteral("Ska"));
+        }
+    }
 };
 
 QTEST_MAIN(BulkEditDialogTest)
