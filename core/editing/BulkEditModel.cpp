@@ -171,9 +171,9 @@ void BulkEditModel::readFileOnlyValues()
         TID3v2 tag;
         if (!t || !t->HasV2 || !tag.LoadTag(t->FileName) || !tag.Present())
             continue;
-        m_values[r][BoxAlbumArtist] = tag.AlbumArtist();
-        m_values[r][BoxDisc] = tag.Disc();
-        for (const auto &[b, value] : {std::pair{&albumArtist, tag.AlbumArtist()}, std::pair{&disc, tag.Disc()}})
+        m_values[r][BoxAlbumArtist] = tag.albumArtist();
+        m_values[r][BoxDisc] = tag.disc();
+        for (const auto &[b, value] : {std::pair{&albumArtist, tag.albumArtist()}, std::pair{&disc, tag.disc()}})
             if (const QString v = trimBlanks(value); !v.isEmpty())
                 b->addUnique(v);
     }

@@ -242,8 +242,8 @@ void TagEditorModel::fillV2()
         v2.originalArtist = tag.OriginalArtist();
         v2.url = tag.Url();
         v2.composer = tag.Composer();
-        v2.albumArtist = tag.AlbumArtist();
-        v2.disc = tag.Disc();
+        v2.albumArtist = tag.albumArtist();
+        v2.disc = tag.disc();
         v2.track = tag.TrackNumber() > 0 ? QString::number(tag.TrackNumber()) : QString();
         for (int slot = 1; slot <= SlotCount; ++slot)
             v2.readings[size_t(slot - 1)] = tag.fieldReading(Id3v2Slot(slot));

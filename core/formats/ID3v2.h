@@ -137,9 +137,9 @@ public:
     QString Language() const { return m_fields.language; }
     QString Url() const { return m_fields.url; }
     QString SizeText() const { return m_fields.sizeText; }
-    QString AlbumArtist() const { return m_fields.albumArtist; }
+    QString albumArtist() const { return m_fields.albumArtist; }
     // The disc frame's text as it stands ("1", "1/2").
-    QString Disc() const { return m_fields.disc; }
+    QString disc() const { return m_fields.disc; }
     // The encoding of the tag's last text frame (a Unicode one is not given
     // up for a later frame in the legacy encoding).
     uint16_t TextEncoding() const { return m_textEncoding; }

@@ -148,12 +148,12 @@ void TID3AllSetDlg::build()
     Chk_year = check(this, "Chk_year", QStringLiteral("Year"));
     yearComb = combo(this, "yearComb", true);
     yearComb->lineEdit()->setMaxLength(4);
-    Chk_AlbumArtist = check(this, "Chk_AlbumArtist", QStringLiteral("Album Artist"), QStringLiteral("V2のみ"));
-    AlbumArtistComb = combo(this, "AlbumArtistComb", true);
-    Chk_Disc = check(this, "Chk_Disc", QStringLiteral("Disc"), QStringLiteral("V2のみ"));
-    DiscComb = combo(this, "DiscComb", true, QStringLiteral("ディスク番号（例：1、1/2）"));
-    DiscComb->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(/[0-9]*)?")), DiscComb));
+    chkAlbumArtist = check(this, "chkAlbumArtist", QStringLiteral("Album Artist"), QStringLiteral("V2のみ"));
+    albumArtistBox = combo(this, "albumArtistBox", true);
+    chkDisc = check(this, "chkDisc", QStringLiteral("Disc"), QStringLiteral("V2のみ"));
+    discBox = combo(this, "discBox", true, QStringLiteral("ディスク番号（例：1、1/2）"));
+    discBox->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(/[0-9]*)?")), discBox));
     Chk_Genre = check(this, "Chk_Genre", QStringLiteral("Genre"));
     SelGenreComb = combo(this, "SelGenreComb", true, QStringLiteral("こちらが有効"));
     Button3 = new QPushButton(QStringLiteral("<<"), this);
@@ -164,12 +164,12 @@ void TID3AllSetDlg::build()
     boxes->addWidget(boxFor(Chk_Artist, ArtistComb), 0, 1, 1, 3);
     boxes->addWidget(Chk_Album, 1, 0);
     boxes->addWidget(boxFor(Chk_Album, AlbumComb), 1, 1, 1, 3);
-    boxes->addWidget(Chk_AlbumArtist, 2, 0);
-    boxes->addWidget(boxFor(Chk_AlbumArtist, AlbumArtistComb), 2, 1, 1, 3);
+    boxes->addWidget(chkAlbumArtist, 2, 0);
+    boxes->addWidget(boxFor(chkAlbumArtist, albumArtistBox), 2, 1, 1, 3);
     boxes->addWidget(Chk_year, 3, 0);
     boxes->addWidget(boxFor(Chk_year, yearComb), 3, 1);
-    boxes->addWidget(Chk_Disc, 3, 2);
-    boxes->addWidget(boxFor(Chk_Disc, DiscComb), 3, 3);
+    boxes->addWidget(chkDisc, 3, 2);
+    boxes->addWidget(boxFor(chkDisc, discBox), 3, 3);
     boxes->addWidget(Chk_Genre, 4, 0);
     boxes->addWidget(boxFor(Chk_Genre, SelGenreComb), 4, 1);
     boxes->addWidget(Button3, 4, 2);
@@ -219,14 +219,14 @@ void TID3AllSetDlg::build()
 
     connect(ID3v2Chk, &QCheckBox::toggled, this, [this](bool on) {
         // The ID3v2-only boxes follow the ID3v2 box.
-        for (QCheckBox *c : {Chk_Encode, Chk_Cope, Chk_Original, Chk_URL, Chk_Composer, Chk_AlbumArtist, Chk_Disc})
+        for (QCheckBox *c : {Chk_Encode, Chk_Cope, Chk_Original, Chk_URL, Chk_Composer, chkAlbumArtist, chkDisc})
             c->setChecked(on);
     });
     // A box that says its tracks differ is replaced by what the user types:
     // a click or the focus selects the whole text, and text typed beside it
     // loses it. The year takes four characters; while it says that the
     // tracks' years differ it holds that text instead.
-    for (QComboBox *box : {ArtistComb, AlbumComb, AlbumArtistComb, yearComb, DiscComb, SelGenreComb}) {
+    for (QComboBox *box : {ArtistComb, AlbumComb, albumArtistBox, yearComb, discBox, SelGenreComb}) {
         QLineEdit *line = box->lineEdit();
         line->installEventFilter(this);
         connect(line, &QLineEdit::textEdited, this, [this, line](const QString &text) {
@@ -305,8 +305,8 @@ void TID3AllSetDlg::showModel()
                                                   {Chk_Original, m_model.chkOriginal},
                                                   {Chk_URL, m_model.chkUrl},
                                                   {Chk_Composer, m_model.chkComposer},
-                                                  {Chk_AlbumArtist, m_model.chkAlbumArtist},
-                                                  {Chk_Disc, m_model.chkDisc}};
+                                                  {chkAlbumArtist, m_model.chkAlbumArtist},
+                                                  {chkDisc, m_model.chkDisc}};
     for (const auto &[box, on] : ticks)
         box->setChecked(on);
     fillCombo(ArtistComb, m_model.artist);
@@ -316,8 +316,8 @@ void TID3AllSetDlg::showModel()
     if (yearComb->currentText() != mixedValues())
         yearComb->lineEdit()->setMaxLength(4);
     fillCombo(SelGenreComb, m_model.selGenre);
-    fillCombo(AlbumArtistComb, m_model.albumArtist);
-    fillCombo(DiscComb, m_model.disc);
+    fillCombo(albumArtistBox, m_model.albumArtist);
+    fillCombo(discBox, m_model.disc);
     fillCombo(GenreComb, m_model.genreChoices);
     showGrids();
     m_filling = false;
@@ -346,15 +346,15 @@ void TID3AllSetDlg::readBack()
     m_model.chkOriginal = Chk_Original->isChecked();
     m_model.chkUrl = Chk_URL->isChecked();
     m_model.chkComposer = Chk_Composer->isChecked();
-    m_model.chkAlbumArtist = Chk_AlbumArtist->isChecked();
-    m_model.chkDisc = Chk_Disc->isChecked();
+    m_model.chkAlbumArtist = chkAlbumArtist->isChecked();
+    m_model.chkDisc = chkDisc->isChecked();
     readCombo(ArtistComb, m_model.artist);
     readCombo(AlbumComb, m_model.album);
     readCombo(yearComb, m_model.year);
     readCombo(SelGenreComb, m_model.selGenre);
     readCombo(GenreComb, m_model.genreChoices);
-    readCombo(AlbumArtistComb, m_model.albumArtist);
-    readCombo(DiscComb, m_model.disc);
+    readCombo(albumArtistBox, m_model.albumArtist);
+    readCombo(discBox, m_model.disc);
     readGrid(StringGrid_v1, m_model.v1Grid);
     readGrid(StringGrid_v2, m_model.v2Grid);
 }

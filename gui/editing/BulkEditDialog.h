@@ -41,8 +41,8 @@ public:
     QComboBox *EnCodeCharIdx;
     QCheckBox *Chk_Artist, *Chk_Album, *Chk_year, *Chk_Genre;
     QComboBox *ArtistComb, *AlbumComb, *yearComb, *SelGenreComb, *GenreComb;
-    QCheckBox *Chk_AlbumArtist, *Chk_Disc; // ID3v2 only: they follow "ID3v2有効" like the five below
-    QComboBox *AlbumArtistComb, *DiscComb;
+    QCheckBox *chkAlbumArtist, *chkDisc; // ID3v2 only: they follow "ID3v2有効" like the five below
+    QComboBox *albumArtistBox, *discBox;
     QCheckBox *Chk_Track, *Chk_Title, *Chk_Comment, *Chk_Encode, *Chk_Cope, *Chk_Original, *Chk_URL, *Chk_Composer;
     QTabWidget *tabs;
     QTableWidget *StringGrid_v1, *StringGrid_v2;

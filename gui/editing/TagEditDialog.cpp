@@ -171,11 +171,11 @@ void TID3TagEditDlg::build()
     Edit2_TOPE = edit(rightPanel, "Edit2_TOPE");
     Edit2_WXXX = edit(rightPanel, "Edit2_WXXX");
     Edit2_TCOM = edit(rightPanel, "Edit2_TCOM");
-    Edit2_TPE2 = edit(rightPanel, "Edit2_TPE2");
-    Edit2_TPOS = edit(rightPanel, "Edit2_TPOS");
-    Edit2_TPOS->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(/[0-9]*)?")), Edit2_TPOS));
-    Edit2_TPOS->setToolTip(QStringLiteral("ディスク番号（例：1、1/2）"));
+    albumArtistEdit = edit(rightPanel, "albumArtistEdit");
+    discEdit = edit(rightPanel, "discEdit");
+    discEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(/[0-9]*)?")), discEdit));
+    discEdit->setToolTip(QStringLiteral("ディスク番号（例：1、1/2）"));
     addRow(rg, 0, QStringLiteral("文字コード"), EnCodeCharIdx);
     auto *readingRow = new QHBoxLayout;
     readingRow->addWidget(buddyLabel(QStringLiteral("読み方"), v2Reading));
@@ -184,13 +184,13 @@ void TID3TagEditDlg::build()
     addRow(rg, 1, QStringLiteral("Title"), Edit2_TITLE, 2);
     addRow(rg, 2, QStringLiteral("Artist"), Edit2_Artist, 2);
     addRow(rg, 3, QStringLiteral("Album"), Edit2_Album, 2);
-    addRow(rg, 4, QStringLiteral("Album Artist"), Edit2_TPE2, 2);
+    addRow(rg, 4, QStringLiteral("Album Artist"), albumArtistEdit, 2);
     addRow(rg, 5, QStringLiteral("Year"), Edit2_Year);
     addRow(rg, 6, QStringLiteral("Track"), Edit2_Track);
     // The disc beside the track: both number the track within the album.
     auto *discRow = new QHBoxLayout;
-    discRow->addWidget(buddyLabel(QStringLiteral("Disc"), Edit2_TPOS));
-    discRow->addWidget(Edit2_TPOS, 1);
+    discRow->addWidget(buddyLabel(QStringLiteral("Disc"), discEdit));
+    discRow->addWidget(discEdit, 1);
     rg->addLayout(discRow, 6, 2);
     addRow(rg, 7, QStringLiteral("Genre"), Edit2_Genre, 2);
     addRow(rg, 8, QStringLiteral("Comment"), Edit2_Comm, 2);
@@ -212,10 +212,10 @@ void TID3TagEditDlg::build()
     Label_AT_MIME = new QLabel(rightPanel);
     Label_AT_MIME->setObjectName(QStringLiteral("Label_AT_MIME"));
     SpTBXButton1 = button(rightPanel, "SpTBXButton1", QStringLiteral("画像選択"));
-    ImageClearBtn = button(rightPanel, "ImageClearBtn", QStringLiteral("画像消去"));
-    ImageClearBtn->setToolTip(QStringLiteral("表示中の画像をタグから削除します（保存時）"));
-    ImageSaveBtn = button(rightPanel, "ImageSaveBtn", QStringLiteral("画像保存..."));
-    ImageSaveBtn->setToolTip(QStringLiteral("埋め込まれた画像をファイルに保存します"));
+    imageClearButton = button(rightPanel, "imageClearButton", QStringLiteral("画像消去"));
+    imageClearButton->setToolTip(QStringLiteral("表示中の画像をタグから削除します（保存時）"));
+    imageSaveButton = button(rightPanel, "imageSaveButton", QStringLiteral("画像保存..."));
+    imageSaveButton->setToolTip(QStringLiteral("埋め込まれた画像をファイルに保存します"));
     auto *art = new QGridLayout;
     art->addWidget(new QLabel(QStringLiteral("アートワーク："), rightPanel), 0, 0);
     art->addWidget(ArtWorkImage, 1, 0, 4, 1);
@@ -227,12 +227,12 @@ void TID3TagEditDlg::build()
     art->addWidget(Label_AT_MIME, 3, 2);
     auto *pictureButtons = new QHBoxLayout;
     pictureButtons->addWidget(SpTBXButton1);
-    pictureButtons->addWidget(ImageClearBtn);
-    pictureButtons->addWidget(ImageSaveBtn);
+    pictureButtons->addWidget(imageClearButton);
+    pictureButtons->addWidget(imageSaveButton);
     pictureButtons->addStretch();
     art->addLayout(pictureButtons, 4, 1, 1, 2);
     art->setColumnStretch(2, 1);
-    for (QLineEdit *e : {Edit2_TITLE, Edit2_Artist, Edit2_Album, Edit2_TPE2, Edit2_Year, Edit2_Comm, Edit2_TENC,
+    for (QLineEdit *e : {Edit2_TITLE, Edit2_Artist, Edit2_Album, albumArtistEdit, Edit2_Year, Edit2_Comm, Edit2_TENC,
                          Edit2_TCOP, Edit2_TOPE, Edit2_WXXX, Edit2_TCOM})
         addReading(rg, rg->indexOf(e), e);
     rg->addLayout(art, 14, 0, 1, 3);
@@ -246,17 +246,17 @@ void TID3TagEditDlg::build()
     layout->addLayout(panels);
 
     auto *bottom = new QHBoxLayout;
-    Btn_PrevFile = button(this, "Btn_PrevFile", QStringLiteral("前のファイル(&B)"));
-    Btn_PrevFile->setToolTip(QStringLiteral("一覧の前のファイルを開きます（変更は保存するか確認します）"));
-    Btn_NextFile = button(this, "Btn_NextFile", QStringLiteral("次のファイル(&N)"));
-    Btn_NextFile->setToolTip(QStringLiteral("一覧の次のファイルを開きます（変更は保存するか確認します）"));
-    FilePosition = new QLabel(this);
-    FilePosition->setObjectName(QStringLiteral("FilePosition"));
+    prevFileButton = button(this, "prevFileButton", QStringLiteral("前のファイル(&B)"));
+    prevFileButton->setToolTip(QStringLiteral("一覧の前のファイルを開きます（変更は保存するか確認します）"));
+    nextFileButton = button(this, "nextFileButton", QStringLiteral("次のファイル(&N)"));
+    nextFileButton->setToolTip(QStringLiteral("一覧の次のファイルを開きます（変更は保存するか確認します）"));
+    filePosition = new QLabel(this);
+    filePosition->setObjectName(QStringLiteral("filePosition"));
     Btn_TagEditEnd = button(this, "Btn_TagEditEnd", QStringLiteral("保存終了"));
     Btn_Set = button(this, "Btn_Set", QStringLiteral("保存せずに終了"));
-    bottom->addWidget(Btn_PrevFile);
-    bottom->addWidget(Btn_NextFile);
-    bottom->addWidget(FilePosition);
+    bottom->addWidget(prevFileButton);
+    bottom->addWidget(nextFileButton);
+    bottom->addWidget(filePosition);
     bottom->addStretch();
     bottom->addWidget(Btn_TagEditEnd);
     bottom->addWidget(Btn_Set);
@@ -302,10 +302,10 @@ void TID3TagEditDlg::build()
         showV2();
     });
     connect(SpTBXButton1, &QPushButton::clicked, this, &TID3TagEditDlg::choosePicture);
-    connect(ImageClearBtn, &QPushButton::clicked, this, &TID3TagEditDlg::removePicture);
-    connect(ImageSaveBtn, &QPushButton::clicked, this, &TID3TagEditDlg::savePictureAs);
-    connect(Btn_PrevFile, &QPushButton::clicked, this, [this] { showFile(-1); });
-    connect(Btn_NextFile, &QPushButton::clicked, this, [this] { showFile(1); });
+    connect(imageClearButton, &QPushButton::clicked, this, &TID3TagEditDlg::removePicture);
+    connect(imageSaveButton, &QPushButton::clicked, this, &TID3TagEditDlg::savePictureAs);
+    connect(prevFileButton, &QPushButton::clicked, this, [this] { showFile(-1); });
+    connect(nextFileButton, &QPushButton::clicked, this, [this] { showFile(1); });
     connect(Btn_TagEditEnd, &QPushButton::clicked, this, &TID3TagEditDlg::saveAndClose);
     connect(Btn_Set, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -339,12 +339,12 @@ bool TID3TagEditDlg::execute(TID3ListItem *track, const QList<TID3ListItem *> &f
 void TID3TagEditDlg::showPosition()
 {
     const bool moves = m_files.size() > 1;
-    Btn_PrevFile->setVisible(moves);
-    Btn_NextFile->setVisible(moves);
-    FilePosition->setVisible(moves);
-    Btn_PrevFile->setEnabled(moves && m_index > 0);
-    Btn_NextFile->setEnabled(moves && m_index + 1 < m_files.size());
-    FilePosition->setText(moves ? QStringLiteral("%1 / %2").arg(m_index + 1).arg(m_files.size()) : QString());
+    prevFileButton->setVisible(moves);
+    nextFileButton->setVisible(moves);
+    filePosition->setVisible(moves);
+    prevFileButton->setEnabled(moves && m_index > 0);
+    nextFileButton->setEnabled(moves && m_index + 1 < m_files.size());
+    filePosition->setText(moves ? QStringLiteral("%1 / %2").arg(m_index + 1).arg(m_files.size()) : QString());
 }
 
 bool TID3TagEditDlg::showFile(int step)
@@ -450,7 +450,7 @@ void TID3TagEditDlg::showReadings()
         {Edit2_TOPE, {&b.originalArtist, SlotOriginalArtist}},
         {Edit2_WXXX, {&b.url, SlotUrl}},
         {Edit2_TCOM, {&b.composer, SlotComposer}},
-        {Edit2_TPE2, {&b.albumArtist, SlotAlbumArtist}}};
+        {albumArtistEdit, {&b.albumArtist, SlotAlbumArtist}}};
     for (const auto &[edit, field] : v2Edits)
         readingLabel(edit)->setText(shown(*field.first, b.readings[size_t(field.second - 1)]));
     v2Reading->setEnabled(m_model.v2HasByteTexts());
@@ -475,8 +475,8 @@ void TID3TagEditDlg::showV2()
     Edit2_TOPE->setText(s.originalArtist);
     Edit2_WXXX->setText(s.url);
     Edit2_TCOM->setText(s.composer);
-    Edit2_TPE2->setText(s.albumArtist);
-    Edit2_TPOS->setText(s.disc);
+    albumArtistEdit->setText(s.albumArtist);
+    discEdit->setText(s.disc);
     Check_Compilation->setChecked(s.compilation);
     showPicture();
     showReadings();
@@ -499,8 +499,8 @@ void TID3TagEditDlg::showPicture()
     }
     Label_AT_MIME->setText(s.pictureMime);
     Label_AT_Filename->setText(s.pictureFile);
-    ImageClearBtn->setEnabled(!s.pictureData.isEmpty() || !s.pictureFile.isEmpty());
-    ImageSaveBtn->setEnabled(!m_model.embeddedPicture().isEmpty());
+    imageClearButton->setEnabled(!s.pictureData.isEmpty() || !s.pictureFile.isEmpty());
+    imageSaveButton->setEnabled(!m_model.embeddedPicture().isEmpty());
 }
 
 void TID3TagEditDlg::removePicture()
@@ -567,8 +567,8 @@ void TID3TagEditDlg::readV2()
     s.originalArtist = Edit2_TOPE->text();
     s.url = Edit2_WXXX->text();
     s.composer = Edit2_TCOM->text();
-    s.albumArtist = Edit2_TPE2->text();
-    s.disc = Edit2_TPOS->text();
+    s.albumArtist = albumArtistEdit->text();
+    s.disc = discEdit->text();
     s.compilation = Check_Compilation->isChecked();
 }
 

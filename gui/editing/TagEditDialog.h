@@ -64,14 +64,14 @@ public:
     QLineEdit *Edit2_TENC, *Edit2_TCOP, *Edit2_TOPE, *Edit2_WXXX, *Edit2_TCOM;
     QLabel *ArtWorkImage, *Label_AT_Filename, *Label_ATSize, *Label_AT_MIME;
     QPushButton *SpTBXButton1;
-    QPushButton *ImageClearBtn;         // "画像消去": the picture goes from the tag on save
-    QPushButton *ImageSaveBtn;          // "画像保存...": the embedded picture as a file
-    QLineEdit *Edit2_TPE2, *Edit2_TPOS; // "Album Artist", "Disc"
+    QPushButton *imageClearButton;         // "画像消去": the picture goes from the tag on save
+    QPushButton *imageSaveButton;          // "画像保存...": the embedded picture as a file
+    QLineEdit *albumArtistEdit, *discEdit; // "Album Artist", "Disc"
     QCheckBox *Check_Compilation;
     QPushButton *v2paste_Btn;
     QPushButton *Btn_TagEditEnd, *Btn_Set;
-    QPushButton *Btn_PrevFile, *Btn_NextFile;
-    QLabel *FilePosition; // "3 / 12"
+    QPushButton *prevFileButton, *nextFileButton;
+    QLabel *filePosition; // "3 / 12"
     // How each shown text was read ("Latin-1", "Shift-JIS", "UTF-8",
     // "UTF-16"), beside its edit: named "Reading_" and the edit's name.
     QLabel *readingLabel(const QLineEdit *edit) const;

@@ -69,11 +69,11 @@ private slots:
         QVERIFY(!dlg.Chk_Composer->isChecked());
         QVERIFY(!dlg.Chk_Encode->isChecked());
         QVERIFY(dlg.Chk_Title->isChecked());
-        QVERIFY(!dlg.Chk_AlbumArtist->isChecked());
-        QVERIFY(!dlg.Chk_Disc->isChecked());
+        QVERIFY(!dlg.chkAlbumArtist->isChecked());
+        QVERIFY(!dlg.chkDisc->isChecked());
         dlg.ID3v2Chk->setChecked(true);
         QVERIFY(dlg.Chk_URL->isChecked());
-        QVERIFY(dlg.Chk_Disc->isChecked());
+        QVERIFY(dlg.chkDisc->isChecked());
         QCOMPARE(dlg.GenreComb->itemText(0), QString());
     }
 
@@ -110,9 +110,9 @@ private slots:
         QCOMPARE(dlg.yearComb->currentText(), QString());
         QCOMPARE(dlg.yearComb->lineEdit()->maxLength(), 4);
         // The disc takes a number and a count.
-        dlg.DiscComb->lineEdit()->setFocus();
-        QTest::keyClicks(dlg.DiscComb->lineEdit(), QStringLiteral("1a/2"));
-        QCOMPARE(dlg.DiscComb->currentText(), QStringLiteral("1/2"));
+        dlg.discBox->lineEdit()->setFocus();
+        QTest::keyClicks(dlg.discBox->lineEdit(), QStringLiteral("1a/2"));
+        QCOMPARE(dlg.discBox->currentText(), QStringLiteral("1/2"));
         QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
         QVERIFY(dlg.outcome().ok());
         QCOMPARE(dlg.outcome().written, 3);
@@ -120,13 +120,13 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             TID3v2 tag;
             QVERIFY(tag.LoadTag(paths[i]).ok());
-            QCOMPARE(tag.Disc(), QStringLiteral("1/2"));
+            QCOMPARE(tag.disc(), QStringLiteral("1/2"));
             QCOMPARE(tag.Artist(), QString::fromLatin1(artists[i]));             // the mixed box stayed as it opened
             QCOMPARE(test::readFile(paths[i]).right(128), before[i].right(128)); // no ID3v1 field for a disc
         }
         // Opened again, the discs agree.
         dlg.load({store->findTrack(paths[0]), store->findTrack(paths[1])});
-        QCOMPARE(dlg.DiscComb->currentText(), QStringLiteral("1/2"));
+        QCOMPARE(dlg.discBox->currentText(), QStringLiteral("1/2"));
     }
 
     // What the user types replaces "(複数の値)": a click selects it, and text

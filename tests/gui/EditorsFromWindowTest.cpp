@@ -137,7 +137,7 @@ private slots:
             QCOMPARE(dlg.AlbumComb->currentText(), QStringLiteral("(複数の値)"));
             QCOMPARE(dlg.yearComb->currentText(), QStringLiteral("(複数の値)"));
             QCOMPARE(dlg.SelGenreComb->currentText(), QStringLiteral("(複数の値)"));
-            for (QCheckBox *box : {dlg.Chk_Artist, dlg.Chk_Album, dlg.Chk_year, dlg.Chk_Genre, dlg.Chk_AlbumArtist})
+            for (QCheckBox *box : {dlg.Chk_Artist, dlg.Chk_Album, dlg.Chk_year, dlg.Chk_Genre, dlg.chkAlbumArtist})
                 QVERIFY(box->isChecked());
             QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
         }));
@@ -199,9 +199,9 @@ private slots:
                           [&](QWidget *window) {
                               auto *dlg = qobject_cast<TID3TagEditDlg *>(window);
                               QVERIFY(dlg);
-                              QVERIFY(dlg->Btn_PrevFile->isVisible());
-                              QVERIFY(!dlg->Btn_PrevFile->isEnabled());
-                              QCOMPARE(dlg->FilePosition->text(), QStringLiteral("1 / 3"));
+                              QVERIFY(dlg->prevFileButton->isVisible());
+                              QVERIFY(!dlg->prevFileButton->isEnabled());
+                              QCOMPARE(dlg->filePosition->text(), QStringLiteral("1 / 3"));
                               first = dlg->Edit_FileName->text();
                               firstBytes = vireo::test::readFile(first);
                               QCOMPARE(dlg->Edit2_TITLE->text(), titles[0]);
@@ -209,7 +209,7 @@ private slots:
                               dlg->Edit2_TITLE->selectAll();
                               QTest::keyClicks(dlg->Edit2_TITLE, QStringLiteral("Thrown away"));
                               prompts.choices = {1}; // "保存しない"
-                              QTest::mouseClick(dlg->Btn_NextFile, Qt::LeftButton);
+                              QTest::mouseClick(dlg->nextFileButton, Qt::LeftButton);
                               QCOMPARE(prompts.asked.size(), 1);
                               QVERIFY(prompts.asked.first().contains(first));
                               second = dlg->Edit_FileName->text();
@@ -220,14 +220,14 @@ private slots:
                               dlg->Edit2_TITLE->selectAll();
                               QTest::keyClicks(dlg->Edit2_TITLE, QStringLiteral("Kept"));
                               prompts.choices = {2, 0};
-                              QTest::mouseClick(dlg->Btn_PrevFile, Qt::LeftButton);
+                              QTest::mouseClick(dlg->prevFileButton, Qt::LeftButton);
                               QCOMPARE(dlg->Edit_FileName->text(), second);
                               QCOMPARE(dlg->Edit2_TITLE->text(), QStringLiteral("Kept"));
-                              QTest::mouseClick(dlg->Btn_PrevFile, Qt::LeftButton);
+                              QTest::mouseClick(dlg->prevFileButton, Qt::LeftButton);
                               QCOMPARE(dlg->Edit_FileName->text(), first);
-                              QCOMPARE(dlg->FilePosition->text(), QStringLiteral("1 / 3"));
+                              QCOMPARE(dlg->filePosition->text(), QStringLiteral("1 / 3"));
                               // Nothing edited here: moving on asks nothing.
-                              QTest::mouseClick(dlg->Btn_NextFile, Qt::LeftButton);
+                              QTest::mouseClick(dlg->nextFileButton, Qt::LeftButton);
                               QCOMPARE(dlg->Edit2_TITLE->text(), QStringLiteral("Kept"));
                               QCOMPARE(prompts.asked.size(), 3);
                               QTest::mouseClick(dlg->Btn_Set, Qt::LeftButton); // "保存せずに終了"

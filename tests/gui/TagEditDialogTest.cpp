@@ -235,8 +235,8 @@ private slots:
         };
         const std::pair<QWidget *, const char *> named[] = {
             {dlg.Edit_Title, "Title"},      {dlg.Edit_Artist, "Artist"},       {dlg.ComboBox_Genre, "Genre"},
-            {dlg.Edit_TrackNo, "TrackNo"},  {dlg.Edit2_TITLE, "Title"},        {dlg.Edit2_TPE2, "Album Artist"},
-            {dlg.Edit2_TPOS, "Disc"},       {dlg.EnCodeCharIdx, "文字コード"}, {dlg.Edit2_TCOP, "著作権"},
+            {dlg.Edit_TrackNo, "TrackNo"},  {dlg.Edit2_TITLE, "Title"},        {dlg.albumArtistEdit, "Album Artist"},
+            {dlg.discEdit, "Disc"},       {dlg.EnCodeCharIdx, "文字コード"}, {dlg.Edit2_TCOP, "著作権"},
             {dlg.Edit2_Genre, "Genre"},     {dlg.v2Reading, "読み方"},         {dlg.ArtWorkImage, "アートワーク"},
             {dlg.Edit_FileName, "ファイル"}};
         for (const auto &[widget, name] : named)
@@ -293,13 +293,13 @@ private slots:
         TID3TagEditDlg dlg(*store, journal.get(), *prompts);
         dlg.load(track());
         dlg.show();
-        QCOMPARE(dlg.Edit2_TPE2->text(), QStringLiteral("Old Band"));
-        QCOMPARE(dlg.Edit2_TPOS->text(), QStringLiteral("1/2"));
-        dlg.Edit2_TPE2->selectAll();
-        dlg.Edit2_TPE2->insert(QStringLiteral("新しいバンド")); // what an input method commits
-        dlg.Edit2_TPOS->selectAll();
-        QTest::keyClicks(dlg.Edit2_TPOS, QStringLiteral("2x/2")); // the letter is refused
-        QCOMPARE(dlg.Edit2_TPOS->text(), QStringLiteral("2/2"));
+        QCOMPARE(dlg.albumArtistEdit->text(), QStringLiteral("Old Band"));
+        QCOMPARE(dlg.discEdit->text(), QStringLiteral("1/2"));
+        dlg.albumArtistEdit->selectAll();
+        dlg.albumArtistEdit->insert(QStringLiteral("新しいバンド")); // what an input method commits
+        dlg.discEdit->selectAll();
+        QTest::keyClicks(dlg.discEdit, QStringLiteral("2x/2")); // the letter is refused
+        QCOMPARE(dlg.discEdit->text(), QStringLiteral("2/2"));
         QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
         QVERIFY(dlg.saved());
         const QStringList problems = saveProblems(before, path, {QStringLiteral("TPE2"), QStringLiteral("TPOS")},
@@ -321,24 +321,24 @@ private slots:
         dlg.load(track());
         dlg.show();
         QVERIFY(!dlg.ArtWorkImage->pixmap().isNull()); // the front cover
-        QVERIFY(dlg.ImageSaveBtn->isEnabled());
+        QVERIFY(dlg.imageSaveButton->isEnabled());
         // Saved under the name asked, with the extension of what it is.
         prompts->saveFile = home->file(QStringLiteral("cover"));
-        QTest::mouseClick(dlg.ImageSaveBtn, Qt::LeftButton);
+        QTest::mouseClick(dlg.imageSaveButton, Qt::LeftButton);
         QCOMPARE(test::readFile(home->file(QStringLiteral("cover.png"))), onePixelPng());
         QCOMPARE(prompts->informed.size(), 1);
         // A file that is there is replaced only when the user says so.
         prompts->saveFile = home->file(QStringLiteral("cover.jpg"));
         prompts->answers = {false};
-        QTest::mouseClick(dlg.ImageSaveBtn, Qt::LeftButton);
+        QTest::mouseClick(dlg.imageSaveButton, Qt::LeftButton);
         QCOMPARE(prompts->asked.size(), 1);
         QVERIFY(prompts->asked.first().contains(home->file(QStringLiteral("cover.png"))));
         QCOMPARE(prompts->informed.size(), 1);
         QCOMPARE(test::readFile(path), test::readFile(before)); // extracting writes nothing into the MP3
 
-        QTest::mouseClick(dlg.ImageClearBtn, Qt::LeftButton);
+        QTest::mouseClick(dlg.imageClearButton, Qt::LeftButton);
         QVERIFY(dlg.ArtWorkImage->pixmap().isNull());
-        QVERIFY(!dlg.ImageSaveBtn->isEnabled());
+        QVERIFY(!dlg.imageSaveButton->isEnabled());
         QVERIFY(dlg.Label_AT_MIME->text().isEmpty());
         QCOMPARE(test::readFile(path), test::readFile(before)); // until saved
         QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);

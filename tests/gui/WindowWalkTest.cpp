@@ -620,7 +620,7 @@ const QList<Command> &commands()
              const QString first = path->text();
              press(dialog, QStringLiteral("次のファイル(N)"));
              QVERIFY(path->text() != first);
-             QCOMPARE(dialog->findChild<QLabel *>("FilePosition")->text(), QStringLiteral("2 / 2"));
+             QCOMPARE(dialog->findChild<QLabel *>("filePosition")->text(), QStringLiteral("2 / 2"));
              press(dialog, QStringLiteral("保存せずに終了"));
          }},
         {"popup:track list/ID3Tag一括編集", {}, {}, Opens::Modal, {},

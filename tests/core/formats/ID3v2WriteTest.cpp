@@ -241,16 +241,16 @@ TEST(Id3v2Write, AlbumArtistAndDiscAreReadAndEditedInEveryVersion)
         writeFile(path, id3Tag(c.version, c.frames, 32) + kAudio);
         TID3v2 t;
         ASSERT_TRUE(t.LoadTag(path));
-        EXPECT_EQ(t.AlbumArtist(), u"band"_qs);
-        EXPECT_EQ(t.Disc(), u"1/2"_qs);
+        EXPECT_EQ(t.albumArtist(), u"band"_qs);
+        EXPECT_EQ(t.disc(), u"1/2"_qs);
         EXPECT_EQ(t.fieldReading(SlotAlbumArtist), TextReading::Ascii);
         t.setAlbumArtist(u"バンド"_qs);
         t.setDisc(u"2/2"_qs);
         ASSERT_TRUE(t.SaveTag(path));
         TID3v2 back;
         ASSERT_TRUE(back.LoadTag(path));
-        EXPECT_EQ(back.AlbumArtist(), u"バンド"_qs);
-        EXPECT_EQ(back.Disc(), u"2/2"_qs);
+        EXPECT_EQ(back.albumArtist(), u"バンド"_qs);
+        EXPECT_EQ(back.disc(), u"2/2"_qs);
         ASSERT_EQ(back.frames().size(), 3);
         EXPECT_EQ(back.frames()[0].data, title); // not named: its bytes
         EXPECT_EQ(back.frames()[1].id, c.albumArtistId);
@@ -263,7 +263,7 @@ TEST(Id3v2Write, AlbumArtistAndDiscAreReadAndEditedInEveryVersion)
         TID3v2 none;
         ASSERT_TRUE(none.LoadTag(path));
         EXPECT_EQ(none.frames().size(), 1);
-        EXPECT_TRUE(none.AlbumArtist().isEmpty());
+        EXPECT_TRUE(none.albumArtist().isEmpty());
     }
 }
 
