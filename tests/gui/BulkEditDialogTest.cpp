@@ -136,9 +136,10 @@ private slots:
         const char *years[] = {"1997", "1998", "1997"};
         QList<TID3ListItem *> differing;
         for (int i = 0; i < 3; ++i) {
-            test::writeFile(paths[i], test::mp3File(test::id3v23Tag({{"TIT2", QStringLiteral("T%1").arg(i)},
-                                                                    {"TYER", QString::fromLatin1(years[i])}}),
-                                                   QByteArray()));
+            test::writeFile(paths[i],
+                            test::mp3File(test::id3v23Tag({{"TIT2", QStringLiteral("T%1").arg(i)},
+                                                           {"TYER", QString::fromLatin1(years[i])}}),
+                                          QByteArray()));
             test::setFileTime(paths[i], time(nullptr) - 100); // another date: read again
             const FileStat st = statFile(paths[i]);
             differing.append(store->FindOrRead(paths[i], st.dosDate, st.size));

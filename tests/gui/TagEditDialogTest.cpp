@@ -236,7 +236,7 @@ private slots:
         const std::pair<QWidget *, const char *> named[] = {
             {dlg.Edit_Title, "Title"},      {dlg.Edit_Artist, "Artist"},       {dlg.ComboBox_Genre, "Genre"},
             {dlg.Edit_TrackNo, "TrackNo"},  {dlg.Edit2_TITLE, "Title"},        {dlg.albumArtistEdit, "Album Artist"},
-            {dlg.discEdit, "Disc"},       {dlg.EnCodeCharIdx, "文字コード"}, {dlg.Edit2_TCOP, "著作権"},
+            {dlg.discEdit, "Disc"},         {dlg.EnCodeCharIdx, "文字コード"}, {dlg.Edit2_TCOP, "著作権"},
             {dlg.Edit2_Genre, "Genre"},     {dlg.v2Reading, "読み方"},         {dlg.ArtWorkImage, "アートワーク"},
             {dlg.Edit_FileName, "ファイル"}};
         for (const auto &[widget, name] : named)
