@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace vireo {
 class TID3TagUseful;
@@ -51,5 +52,35 @@ QString applyDescription(const Plan &plan, const QString &detail);
 ApplyOutcome applyPlan(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
                        const QString &description, const ApplyOptions &options = {},
                        const editing::SaveProgress &progress = {});
+
+// A name tool's run in three steps, so that the moves themselves can run on
+// another thread while the window goes on: start() and finish() on the
+// thread that owns the store (the journal's record of the moves, the
+// folders made, the records re-keyed; then the records of moves that did
+// not happen taken back, empty folders removed, playlists rewritten, the
+// journal closed), moveFiles() anywhere (it touches the file system and the
+// journal's entry only). applyPlan runs the three in a row.
+class MoveRun {
+public:
+    ~MoveRun();
+    MoveRun(const MoveRun &) = delete;
+    MoveRun &operator=(const MoveRun &) = delete;
+
+    // Null when the plan is no name tool's; a run that cannot start (a
+    // refused plan, the journal not written) has its outcome already and
+    // nothing to move.
+    static std::unique_ptr<MoveRun> start(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
+                                          const QString &description, const ApplyOptions &options = {});
+    int total() const;
+    bool hasMoves() const;
+    // progress is called before each file (on this thread) and may cancel the rest.
+    void moveFiles(const editing::SaveProgress &progress = {});
+    ApplyOutcome finish();
+
+private:
+    struct State;
+    explicit MoveRun(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace vireo::tagtools

@@ -44,7 +44,7 @@ const QString kWelcome = QStringLiteral(
     "音楽フォルダがまだ設定されていません。\n\n"
     "MP3ファイルが入っているフォルダを選んでください。その下にあるMP3ファイルをすべて読み込み、"
     "次回からはタグキャッシュから素早く表示します。\n"
-    "フォルダはあとで「環境設定」の「MP3フォルダ」でも変えられます。");
+    "フォルダはあとでメニューの「オプション」→「デフォルトフォルダ設定」の「MP3 デフォルトフォルダ」でも変えられます。");
 const QString kWelcomeChoose = QStringLiteral("音楽フォルダを選択...");
 const QString kWelcomeLater = QStringLiteral("後で");
 const QString kChooseMusicFolder = QStringLiteral("音楽フォルダを選択してください。");

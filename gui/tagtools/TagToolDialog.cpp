@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -114,7 +115,11 @@ TagToolDialog::TagToolDialog(Tool tool, Context context, Prompts &prompts, QWidg
     refreshPreview();
 }
 
-TagToolDialog::~TagToolDialog() { m_model->setPlan(nullptr); }
+TagToolDialog::~TagToolDialog()
+{
+    finishNow();
+    m_model->setPlan(nullptr);
+}
 
 QCheckBox *TagToolDialog::addCheck(QLayout *layout, const QString &text, const char *name, bool on)
 {
@@ -418,14 +423,89 @@ void TagToolDialog::apply()
     ApplyOptions options = m_context.apply;
     if (m_playlists)
         options.rewritePlaylists = options.rewritePlaylists && m_playlists->isChecked();
-    m_outcome = applyPlan(m_context.store, m_context.journal, m_plan, applyDescription(m_plan, detail()), options,
+    const QString description = applyDescription(m_plan, detail());
+    if (isNameTool(m_tool)) {
+        runMoves(options, description);
+        return;
+    }
+    m_outcome = applyPlan(m_context.store, m_context.journal, m_plan, description, options,
                           [this](int index, int total, const QString &path) {
-                              m_progress->setRange(0, total);
-                              m_progress->setValue(index);
-                              m_summary->setText(texts::progress().arg(index + 1).arg(total) + QStringLiteral("  ") + path);
+                              showProgress(index, total, path);
                               QApplication::processEvents();
                               return !m_stop;
                           });
+    runEnded();
+}
+
+void TagToolDialog::showProgress(int index, int total, const QString &path)
+{
+    m_progress->setRange(0, total);
+    m_progress->setValue(index);
+    m_summary->setText(texts::progress().arg(index + 1).arg(total) + QStringLiteral("  ") + path);
+}
+
+// The journal's record, the folders and the records' new keys here; the
+// moves on a worker, which tells its progress through the event loop (one
+// update waiting at a time) and stops between two files once cancelled.
+void TagToolDialog::runMoves(const ApplyOptions &options, const QString &description)
+{
+    m_moves = MoveRun::start(m_context.store, m_context.journal, m_plan, description, options);
+    if (!m_moves->hasMoves()) {
+        movesDone();
+        return;
+    }
+    m_cancelMoves = false;
+    m_progress->setRange(0, m_moves->total());
+    m_progress->setValue(0);
+    MoveRun *run = m_moves.get();
+    m_worker = QThread::create([this, run] {
+        run->moveFiles([this](int index, int total, const QString &path) {
+            {
+                QMutexLocker lock(&m_progressLock);
+                m_progressIndex = index;
+                m_progressTotal = total;
+                m_progressPath = path;
+            }
+            if (!m_progressPosted.exchange(true))
+                QMetaObject::invokeMethod(this, [this] {
+                    m_progressPosted = false;
+                    QMutexLocker lock(&m_progressLock);
+                    if (m_worker)
+                        showProgress(m_progressIndex, m_progressTotal, m_progressPath);
+                }, Qt::QueuedConnection);
+            return !m_cancelMoves.load();
+        });
+    });
+    m_worker->setObjectName(QStringLiteral("TagToolMoves"));
+    connect(m_worker, &QThread::finished, this, &TagToolDialog::movesDone, Qt::QueuedConnection);
+    m_worker->start();
+}
+
+void TagToolDialog::movesDone()
+{
+    if (!m_moves)
+        return; // finished already (finishNow)
+    if (m_worker) {
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+    }
+    m_outcome = m_moves->finish();
+    m_moves.reset();
+    runEnded();
+}
+
+void TagToolDialog::finishNow()
+{
+    if (!m_moves)
+        return;
+    m_cancelMoves = true;
+    m_stop = true;
+    movesDone();
+}
+
+void TagToolDialog::runEnded()
+{
     m_running = false;
     saveSettings();
     showOutcome();
@@ -457,6 +537,7 @@ void TagToolDialog::reject()
 {
     if (m_running) {
         m_stop = true; // stops between files; the run reports what it did
+        m_cancelMoves = true;
         m_cancel->setEnabled(false);
         return;
     }

@@ -79,6 +79,12 @@ void TagToolsCommand::showApplied(const ApplyOutcome &out)
 
 TagToolDialog *TagToolsCommand::openDialog() const { return m_open; }
 
+void TagToolsCommand::stopForShutdown()
+{
+    if (m_open)
+        m_open->finishNow();
+}
+
 QAction *TagToolsCommand::action(Tool tool) const
 {
     for (const auto &[t, a] : m_actions)

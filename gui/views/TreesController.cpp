@@ -4,7 +4,9 @@
 #include "core/editing/Rename.h"
 #include "core/settings/MainWindowSettings.h"
 #include "core/views/LibraryViews.h"
+#include "gui/shell/ContextMenuKeys.h"
 #include "gui/shell/DragAndDrop.h"
+#include "gui/shell/MainTexts.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/SettingsValues.h"
 #include "gui/views/TreeNodeModel.h"
@@ -59,6 +61,8 @@ TreesController::TreesController(views::LibraryViews &v, const AppSession &s, Ma
 
     for (QTreeView *t : {w.TreeView_Artist, w.TreeView_Album, w.TreeView_Fav, w.TreeView_SelectFolder})
         t->viewport()->installEventFilter(this);
+    for (QTreeView *t : {w.TreeView_Artist, w.TreeView_Album})
+        new ContextMenuKeys(t, w.treeMenu, text::kTreeMenuName, [this, t](QPoint pos) { openTreeMenu(t, pos); });
 
     connect(w.showAlbumArtist, &QAction::toggled, this, [this](bool on) {
         m_views.setShowAlbumArtist(on);
@@ -180,6 +184,21 @@ void TreesController::installPlaylistTree(QTreeView *tree)
             tree->setCurrentIndex(under);
         w.treeMenu->popup(tree->viewport()->mapToGlobal(pos));
     });
+    new ContextMenuKeys(tree, w.treeMenu, text::kTreeMenuName, [this, tree](QPoint pos) { openTreeMenu(tree, pos); });
+}
+
+void TreesController::openTreeMenu(QTreeView *view, QPoint pos)
+{
+    if (view == w.TreeView_Artist && handlersIdle()) {
+        switchToArtistView();
+    } else if (view == w.TreeView_Fav && handlersIdle()) {
+        m_views.browse().switchViewMode(views::ViewMode::Playlists);
+        showChanges();
+    }
+    const QModelIndex under = view->indexAt(pos);
+    if (under.isValid())
+        view->setCurrentIndex(under);
+    w.treeMenu->popup(view->viewport()->mapToGlobal(pos));
 }
 
 void TreesController::updateTreeMenu()
@@ -330,18 +349,15 @@ bool TreesController::eventFilter(QObject *watched, QEvent *event)
             view = t;
     if (!view)
         return QObject::eventFilter(watched, event);
+    if (me->button() == Qt::RightButton && view != w.TreeView_SelectFolder) {
+        openTreeMenu(view, me->position().toPoint());
+        return true;
+    }
     if (view == w.TreeView_Artist && handlersIdle())
         switchToArtistView();
     else if (view == w.TreeView_Fav && handlersIdle()) {
         m_views.browse().switchViewMode(views::ViewMode::Playlists);
         showChanges();
-    }
-    if (me->button() == Qt::RightButton && view != w.TreeView_SelectFolder) {
-        const QModelIndex under = view->indexAt(me->position().toPoint());
-        if (under.isValid())
-            view->setCurrentIndex(under);
-        w.treeMenu->popup(view->viewport()->mapToGlobal(me->position().toPoint()));
-        return true;
     }
     return QObject::eventFilter(watched, event);
 }

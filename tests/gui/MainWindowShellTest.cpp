@@ -9,6 +9,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QAccessible>
+#include <QTabBar>
 #include <QtTest>
 
 using namespace vireo::gui;
@@ -91,18 +93,35 @@ private slots:
         QCOMPARE(w.layout.mainSplitter()->handleWidth(), 3);
     }
 
-    void leftPagesCarryHints()
+    // The icon-only tabs are named for the pointer (hints) and for assistive
+    // technology, and all five show whole at the first-start size.
+    void leftPagesCarryHintsAndFit()
     {
         GuiFixture fx(QList<vireo::gui::test::Song>{});
         TVireoMainForm &form = fx.start();
         QTabWidget *pc = form.treePanel().PageControl1;
         QCOMPARE(pc->count(), 5);
         const QStringList hints = {"Artist & Album List", "Album List", "M3U Play List",
-                                   "MP3 Finder", ""};
+                                   "MP3 Finder", "Select Folder File List"};
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(pc->tabBar());
+        QVERIFY(bar);
+        QCOMPARE(bar->childCount(), 5);
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(pc->tabToolTip(i), hints[i]);
             QVERIFY(pc->tabText(i).isEmpty());
+            QCOMPARE(bar->child(i)->text(QAccessible::Name), hints[i]);
+            QCOMPARE(bar->child(i)->role(), QAccessible::PageTab);
         }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTabBar *tabs = pc->tabBar();
+        for (int i = 0; i < 5; ++i) {
+            const QRect tab = tabs->tabRect(i);
+            QVERIFY2(tabs->rect().contains(tab), qPrintable(QStringLiteral("tab %1 at %2..%3 of %4").arg(i)
+                                                                .arg(tab.left()).arg(tab.right()).arg(tabs->width())));
+            QVERIFY(tab.width() >= tabs->iconSize().width());
+        }
+        QVERIFY(!form.treePanel().Action2_btn->isEnabled()); // nothing to scroll to
     }
 };
 

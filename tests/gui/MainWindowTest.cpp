@@ -11,6 +11,8 @@
 #include "tests/gui/helpers/GuiFixture.h"
 #include "gui/library/FindFileForm.h"
 #include "gui/library/ScanController.h"
+#include "gui/options/OptionsTexts.h"
+#include "gui/shell/MenuWidgets.h"
 #include "core/platform/FileAccess.h"
 #include "core/settings/ProfileFile.h"
 #include "gui/views/TrackListController.h"
@@ -23,6 +25,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -357,6 +361,19 @@ private slots:
         TVireoMainForm &form = fx.start(&prompts);
         QCOMPARE(form.services().store()->TrackCount(), 0);
         QTRY_COMPARE(prompts.asked.size(), 1);
+        // It names the way there as the window shows it: the menu, its
+        // entry and the field of the options dialog.
+        const QString welcome = prompts.asked.first();
+        QAction *defaultFolder = form.menus().options[0];
+        QString optionsMenu;
+        for (QAction *m : form.menuBar()->actions())
+            if (m->menu() && m->menu()->actions().contains(defaultFolder))
+                optionsMenu = m->text().section(u'(', 0, 0);
+        QVERIFY(welcome.contains(QStringLiteral("「%1」").arg(optionsMenu)));
+        QVERIFY(welcome.contains(QStringLiteral("「%1」").arg(defaultFolder->text())));
+        const QString field = vireo::gui::optiontext::kMusicFolder.section(u'：', 0, 0).trimmed();
+        QVERIFY(welcome.contains(QStringLiteral("「%1」").arg(field)));
+        QVERIFY(!welcome.contains(QStringLiteral("MP3フォルダ")));
         QTRY_COMPARE(form.services().store()->TrackCount(), 6);
         QVERIFY(topLevelTexts(form.treePanel().TreeView_Artist->model()).contains("Alpha"));
         fx.close();

@@ -11,7 +11,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/vireo bin/vireo-cli share/applications/vireo.desktop share/metainfo/io.vireo.Vireo.metainfo.xml \
          share/icons/hicolor/scalable/apps/vireo.svg share/icons/hicolor/16x16/apps/vireo.png \
-         share/icons/hicolor/256x256/apps/vireo.png; do
+         share/icons/hicolor/256x256/apps/vireo.png share/vireo/manual/index.html; do
   [ -e "$prefix/$f" ] || fail "missing $f"
 done
 desktop-file-validate "$prefix/share/applications/vireo.desktop" || fail "desktop file"
