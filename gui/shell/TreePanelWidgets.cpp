@@ -39,7 +39,7 @@ QTreeView *makeTree(const char *name, QWidget *parent)
 
 // The left panel's tabs show an icon each and no caption: each is as wide
 // as its icon and a small margin, so all five fit the panel's design width
-// beside the two scroll buttons (the style's spacing is made for captions).
+// (the style's spacing is made for captions).
 class IconTabBar : public QTabBar {
 public:
     using QTabBar::QTabBar;
@@ -55,7 +55,7 @@ protected:
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
 
 private:
-    static constexpr int kIconMargin = 8;
+    static constexpr int kIconMargin = 6;
 };
 
 class IconTabWidget : public QTabWidget {

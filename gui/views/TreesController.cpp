@@ -72,6 +72,7 @@ TreesController::TreesController(views::LibraryViews &v, const AppSession &s, Ma
     connect(w.numReset, &QPushButton::clicked, this, &TreesController::rebuildTrees);
 
     w.PageControl1->tabBar()->installEventFilter(this);
+    w.PageControl1->installEventFilter(this);
     connect(w.Action1_btn, &QToolButton::clicked, this, [this] { scrollTabs(-1); });
     connect(w.Action2_btn, &QToolButton::clicked, this, [this] { scrollTabs(1); });
     connect(w.PageControl1, &QTabWidget::currentChanged, this, &TreesController::updateScrollButtons);
@@ -334,7 +335,7 @@ void TreesController::pageChanged(int page)
 
 bool TreesController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == w.PageControl1->tabBar()) {
+    if (watched == w.PageControl1->tabBar() || watched == w.PageControl1) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
             event->type() == QEvent::Show)
             updateScrollButtons();
@@ -410,6 +411,20 @@ void TreesController::scrollTabs(int direction)
 
 void TreesController::updateScrollButtons()
 {
+    // The scroll buttons show only while the tabs need them: when all five
+    // fit the panel's width the buttons' room goes to the tabs.
+    // (The tab widget keeps room for a corner widget even while it is
+    // hidden, so the buttons' holder is taken off and put back.)
+    QWidget *buttons = w.Action1_btn->parentWidget();
+    const bool fits = w.PageControl1->tabBar()->sizeHint().width() <= w.PageControl1->width();
+    const bool placed = w.PageControl1->cornerWidget(Qt::TopRightCorner) == buttons;
+    if (fits && placed) {
+        w.PageControl1->setCornerWidget(nullptr, Qt::TopRightCorner);
+        buttons->hide();
+    } else if (!fits && !placed) {
+        w.PageControl1->setCornerWidget(buttons, Qt::TopRightCorner);
+        buttons->show();
+    }
     bool left = false, right = false;
     for (QToolButton *b : w.PageControl1->tabBar()->findChildren<QToolButton *>()) {
         if (!b->isVisible() || !b->isEnabled())

@@ -95,7 +95,7 @@ private slots:
             QVERIFY(dialog->wordsEdit()->hasFocus() || dialog->wordsEdit()->isVisible());
             QCOMPARE(dialog->hitList()->count(), 0);
             QVERIFY(!dialog->openButton()->isEnabled());
-            QTest::keyClicks(dialog->wordsEdit(), QStringLiteral("ﾀｸﾞ変換"));
+            typeText(dialog->wordsEdit(), QStringLiteral("ﾀｸﾞ変換"));
             for (int i = 0; i < dialog->hitList()->count(); ++i)
                 titles << dialog->hitList()->item(i)->text().section(u'\n', 0, 0);
             count = dialog->countLabel()->text();
@@ -115,7 +115,7 @@ private slots:
         // Another section picked from the list with the keyboard; "閉じる" opens nothing.
         QVERIFY(whenModal([&] { h.search.trigger(); }, [&](QWidget *window) {
             auto *dialog = qobject_cast<ManualSearchDialog *>(window);
-            QTest::keyClicks(dialog->wordsEdit(), QStringLiteral("パターン"));
+            typeText(dialog->wordsEdit(), QStringLiteral("パターン"));
             QVERIFY(dialog->hitList()->count() >= 2);
             QTest::keyClick(dialog->wordsEdit(), Qt::Key_Down);
             QVERIFY(dialog->hitList()->hasFocus() || !dialog->isActiveWindow());
@@ -124,7 +124,7 @@ private slots:
         }));
         QCOMPARE(h.opened.size(), 2);
         QVERIFY(whenModal([&] { h.search.trigger(); }, [&](QWidget *window) {
-            QTest::keyClicks(qobject_cast<ManualSearchDialog *>(window)->wordsEdit(), QStringLiteral("タグ"));
+            typeText(qobject_cast<ManualSearchDialog *>(window)->wordsEdit(), QStringLiteral("タグ"));
             QTest::mouseClick(window->findChild<QPushButton *>("ManualClose"), Qt::LeftButton);
         }));
         QCOMPARE(h.opened.size(), 2);

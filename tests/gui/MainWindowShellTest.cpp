@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QAccessible>
 #include <QTabBar>
 #include <QtTest>
@@ -105,7 +106,7 @@ private slots:
                                    "MP3 Finder", "Select Folder File List"};
         QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(pc->tabBar());
         QVERIFY(bar);
-        QCOMPARE(bar->childCount(), 5);
+        QVERIFY(bar->childCount() >= 5); // the tabs, then the bar's own scroll arrows
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(pc->tabToolTip(i), hints[i]);
             QVERIFY(pc->tabText(i).isEmpty());
@@ -121,7 +122,20 @@ private slots:
                                                                 .arg(tab.left()).arg(tab.right()).arg(tabs->width())));
             QVERIFY(tab.width() >= tabs->iconSize().width());
         }
-        QVERIFY(!form.treePanel().Action2_btn->isEnabled()); // nothing to scroll to
+        // Nothing to scroll to: the scroll buttons give their room to the tabs.
+        QVERIFY(!form.treePanel().Action2_btn->isVisible());
+        // A panel too narrow for all five (a large font) brings them back, and they scroll.
+        QSplitter *split = form.findChild<QSplitter *>("MainSplitter");
+        QFont large = pc->font();
+        large.setPointSize(large.pointSize() * 3);
+        pc->setFont(large);
+        pc->setIconSize(QSize(60, 60));
+        split->setSizes({100, split->width() - 100});
+        QTRY_VERIFY(tabs->sizeHint().width() > pc->width());
+        QTRY_VERIFY(form.treePanel().Action2_btn->isVisible());
+        QTRY_VERIFY(form.treePanel().Action2_btn->isEnabled());
+        QTest::mouseClick(form.treePanel().Action2_btn, Qt::LeftButton);
+        QTRY_VERIFY(form.treePanel().Action1_btn->isEnabled());
     }
 };
 

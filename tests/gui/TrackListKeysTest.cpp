@@ -153,7 +153,7 @@ private slots:
         } else if (how == 1) {
             QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
         } else {
-            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1));
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), target->mapToGlobal(QPoint(1, 1)));
             QApplication::sendEvent(target, &event);
         }
         QMenu *menu = shownPopup();

@@ -794,7 +794,7 @@ const QList<Command> &commands()
          [](Walk &, QWidget *dialog, const QString &) {
              QVERIFY(isA(dialog, "vireo::gui::ManualSearchDialog"));
              auto *words = dialog->findChild<QLineEdit *>("ManualWords");
-             QTest::keyClicks(words, QStringLiteral("タグ変換"));
+             typeText(words, QStringLiteral("タグ変換"));
              QTRY_VERIFY(dialog->findChild<QListWidget *>("ManualHits")->count() > 0);
              QTest::keyClick(words, Qt::Key_Return);
          }},
