@@ -60,59 +60,80 @@ void followInPlaylists(editing::UndoJournal::Recording *rec, const ApplyOptions 
 
 struct MoveRun::State {
     TID3TagUseful *store = nullptr;
+    editing::UndoJournal *journal = nullptr;
     const Plan *plan = nullptr;
+    QString description;
     ApplyOptions options;
     ApplyOutcome out;
     std::unique_ptr<editing::UndoJournal::Recording> rec;
+    QList<FileMove> moves; // what the plan asks for
     QStringList made;      // folders made for the moves
-    QList<FileMove> batch; // the moves to run
+    QList<FileMove> batch; // the moves to run (their folders are there)
     MoveBatchOutcome done;
-    bool started = false;
+    bool prepared = false;
+    bool rekeyed = false;
 };
 
 MoveRun::MoveRun(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 MoveRun::~MoveRun() = default;
 
 int MoveRun::total() const { return m_state->out.save.total; }
-bool MoveRun::hasMoves() const { return !m_state->batch.isEmpty(); }
+bool MoveRun::hasMoves() const { return m_state->prepared ? !m_state->batch.isEmpty() : !m_state->moves.isEmpty(); }
 
-std::unique_ptr<MoveRun> MoveRun::start(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
+std::unique_ptr<MoveRun> MoveRun::begin(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
                                         const QString &description, const ApplyOptions &options)
 {
     if (!isNameTool(plan.tool))
         return nullptr;
     auto st = std::make_unique<State>();
     st->store = store;
+    st->journal = journal;
     st->plan = &plan;
+    st->description = description;
     st->options = options;
-    ApplyOutcome &out = st->out;
     if (plan.refused()) {
-        out.refused = plan.error.isEmpty() ? texts::refused() : plan.error;
+        st->out.refused = plan.error.isEmpty() ? texts::refused() : plan.error;
         return std::unique_ptr<MoveRun>(new MoveRun(std::move(st)));
     }
     WriteLog(QStringLiteral("タグ変換：") + description);
-    QList<FileMove> moves;
     for (const PlanRow &r : plan.rows)
         if (r.state == RowState::Change)
-            moves.append({r.path, r.newPath});
-    moves += plan.extraMoves;
-    out.save.total = int(moves.size());
-    if (moves.isEmpty())
-        return std::unique_ptr<MoveRun>(new MoveRun(std::move(st)));
+            st->moves.append({r.path, r.newPath});
+    st->moves += plan.extraMoves;
+    st->out.save.total = int(st->moves.size());
+    return std::unique_ptr<MoveRun>(new MoveRun(std::move(st)));
+}
 
-    st->rec = journal ? journal->begin(description) : nullptr;
-    if (st->rec && !st->rec->keepMoves(moves)) {
-        [[maybe_unused]] const Result discarded = st->rec->commit();
-        st->rec.reset();
-        out.save.journal = Result::failure(ErrorCode::IoError, editing::texts::undoRecordFailed().arg(journal->folder()));
+std::unique_ptr<MoveRun> MoveRun::start(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
+                                        const QString &description, const ApplyOptions &options)
+{
+    std::unique_ptr<MoveRun> run = begin(store, journal, plan, description, options);
+    if (run && run->prepare())
+        run->rekey();
+    return run;
+}
+
+bool MoveRun::prepare()
+{
+    State &st = *m_state;
+    if (st.prepared || st.moves.isEmpty())
+        return false;
+    st.prepared = true;
+    ApplyOutcome &out = st.out;
+    st.rec = st.journal ? st.journal->begin(st.description) : nullptr;
+    if (st.rec && !st.rec->keepMoves(st.moves)) {
+        [[maybe_unused]] const Result discarded = st.rec->commit();
+        st.rec.reset();
+        out.save.journal =
+            Result::failure(ErrorCode::IoError, editing::texts::undoRecordFailed().arg(st.journal->folder()));
         WriteLog(QStringLiteral("タグ変換中止：") + out.save.journal.message());
-        return std::unique_ptr<MoveRun>(new MoveRun(std::move(st)));
+        return false;
     }
 
     // The new folders first; a move into a folder that could not be made fails with its reason.
     QHash<QString, Result> unmade;
     QSet<QString> dirs;
-    for (const FileMove &m : moves) {
+    for (const FileMove &m : st.moves) {
         const QString dir = extractFileDir(m.to);
         if (dirs.contains(dir))
             continue;
@@ -123,39 +144,46 @@ std::unique_ptr<MoveRun> MoveRun::start(TID3TagUseful *store, editing::UndoJourn
             continue;
         }
         for (const QString &d : r.value()) {
-            st->made.append(d);
-            if (st->rec)
-                st->rec->folderMade(d);
+            st.made.append(d);
+            if (st.rec)
+                st.rec->folderMade(d);
         }
     }
-    for (const FileMove &m : moves) {
+    for (const FileMove &m : st.moves) {
         if (const auto bad = unmade.constFind(extractFileDir(m.to)); bad != unmade.cend()) {
             out.save.failures.append({m.from, *bad});
             ++out.save.done;
         } else {
-            st->batch.append(m);
+            st.batch.append(m);
         }
     }
-    if (options.ownMoves)
-        options.ownMoves(st->batch);
+    return true;
+}
+
+void MoveRun::rekey()
+{
+    State &st = *m_state;
+    if (!st.prepared || st.rekeyed || (!st.rec && st.journal))
+        return;
+    st.rekeyed = true;
+    if (st.options.ownMoves)
+        st.options.ownMoves(st.batch);
     // The records take their new paths first: whatever the folder watcher
     // delivers while the moves run (the window handles events meanwhile)
     // finds the library already where the files are going. Moves that did
     // not happen take their records back afterwards.
-    if (store) {
+    if (st.store) {
         QList<QPair<QString, QString>> rekey;
-        for (const FileMove &m : st->batch)
+        for (const FileMove &m : st.batch)
             rekey.append({m.from, m.to});
-        store->renameTracks(rekey);
+        st.store->renameTracks(rekey);
     }
-    st->started = true;
-    return std::unique_ptr<MoveRun>(new MoveRun(std::move(st)));
 }
 
 void MoveRun::moveFiles(const editing::SaveProgress &progress)
 {
     State &st = *m_state;
-    if (!st.started || st.batch.isEmpty())
+    if (!st.rekeyed || st.batch.isEmpty())
         return;
     const int failedBefore = int(st.out.save.failures.size());
     st.done = vireo::moveFiles(
@@ -174,7 +202,7 @@ ApplyOutcome MoveRun::finish()
 {
     State &st = *m_state;
     ApplyOutcome &out = st.out;
-    if (!st.started)
+    if (!st.prepared || (!st.rec && st.journal)) // nothing was begun (or the journal refused)
         return std::move(out);
     const QList<FileMove> &batch = st.batch;
     const MoveBatchOutcome &done = st.done;
@@ -214,7 +242,8 @@ ApplyOutcome MoveRun::finish()
     if (st.rec)
         if (const Result c = st.rec->commit(); !c)
             WriteLog(c.message());
-    st.started = false;
+    st.rec.reset();
+    st.prepared = false;
     return std::move(out);
 }
 

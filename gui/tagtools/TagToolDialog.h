@@ -7,6 +7,7 @@
 #include "core/tagtools/Planners.h"
 #include "core/tagtools/TagPattern.h"
 #include "core/tagtools/TagToolApply.h"
+#include "core/tagtools/TagToolSettings.h"
 
 #include <QDialog>
 #include <QList>
@@ -91,11 +92,14 @@ private:
     void changed();
     tagtools::Plan makePlan() const;
     QString detail() const;
+    tagtools::TagToolSettings settingsToSave() const;
     void saveSettings() const;
     void showOutcome();
-    // Renames and moves run on a thread of their own; the rest on this one.
+    // Renames and moves: the journal's record and the moves on a thread of
+    // their own, the records' new keys and the end of the run on this one.
     void runMoves(const tagtools::ApplyOptions &options, const QString &description);
-    void movesDone();
+    void onWorker(std::function<void()> work);
+    void phaseDone();
     void showProgress(int index, int total, const QString &path);
     void runEnded();
 
@@ -115,7 +119,11 @@ private:
     bool m_running = false;
     bool m_stop = false;
     std::unique_ptr<tagtools::MoveRun> m_moves;
+    enum class Phase { None, Preparing, Moving };
+    Phase m_phase = Phase::None;
+    tagtools::TagToolSettings m_settingsToSave;
     QThread *m_worker = nullptr;
+    int m_workerRun = 0; // which worker a "finished" belongs to
     std::atomic<bool> m_cancelMoves{false};
     // The latest progress of the worker, shown once per pass of the event loop.
     QMutex m_progressLock;

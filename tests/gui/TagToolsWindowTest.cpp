@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -164,9 +165,12 @@ private slots:
         QVERIFY(!QFileInfo::exists(inMusic(fx, "Alpha/First/01.mp3")));
         QVERIFY(form.services().store()->findTrack(renamed));
         // The tag caches already hold the new name (a start that trusts them finds the file).
-        const QByteArray cache = vireo::test::readFile(fx.programFolder() + QStringLiteral("/vireo.2dt"));
-        QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t *>(cache.constData()), cache.size() / 2)
-                    .contains(QStringLiteral("01 - Morning.mp3")));
+        const auto cacheHolds = [&](const QString &name) {
+            const QByteArray cache = vireo::test::readFile(fx.programFolder() + QStringLiteral("/vireo.2dt"));
+            return QString::fromUtf16(reinterpret_cast<const char16_t *>(cache.constData()), cache.size() / 2)
+                .contains(name);
+        };
+        QTRY_VERIFY(cacheHolds(QStringLiteral("01 - Morning.mp3")));
         w.menus.showAll->trigger();
         QVERIFY(columnTexts(w.area.ListView_MAIN->model(), kFileNameColumn).contains(QStringLiteral("01 - Morning.mp3")));
 
