@@ -99,6 +99,8 @@ private slots:
             for (int i = 0; i < dialog->hitList()->count(); ++i)
                 titles << dialog->hitList()->item(i)->text().section(u'\n', 0, 0);
             count = dialog->countLabel()->text();
+            // A picture for a person to look at, in the build folder.
+            QVERIFY(dialog->grab().save(QStringLiteral(VIREO_BINARY_DIR "/manual-search.png")));
             QVERIFY(dialog->openButton()->isEnabled());
             QTest::keyClick(dialog->wordsEdit(), Qt::Key_Return); // the best hit
         });

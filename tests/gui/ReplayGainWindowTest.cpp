@@ -112,6 +112,7 @@ private slots:
         QCOMPARE(cell("loud.mp3", ReplayGainResults::AlbumGain), cell("静か.mp3", ReplayGainResults::AlbumGain));
         QCOMPARE(cell("loud.mp3", ReplayGainResults::State), QStringLiteral("解析済み"));
         const QString loudGain = cell("loud.mp3", ReplayGainResults::TrackGain);
+        QVERIFY(command->resultsWindow()->grab().save(QStringLiteral(VIREO_BINARY_DIR "/replaygain-results.png")));
         const QStringList faults = layoutFaults(command->resultsWindow());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 
