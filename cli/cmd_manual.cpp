@@ -35,13 +35,14 @@ int cmdManual(const QStringList &args)
     }
     const QString file = vireo::help::manualFile(QCoreApplication::applicationDirPath());
     if (file.isEmpty()) {
-        cliError(QStringLiteral("the manual is not installed (looked in %1)")
-                     .arg(vireo::help::manualFolders(QCoreApplication::applicationDirPath()).join(QStringLiteral(", "))));
+        cliError(
+            QStringLiteral("the manual is not installed (looked in %1)")
+                .arg(vireo::help::manualFolders(QCoreApplication::applicationDirPath()).join(QStringLiteral(", "))));
         return 1;
     }
     if (words.isEmpty()) {
-        printOut(json ? QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("path"), file}})
-                                              .toJson(QJsonDocument::Compact))
+        printOut(json ? QString::fromUtf8(
+                     QJsonDocument(QJsonObject{{QStringLiteral("path"), file}}).toJson(QJsonDocument::Compact))
                       : file);
         return 0;
     }

@@ -32,7 +32,10 @@ QString plainText(QString html)
 }
 
 // The form searched: full- and half-width alike (NFKC), without case.
-QString folded(const QString &text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
+QString folded(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
 
 int occurrences(const QString &haystack, const QString &word)
 {
@@ -77,7 +80,10 @@ QString manualFileIn(const QStringList &folders)
     return QString();
 }
 
-QString manualFile(const QString &programDir) { return manualFileIn(manualFolders(programDir)); }
+QString manualFile(const QString &programDir)
+{
+    return manualFileIn(manualFolders(programDir));
+}
 
 QList<ManualSection> manualSections(const QString &html)
 {
@@ -138,7 +144,8 @@ QList<ManualHit> searchManual(const QList<ManualSection> &sections, const QStrin
         hit.excerpt = excerptAround(s.text, text, words.first());
         hits.append(hit);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const ManualHit &a, const ManualHit &b) { return a.score > b.score; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const ManualHit &a, const ManualHit &b) { return a.score > b.score; });
     return hits;
 }
 

@@ -77,8 +77,14 @@ struct MoveRun::State {
 MoveRun::MoveRun(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 MoveRun::~MoveRun() = default;
 
-int MoveRun::total() const { return m_state->out.save.total; }
-bool MoveRun::hasMoves() const { return m_state->prepared ? !m_state->batch.isEmpty() : !m_state->moves.isEmpty(); }
+int MoveRun::total() const
+{
+    return m_state->out.save.total;
+}
+bool MoveRun::hasMoves() const
+{
+    return m_state->prepared ? !m_state->batch.isEmpty() : !m_state->moves.isEmpty();
+}
 
 std::unique_ptr<MoveRun> MoveRun::begin(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
                                         const QString &description, const ApplyOptions &options)

@@ -16,9 +16,8 @@ namespace vireo::gui {
 
 namespace {
 const QString kHelpTitle = QStringLiteral("ヘルプ");
-const QString kNoManual = QStringLiteral(
-    "マニュアルが見つかりません。次の場所を探しました:\n%1\n\n"
-    "Vireo をインストールし直すと、マニュアルも入ります。");
+const QString kNoManual = QStringLiteral("マニュアルが見つかりません。次の場所を探しました:\n%1\n\n"
+                                         "Vireo をインストールし直すと、マニュアルも入ります。");
 } // namespace
 
 QString programVersion()
@@ -52,7 +51,10 @@ HelpCommands::HelpCommands(Prompts &prompts, QWidget *window, QObject *parent)
 
 HelpCommands::~HelpCommands() = default;
 
-ManualSearchDialog *HelpCommands::searchDialog() const { return m_search; }
+ManualSearchDialog *HelpCommands::searchDialog() const
+{
+    return m_search;
+}
 
 void HelpCommands::connectActions(QAction *contents, QAction *search, QAction *about, QDialog *aboutBox)
 {
@@ -82,8 +84,7 @@ bool HelpCommands::manualMissing()
 {
     if (const QUrl page = helpPage(); !page.isEmpty())
         return open(page);
-    m_prompts.error(m_window,
-                    kNoManual.arg(help::manualFolders(QCoreApplication::applicationDirPath()).join(u'\n')),
+    m_prompts.error(m_window, kNoManual.arg(help::manualFolders(QCoreApplication::applicationDirPath()).join(u'\n')),
                     kHelpTitle);
     return false;
 }

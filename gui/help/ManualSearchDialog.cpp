@@ -62,8 +62,7 @@ ManualSearchDialog::ManualSearchDialog(QList<help::ManualSection> sections, QWid
     // Enter in the words opens the best hit; Down moves into the list.
     connect(m_words, &QLineEdit::returnPressed, this, &ManualSearchDialog::openCurrent);
     connect(m_hits, &QListWidget::itemActivated, this, &ManualSearchDialog::openCurrent);
-    connect(m_hits, &QListWidget::currentRowChanged, this,
-            [this](int row) { m_openButton->setEnabled(row >= 0); });
+    connect(m_hits, &QListWidget::currentRowChanged, this, [this](int row) { m_openButton->setEnabled(row >= 0); });
     connect(m_openButton, &QPushButton::clicked, this, &ManualSearchDialog::openCurrent);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     m_words->installEventFilter(this);

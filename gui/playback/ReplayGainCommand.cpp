@@ -73,7 +73,10 @@ ReplayGainCommand::~ReplayGainCommand()
     }
 }
 
-ReplayGainResults *ReplayGainCommand::resultsWindow() const { return m_results; }
+ReplayGainResults *ReplayGainCommand::resultsWindow() const
+{
+    return m_results;
+}
 
 void ReplayGainCommand::showPlayback()
 {

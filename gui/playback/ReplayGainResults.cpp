@@ -16,8 +16,14 @@ namespace vireo::gui {
 
 namespace {
 
-QString gainText(const std::optional<double> &db) { return db ? replaygain::formatGain(*db) : QString(); }
-QString peakText(const std::optional<double> &peak) { return peak ? replaygain::formatPeak(*peak) : QString(); }
+QString gainText(const std::optional<double> &db)
+{
+    return db ? replaygain::formatGain(*db) : QString();
+}
+QString peakText(const std::optional<double> &peak)
+{
+    return peak ? replaygain::formatPeak(*peak) : QString();
+}
 
 } // namespace
 

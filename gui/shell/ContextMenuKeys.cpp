@@ -49,13 +49,13 @@ bool ContextMenuKeys::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
-            (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        if ((key->key() == Qt::Key_Menu && mods == Qt::NoModifier)
+            || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
             openAtCurrent();
             return true;
         }
-    } else if (event->type() == QEvent::ContextMenu &&
-               static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+    } else if (event->type() == QEvent::ContextMenu
+               && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
         // The window system's own menu-key event (X11 sends one after the key).
         if (!m_menu->isVisible())
             openAtCurrent();

@@ -384,7 +384,10 @@ QString TagToolDialog::detail() const
     return QString();
 }
 
-void TagToolDialog::saveSettings() const { static_cast<void>(saveTagToolSettings(settingsToSave())); }
+void TagToolDialog::saveSettings() const
+{
+    static_cast<void>(saveTagToolSettings(settingsToSave()));
+}
 
 TagToolSettings TagToolDialog::settingsToSave() const
 {
@@ -472,10 +475,13 @@ void TagToolDialog::onWorker(std::function<void()> work)
     m_worker = QThread::create(std::move(work));
     m_worker->setObjectName(QStringLiteral("TagToolMoves"));
     const int runNumber = ++m_workerRun;
-    connect(m_worker, &QThread::finished, this, [this, runNumber] {
-        if (runNumber == m_workerRun && m_worker)
-            phaseDone();
-    }, Qt::QueuedConnection);
+    connect(
+        m_worker, &QThread::finished, this,
+        [this, runNumber] {
+            if (runNumber == m_workerRun && m_worker)
+                phaseDone();
+        },
+        Qt::QueuedConnection);
     m_worker->start();
 }
 
@@ -502,12 +508,15 @@ void TagToolDialog::phaseDone()
                         m_progressPath = path;
                     }
                     if (!m_progressPosted.exchange(true))
-                        QMetaObject::invokeMethod(this, [this] {
-                            m_progressPosted = false;
-                            QMutexLocker lock(&m_progressLock);
-                            if (m_running)
-                                showProgress(m_progressIndex, m_progressTotal, m_progressPath);
-                        }, Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this] {
+                                m_progressPosted = false;
+                                QMutexLocker lock(&m_progressLock);
+                                if (m_running)
+                                    showProgress(m_progressIndex, m_progressTotal, m_progressPath);
+                            },
+                            Qt::QueuedConnection);
                     return !m_cancelMoves.load();
                 });
             });

@@ -6,8 +6,8 @@
 #include "core/views/LibraryViews.h"
 #include "gui/shell/ContextMenuKeys.h"
 #include "gui/shell/DragAndDrop.h"
-#include "gui/shell/MainTexts.h"
 #include "gui/shell/MainMediator.h"
+#include "gui/shell/MainTexts.h"
 #include "gui/shell/SettingsValues.h"
 #include "gui/views/TreeNodeModel.h"
 

@@ -88,22 +88,24 @@ private slots:
         Help h;
         QStringList titles;
         QString count;
-        const bool opened = whenModal([&] { h.search.trigger(); }, [&](QWidget *window) {
-            auto *dialog = qobject_cast<ManualSearchDialog *>(window);
-            QVERIFY(dialog);
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("ﾄﾋﾟｯｸの検索"));
-            QVERIFY(dialog->wordsEdit()->hasFocus() || dialog->wordsEdit()->isVisible());
-            QCOMPARE(dialog->hitList()->count(), 0);
-            QVERIFY(!dialog->openButton()->isEnabled());
-            typeText(dialog->wordsEdit(), QStringLiteral("ﾀｸﾞ変換"));
-            for (int i = 0; i < dialog->hitList()->count(); ++i)
-                titles << dialog->hitList()->item(i)->text().section(u'\n', 0, 0);
-            count = dialog->countLabel()->text();
-            // A picture for a person to look at, in the build folder.
-            QVERIFY(dialog->grab().save(QStringLiteral(VIREO_BINARY_DIR "/manual-search.png")));
-            QVERIFY(dialog->openButton()->isEnabled());
-            QTest::keyClick(dialog->wordsEdit(), Qt::Key_Return); // the best hit
-        });
+        const bool opened =
+            whenModal([&] { h.search.trigger(); },
+                      [&](QWidget *window) {
+                          auto *dialog = qobject_cast<ManualSearchDialog *>(window);
+                          QVERIFY(dialog);
+                          QCOMPARE(dialog->windowTitle(), QStringLiteral("ﾄﾋﾟｯｸの検索"));
+                          QVERIFY(dialog->wordsEdit()->hasFocus() || dialog->wordsEdit()->isVisible());
+                          QCOMPARE(dialog->hitList()->count(), 0);
+                          QVERIFY(!dialog->openButton()->isEnabled());
+                          typeText(dialog->wordsEdit(), QStringLiteral("ﾀｸﾞ変換"));
+                          for (int i = 0; i < dialog->hitList()->count(); ++i)
+                              titles << dialog->hitList()->item(i)->text().section(u'\n', 0, 0);
+                          count = dialog->countLabel()->text();
+                          // A picture for a person to look at, in the build folder.
+                          QVERIFY(dialog->grab().save(QStringLiteral(VIREO_BINARY_DIR "/manual-search.png")));
+                          QVERIFY(dialog->openButton()->isEnabled());
+                          QTest::keyClick(dialog->wordsEdit(), Qt::Key_Return); // the best hit
+                      });
         QVERIFY(opened);
         QVERIFY2(!titles.isEmpty() && titles.first() == QStringLiteral("タグ変換"), qPrintable(titles.join(u',')));
         QCOMPARE(count, QStringLiteral("%1 件").arg(titles.size()));
@@ -112,23 +114,26 @@ private slots:
         const QString forward = h.opened.first().toLocalFile();
         QCOMPARE(forward, h.runtime.filePath("forward.html"));
         const QString page = QString::fromUtf8(vireo::test::readFile(forward));
-        QVERIFY(page.contains(QUrl::fromLocalFile(h.commands.manualFile()).toString(QUrl::FullyEncoded) + "#tag-tools"));
+        QVERIFY(
+            page.contains(QUrl::fromLocalFile(h.commands.manualFile()).toString(QUrl::FullyEncoded) + "#tag-tools"));
 
         // Another section picked from the list with the keyboard; "閉じる" opens nothing.
-        QVERIFY(whenModal([&] { h.search.trigger(); }, [&](QWidget *window) {
-            auto *dialog = qobject_cast<ManualSearchDialog *>(window);
-            typeText(dialog->wordsEdit(), QStringLiteral("パターン"));
-            QVERIFY(dialog->hitList()->count() >= 2);
-            QTest::keyClick(dialog->wordsEdit(), Qt::Key_Down);
-            QVERIFY(dialog->hitList()->hasFocus() || !dialog->isActiveWindow());
-            dialog->hitList()->setCurrentRow(1);
-            QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
-        }));
+        QVERIFY(whenModal([&] { h.search.trigger(); },
+                          [&](QWidget *window) {
+                              auto *dialog = qobject_cast<ManualSearchDialog *>(window);
+                              typeText(dialog->wordsEdit(), QStringLiteral("パターン"));
+                              QVERIFY(dialog->hitList()->count() >= 2);
+                              QTest::keyClick(dialog->wordsEdit(), Qt::Key_Down);
+                              QVERIFY(dialog->hitList()->hasFocus() || !dialog->isActiveWindow());
+                              dialog->hitList()->setCurrentRow(1);
+                              QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+                          }));
         QCOMPARE(h.opened.size(), 2);
-        QVERIFY(whenModal([&] { h.search.trigger(); }, [&](QWidget *window) {
-            typeText(qobject_cast<ManualSearchDialog *>(window)->wordsEdit(), QStringLiteral("タグ"));
-            QTest::mouseClick(window->findChild<QPushButton *>("ManualClose"), Qt::LeftButton);
-        }));
+        QVERIFY(whenModal([&] { h.search.trigger(); },
+                          [&](QWidget *window) {
+                              typeText(qobject_cast<ManualSearchDialog *>(window)->wordsEdit(), QStringLiteral("タグ"));
+                              QTest::mouseClick(window->findChild<QPushButton *>("ManualClose"), Qt::LeftButton);
+                          }));
         QCOMPARE(h.opened.size(), 2);
     }
 

@@ -3,15 +3,15 @@
 #include "gui/app/VireoMainForm.h"
 #include "tests/gui/helpers/GuiFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QAccessible>
-#include <QTabBar>
 #include <QtTest>
 
 using namespace vireo::gui;
@@ -102,8 +102,8 @@ private slots:
         TVireoMainForm &form = fx.start();
         QTabWidget *pc = form.treePanel().PageControl1;
         QCOMPARE(pc->count(), 5);
-        const QStringList hints = {"Artist & Album List", "Album List", "M3U Play List",
-                                   "MP3 Finder", "Select Folder File List"};
+        const QStringList hints = {"Artist & Album List", "Album List", "M3U Play List", "MP3 Finder",
+                                   "Select Folder File List"};
         QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(pc->tabBar());
         QVERIFY(bar);
         QVERIFY(bar->childCount() >= 5); // the tabs, then the bar's own scroll arrows
@@ -118,8 +118,12 @@ private slots:
         QTabBar *tabs = pc->tabBar();
         for (int i = 0; i < 5; ++i) {
             const QRect tab = tabs->tabRect(i);
-            QVERIFY2(tabs->rect().contains(tab), qPrintable(QStringLiteral("tab %1 at %2..%3 of %4").arg(i)
-                                                                .arg(tab.left()).arg(tab.right()).arg(tabs->width())));
+            QVERIFY2(tabs->rect().contains(tab),
+                     qPrintable(QStringLiteral("tab %1 at %2..%3 of %4")
+                                    .arg(i)
+                                    .arg(tab.left())
+                                    .arg(tab.right())
+                                    .arg(tabs->width())));
             QVERIFY(tab.width() >= tabs->iconSize().width());
         }
         // Nothing to scroll to: the scroll buttons give their room to the tabs.

@@ -1,7 +1,7 @@
 // The standard prompts as the user meets them: the box's title, mark and
 // buttons, and what each answer returns.
-#include "gui/app/VireoApplication.h"
 #include "gui/shell/Prompts.h"
+#include "gui/app/VireoApplication.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -66,7 +66,8 @@ private slots:
         QCOMPARE(table->rowCount(), 6);
         for (int r = 0; r < table->rowCount(); ++r) {
             QVERIFY(table->item(r, ReplayGainResults::TrackGain)->text().isEmpty());
-            QVERIFY(table->item(r, ReplayGainResults::State)->text().contains(QStringLiteral("too short or too quiet")));
+            QVERIFY(
+                table->item(r, ReplayGainResults::State)->text().contains(QStringLiteral("too short or too quiet")));
         }
         fx.close();
     }
@@ -103,10 +104,12 @@ private slots:
             return table->item(rowOf.value(QString::fromUtf8(file)), column)->text();
         };
         const auto db = [](const QString &text) { return text.section(u' ', 0, 0).toDouble(); };
-        QVERIFY2(qAbs(db(cell("静か.mp3", ReplayGainResults::TrackGain)) - 12.0) < 0.2, qPrintable(cell("静か.mp3", 1)));
+        QVERIFY2(qAbs(db(cell("静か.mp3", ReplayGainResults::TrackGain)) - 12.0) < 0.2,
+                 qPrintable(cell("静か.mp3", 1)));
         QVERIFY2(qAbs(db(cell("loud.mp3", ReplayGainResults::TrackGain)) + 6.0) < 0.2, qPrintable(cell("loud.mp3", 1)));
         QVERIFY(cell("loud.mp3", ReplayGainResults::TrackGain).endsWith(QStringLiteral(" dB")));
-        QVERIFY(cell("loud.mp3", ReplayGainResults::Peak).toDouble() > cell("静か.mp3", ReplayGainResults::Peak).toDouble());
+        QVERIFY(cell("loud.mp3", ReplayGainResults::Peak).toDouble()
+                > cell("静か.mp3", ReplayGainResults::Peak).toDouble());
         // One album: the same album gain on both rows.
         QVERIFY(!cell("loud.mp3", ReplayGainResults::AlbumGain).isEmpty());
         QCOMPARE(cell("loud.mp3", ReplayGainResults::AlbumGain), cell("静か.mp3", ReplayGainResults::AlbumGain));

@@ -15,18 +15,18 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
-#include <QToolButton>
-#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace vireo;
@@ -79,10 +79,13 @@ QStringList writeManySongs(const QString &music, int count)
     const QByteArray frames = vireo::test::silentMpegFrames(4);
     const auto field = [](const QString &text, int width) { return text.toLatin1().leftJustified(width, '\0', true); };
     for (int i = 0; i < count; ++i) {
-        const QString path = QStringLiteral("%1Band %2/file%3.mp3").arg(music).arg(i / 100, 2, 10, QChar(u'0')).arg(i, 4, 10, QChar(u'0'));
+        const QString path = QStringLiteral("%1Band %2/file%3.mp3")
+                                 .arg(music)
+                                 .arg(i / 100, 2, 10, QChar(u'0'))
+                                 .arg(i, 4, 10, QChar(u'0'));
         QByteArray tag = "TAG" + field(QStringLiteral("Song %1").arg(i, 4, 10, QChar(u'0')), 30)
-                         + field(QStringLiteral("Band %1").arg(i / 100, 2, 10, QChar(u'0')), 30) + field("Album", 30)
-                         + field("2001", 4) + field(QString(), 28) + char(0) + char(i % 100 + 1) + char(17);
+            + field(QStringLiteral("Band %1").arg(i / 100, 2, 10, QChar(u'0')), 30) + field("Album", 30)
+            + field("2001", 4) + field(QString(), 28) + char(0) + char(i % 100 + 1) + char(17);
         vireo::test::writeFile(path, frames + tag);
         paths << path;
     }
@@ -318,7 +321,8 @@ private slots:
         QVERIFY(outcome.save.cancelled || outcome.save.written == 600);
         int moved = 0;
         for (int i = 0; i < files.size(); ++i) {
-            const QString renamed = QFileInfo(files[i]).absolutePath() + QStringLiteral("/Song %1.mp3").arg(i, 4, 10, QChar(u'0'));
+            const QString renamed =
+                QFileInfo(files[i]).absolutePath() + QStringLiteral("/Song %1.mp3").arg(i, 4, 10, QChar(u'0'));
             const bool isMoved = QFileInfo::exists(renamed);
             QCOMPARE(QFileInfo::exists(files[i]), !isMoved);
             QVERIFY(form.services().store()->findTrack(isMoved ? renamed : files[i]));

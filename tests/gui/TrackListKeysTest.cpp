@@ -16,14 +16,14 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QTabWidget>
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -116,8 +116,8 @@ private slots:
     // their first entry active so the arrow keys and Enter work at once.
     void contextMenusOpenFromTheKeyboard_data()
     {
-        QTest::addColumn<int>("view");   // 0 track list, 1 artist tree, 2 album tree
-        QTest::addColumn<int>("how");    // 0 Menu key, 1 Shift+F10, 2 the window system's menu event
+        QTest::addColumn<int>("view"); // 0 track list, 1 artist tree, 2 album tree
+        QTest::addColumn<int>("how");  // 0 Menu key, 1 Shift+F10, 2 the window system's menu event
         const char *views[] = {"track list", "artist tree", "album tree"};
         const char *hows[] = {"Menu key", "Shift+F10", "keyboard menu event"};
         for (int v = 0; v < 3; ++v)

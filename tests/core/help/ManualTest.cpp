@@ -18,7 +18,10 @@ using namespace vireo::help;
 
 namespace {
 
-QString shippedManual() { return QStringLiteral(VIREO_SOURCE_DIR "/docs/manual/index.html"); }
+QString shippedManual()
+{
+    return QStringLiteral(VIREO_SOURCE_DIR "/docs/manual/index.html");
+}
 
 QList<ManualSection> shippedSections()
 {
@@ -105,18 +108,18 @@ TEST_P(ManualSearch, FindsTheSectionsHoldingEveryWord)
         EXPECT_FALSE(h.excerpt.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Queries, ManualSearch,
-    testing::Values(SearchCase{"TitleWordsComeFirst", "タグ変換", "tag-tools", "undo"},
-                    SearchCase{"HalfWidthKanaFindsFullWidth", "ﾀｸﾞ変換", "tag-tools", ""},
-                    SearchCase{"FullWidthLatinFindsHalfWidth", "ｐｌａｙｅｒｃｔｌ", "playing", ""},
-                    SearchCase{"CaseIsIgnored", "REPLAYGAIN", "replaygain", ""},
-                    SearchCase{"EveryWordMustBeThere", "パターン %track:2%", "patterns", ""},
-                    SearchCase{"FullWidthSpaceSeparatesWords", "衝突　大文字", "names", ""},
-                    SearchCase{"KeysAreFound", "キーボード Shift+F10", "keyboard", "trees"},
-                    SearchCase{"NothingForUnknownWords", "zzqx", "", ""},
-                    SearchCase{"NothingForAnEmptyQuery", "   ", "", ""}),
-    [](const testing::TestParamInfo<SearchCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Queries, ManualSearch,
+                         testing::Values(SearchCase{"TitleWordsComeFirst", "タグ変換", "tag-tools", "undo"},
+                                         SearchCase{"HalfWidthKanaFindsFullWidth", "ﾀｸﾞ変換", "tag-tools", ""},
+                                         SearchCase{"FullWidthLatinFindsHalfWidth", "ｐｌａｙｅｒｃｔｌ", "playing",
+                                                    ""},
+                                         SearchCase{"CaseIsIgnored", "REPLAYGAIN", "replaygain", ""},
+                                         SearchCase{"EveryWordMustBeThere", "パターン %track:2%", "patterns", ""},
+                                         SearchCase{"FullWidthSpaceSeparatesWords", "衝突　大文字", "names", ""},
+                                         SearchCase{"KeysAreFound", "キーボード Shift+F10", "keyboard", "trees"},
+                                         SearchCase{"NothingForUnknownWords", "zzqx", "", ""},
+                                         SearchCase{"NothingForAnEmptyQuery", "   ", "", ""}),
+                         [](const testing::TestParamInfo<SearchCase> &info) { return std::string(info.param.name); });
 
 TEST(Manual, FoundInTheFirstFolderThatHoldsIt)
 {
@@ -163,8 +166,10 @@ TEST_F(DesktopOpenTest, HandsTheAddressToXdgOpen)
 {
     QTemporaryDir bin;
     const QString record = bin.filePath("opened");
-    test::writeFile(bin.filePath("xdg-open"), QStringLiteral("#!/bin/sh\nprintf '%s' \"$*\" > '%1'\n").arg(record).toUtf8());
-    QFile::setPermissions(bin.filePath("xdg-open"), QFile::permissions(bin.filePath("xdg-open")) | QFileDevice::ExeOwner);
+    test::writeFile(bin.filePath("xdg-open"),
+                    QStringLiteral("#!/bin/sh\nprintf '%s' \"$*\" > '%1'\n").arg(record).toUtf8());
+    QFile::setPermissions(bin.filePath("xdg-open"),
+                          QFile::permissions(bin.filePath("xdg-open")) | QFileDevice::ExeOwner);
     qputenv("PATH", QFile::encodeName(bin.path()));
     const struct {
         QUrl url;
