@@ -375,7 +375,8 @@ private slots:
         QVERIFY(welcome.contains(QStringLiteral("「%1」").arg(field)));
         QVERIFY(!welcome.contains(QStringLiteral("MP3フォルダ")));
         QTRY_COMPARE(form.services().store()->TrackCount(), 6);
-        QVERIFY(topLevelTexts(form.treePanel().TreeView_Artist->model()).contains("Alpha"));
+        // The trees follow the scan's last batch on a later pass of the event loop.
+        QTRY_VERIFY(topLevelTexts(form.treePanel().TreeView_Artist->model()).contains("Alpha"));
         fx.close();
         // The folder was kept: the next start reads it and asks nothing.
         TVireoMainForm &again = fx.start(&prompts);
