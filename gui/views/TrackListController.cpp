@@ -387,7 +387,7 @@ void TrackListController::applySettings(const MainWindowSettings &s)
     setTextColour(w.ListView_MAIN, s.trackListFont.color);
 
     setColumnWidth(1, 0);
-    for (int tag = 1; tag <= 10; ++tag) {
+    for (int tag = 1; tag <= trackcolumn::kTagCount; ++tag) {
         setWidthOfTag(tag, s.columnWidths[size_t(tag)]);
         setRestoreWidth(tag, s.restoreWidths[size_t(tag)]);
     }
@@ -405,7 +405,7 @@ void TrackListController::applySettings(const MainWindowSettings &s)
 void TrackListController::collectSettings(MainWindowSettings &s) const
 {
     s.trackListFont = fromQFont(w.ListView_MAIN->font(), s.trackListFont);
-    for (int tag = 1; tag <= 10; ++tag)
+    for (int tag = 1; tag <= trackcolumn::kTagCount; ++tag)
         s.columnWidths[size_t(tag)] = widthOfTag(tag);
     s.lastSortColumn = m_views.browse().table().lastSortColumn();
 }
