@@ -5,6 +5,9 @@
 #include "core/library/LibraryStore.h"
 #include "core/platform/FileAccess.h"
 #include "core/settings/ProfileFile.h"
+#include "core/views/ColumnTags.h"
+#include "core/views/TrackTable.h"
+#include "gui/shell/TrackAreaWidgets.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/SingleInstance.h"
 #include "gui/app/VireoMainForm.h"
@@ -415,6 +418,44 @@ private slots:
             QVERIFY(!none.held());
             QCOMPARE(told.size(), 1);
         }
+    }
+
+    // The stream's length and bit rate: hidden at first like the optional
+    // columns, shown by "ListSetting" with the values of each file's
+    // frames, and kept shown for the next start.
+    void lengthAndBitRateColumnsShowFromListSetting()
+    {
+        GuiFixture fx;
+        TVireoMainForm &form = fx.start();
+        WindowParts w = parts(form);
+        w.menus.showAll->trigger();
+        QTableView *list = w.area.ListView_MAIN;
+        QHeaderView *header = list->horizontalHeader();
+        QAction *length = w.area.columnByTag.value(vireo::trackcolumn::Length);
+        QAction *rate = w.area.columnByTag.value(vireo::trackcolumn::BitRate);
+        QVERIFY(length && rate);
+        QCOMPARE(length->text(), QStringLiteral("長さ"));
+        QCOMPARE(rate->text(), QStringLiteral("ﾋﾞｯﾄﾚｰﾄ"));
+        QVERIFY(!length->isChecked() && !rate->isChecked());
+        QVERIFY(header->isSectionHidden(vireo::views::kLengthPosition));
+        QVERIFY(header->isSectionHidden(vireo::views::kBitRatePosition));
+        length->trigger();
+        rate->trigger();
+        QVERIFY(!header->isSectionHidden(vireo::views::kLengthPosition));
+        QVERIFY(!header->isSectionHidden(vireo::views::kBitRatePosition));
+        QCOMPARE(list->model()->headerData(vireo::views::kLengthPosition, Qt::Horizontal).toString(),
+                 QStringLiteral("長さ"));
+        // The fixture's files: 20 frames of 128 kbit/s at 44.1 kHz, half a second.
+        QCOMPARE(list->model()->index(0, vireo::views::kLengthPosition).data().toString(), QStringLiteral("0:01"));
+        QCOMPARE(list->model()->index(0, vireo::views::kBitRatePosition).data().toString(),
+                 QStringLiteral("128 kbps"));
+        list->scrollTo(list->model()->index(0, vireo::views::kBitRatePosition));
+        QVERIFY(form.grab().save(QStringLiteral(VIREO_BINARY_DIR "/length-bitrate-columns.png")));
+        fx.close();
+        TVireoMainForm &again = fx.start();
+        WindowParts w2 = parts(again);
+        QVERIFY(w2.area.columnByTag.value(vireo::trackcolumn::Length)->isChecked());
+        QVERIFY(!w2.area.ListView_MAIN->horizontalHeader()->isSectionHidden(vireo::views::kBitRatePosition));
     }
 
     void dropOnTheTrackListAddsFiles()
