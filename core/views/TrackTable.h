@@ -29,9 +29,9 @@ inline constexpr int kLengthPosition = 12, kBitRatePosition = 13;
 // What the length and bit-rate columns show of a file's MPEG stream, read
 // from its frame headers when such a cell is first shown.
 struct StreamFacts {
-    int milliseconds = -1; // -1: unknown (no stream found, the file unreadable)
-    int kbps = -1;         // the average of a VBR stream
-    QString lengthText() const; // "m:ss", "h:mm:ss"; empty when unknown
+    int milliseconds = -1;       // -1: unknown (no stream found, the file unreadable)
+    int kbps = -1;               // the average of a VBR stream
+    QString lengthText() const;  // "m:ss", "h:mm:ss"; empty when unknown
     QString bitRateText() const; // "128 kbps"; empty when unknown
 };
 using StreamReader = std::function<StreamFacts(const TID3ListItem *track)>;

@@ -7,7 +7,6 @@
 #include "core/settings/ProfileFile.h"
 #include "core/views/ColumnTags.h"
 #include "core/views/TrackTable.h"
-#include "gui/shell/TrackAreaWidgets.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/SingleInstance.h"
 #include "gui/app/VireoMainForm.h"
@@ -16,6 +15,7 @@
 #include "gui/library/ScanController.h"
 #include "gui/options/OptionsTexts.h"
 #include "gui/shell/MenuWidgets.h"
+#include "gui/shell/TrackAreaWidgets.h"
 #include "gui/views/TrackListController.h"
 #include "gui/views/TreesController.h"
 #include "tests/gui/helpers/FakePrompts.h"
@@ -447,8 +447,7 @@ private slots:
                  QStringLiteral("長さ"));
         // The fixture's files: 20 frames of 128 kbit/s at 44.1 kHz, half a second.
         QCOMPARE(list->model()->index(0, vireo::views::kLengthPosition).data().toString(), QStringLiteral("0:01"));
-        QCOMPARE(list->model()->index(0, vireo::views::kBitRatePosition).data().toString(),
-                 QStringLiteral("128 kbps"));
+        QCOMPARE(list->model()->index(0, vireo::views::kBitRatePosition).data().toString(), QStringLiteral("128 kbps"));
         list->scrollTo(list->model()->index(0, vireo::views::kBitRatePosition));
         QVERIFY(form.grab().save(QStringLiteral(VIREO_BINARY_DIR "/length-bitrate-columns.png")));
         fx.close();

@@ -1,9 +1,9 @@
 // The track table: column-click sort rules, stable order, lazy cells.
 #include "tests/core/views/ViewsTestLibrary.h"
 
+#include "core/library/TrackRecord.h"
 #include "core/views/ColumnTags.h"
 #include "core/views/TrackTable.h"
-#include "core/library/TrackRecord.h"
 #include "tests/support/TestSupport.h"
 
 #include <QLocale>
@@ -165,9 +165,9 @@ TEST_P(SortColumnRange, OutOfRangeCountsAsOne)
     t.columnClick(GetParam().stored);
     EXPECT_EQ(t.sortKey(), GetParam().expected + 1);
 }
-INSTANTIATE_TEST_SUITE_P(Table, SortColumnRange, testing::Values(
-    ColumnCase{-1, 1}, ColumnCase{0, 0}, ColumnCase{11, 11}, ColumnCase{13, 13}, ColumnCase{14, 1},
-    ColumnCase{99999, 1}));
+INSTANTIATE_TEST_SUITE_P(Table, SortColumnRange,
+                         testing::Values(ColumnCase{-1, 1}, ColumnCase{0, 0}, ColumnCase{11, 11}, ColumnCase{13, 13},
+                                         ColumnCase{14, 1}, ColumnCase{99999, 1}));
 
 TEST_F(Table, RemovingATrackDropsAllItsRows)
 {
