@@ -488,7 +488,13 @@ void TID3TagEditDlg::saveAndClose()
     if (!check.warning.isEmpty()
         && !m_prompts.askYesNo(this, check.warning))
         return;
-    const Result r = m_model.save();
+    Result r = m_model.save();
+    if (r.code() == ErrorCode::Damaged
+        && m_prompts.askYesNo(this, texts::repairDamagedTag().arg(m_model.track()->FileName))) {
+        m_model.repairDamaged = true;
+        r = m_model.save();
+        m_model.repairDamaged = false;
+    }
     m_saved = true; // the library changed (or was read again): the views must follow
     if (!r)
         m_prompts.error(this, failureMessage({m_model.track()->FileName, r}));

@@ -90,7 +90,7 @@ TEST(TagWriteErrors, FolderWithoutWriteRightIsReadOnlyForACopy)
 {
     SharedFolder f;
     ::chmod(QFile::encodeName(f.file).constData(), 0666);
-    // A title too long for the old tag's room needs a copy beside the file.
+    // A title too long for the old tag's room needs a copy of the old bytes beside the file.
     EXPECT_EQ(runAsOtherUser([&] { return saveV2(f.file, 1000); }), ErrorCode::ReadOnly);
     EXPECT_EQ(readFile(f.file), f.original);
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
