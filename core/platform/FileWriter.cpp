@@ -393,13 +393,6 @@ bool removeLeftoverCopy(const QString &copyPath)
 {
     if (!isRewriteCopyName(QFileInfo(copyPath).fileName()))
         return false;
-    // A copy a record names holds the old bytes of a file whose rewrite was
-    // interrupted: the file is put back from it first (or, while its run
-    // goes on, it stays).
-    if (isCopyInRecord(copyPath)) {
-        recoverInterruptedRewrites();
-        return !QFileInfo::exists(copyPath) && !isCopyInRecord(copyPath);
-    }
     const QByteArray name = native(copyPath);
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

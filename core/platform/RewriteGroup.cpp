@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 #include <QUrl>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,13 +24,16 @@
 namespace vireo {
 namespace {
 
-// A record: a first line, then "C copy target" when a copy is made (before
-// it is filled) and "R copy target size mode dev inode" once the copies of
-// the group are on the device; from then on the files may be written.
-const QByteArray kRecordMagic = "vireo-rewrite\t1\n";
+// A record: a first line, then, once the old bytes of the group are on the
+// device, one line a file: "R offset size hash mode dev inode path", where
+// offset and size place its old bytes in the record's ".old" file. From
+// then on the files may be written.
+const QByteArray kRecordMagic = "vireo-rewrite\t2\n";
 const QString kRecordPrefix = QStringLiteral("rec-");
+const QString kOldBytes = QStringLiteral(".old");
 // Up to this many files are synced one by one; more, by file system.
 constexpr size_t kSyncEachUpTo = 2;
+constexpr int64_t kChunk = 1 << 20;
 
 QByteArray native(const QString &path)
 {
@@ -43,14 +48,14 @@ QString decodePath(const QByteArray &text)
     return QUrl::fromPercentEncoding(text);
 }
 
-int openFolder(const QString &folder)
+QByteArray hexOf(XXH64_hash_t h)
 {
-    return ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return QByteArray::number(qulonglong(h), 16);
 }
 
 bool syncFolder(const QString &folder)
 {
-    const int fd = openFolder(folder);
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot sync folders
@@ -58,68 +63,68 @@ bool syncFolder(const QString &folder)
     return ok;
 }
 
-// The written bytes of these files, and the folders that list new ones, on
-// their devices: one file at a time when there are few, else one sync of
-// each file system they lie on.
-bool syncAll(const std::vector<int> &fds, const QStringList &folders)
+// The written bytes of these files on their devices: one file at a time when
+// there are few, else one sync of each file system they lie on.
+bool syncAll(const std::vector<int> &fds)
 {
     bool ok = true;
     if (fds.size() <= kSyncEachUpTo) {
         for (int fd : fds)
             ok = ::fsync(fd) == 0 && ok;
-        for (const QString &f : QSet<QString>(folders.cbegin(), folders.cend()))
-            ok = syncFolder(f) && ok;
         return ok;
     }
     QSet<dev_t> done;
-    const auto syncFsOf = [&](int fd) {
+    for (int fd : fds) {
         struct stat st;
         if (::fstat(fd, &st) != 0) {
             ok = false;
-            return;
-        }
-        if (done.contains(st.st_dev))
-            return;
-        done.insert(st.st_dev);
-        ok = ::syncfs(fd) == 0 && ok;
-    };
-    for (int fd : fds)
-        syncFsOf(fd);
-    for (const QString &f : folders) {
-        const int fd = openFolder(f);
-        if (fd < 0) {
-            ok = false;
             continue;
         }
-        syncFsOf(fd);
-        ::close(fd);
+        if (done.contains(st.st_dev))
+            continue;
+        done.insert(st.st_dev);
+        ok = ::syncfs(fd) == 0 && ok;
     }
     return ok;
+}
+
+// Copies length bytes from one file to another while hashing them; false
+// with errno set on failure.
+bool copyHashing(int from, int64_t fromAt, int to, int64_t toAt, int64_t length, XXH64_hash_t &hash)
+{
+    XXH64_state_t state;
+    XXH64_reset(&state, 0);
+    QByteArray buffer(std::min(std::max<int64_t>(length, 1), kChunk), Qt::Uninitialized);
+    for (int64_t done = 0; done < length;) {
+        const int64_t n = std::min<int64_t>(length - done, buffer.size());
+        if (!preadAllFd(from, buffer.data(), n, fromAt + done)) {
+            if (errno == ENOSPC)
+                errno = EIO; // the source ended early
+            return false;
+        }
+        XXH64_update(&state, buffer.constData(), size_t(n));
+        if (to >= 0 && !pwriteAllFd(to, buffer.constData(), n, toAt + done))
+            return false;
+        done += n;
+    }
+    hash = XXH64_digest(&state);
+    return true;
 }
 
 } // namespace
 
 struct RewriteGroup::Entry {
-    QString path;     // as the caller named it
-    QString real;     // the file itself (a symbolic link's target)
-    QString copyPath; // its old bytes
+    QString path;
     int fd = -1;
-    int copyFd = -1;
     struct stat st {};
+    int64_t offset = 0; // of its old bytes in the group's ".old" file
+    QByteArray hash;
     FileEnd head, tail;
-    bool keepCopy = false; // the file could not be put back: the copy stays for the next start
+    bool keep = false; // it could not be put back: the record stays for the next start
     ~Entry()
     {
         if (fd >= 0)
             ::close(fd);
-        if (copyFd >= 0)
-            ::close(copyFd);
-    }
-    void dropCopy()
-    {
-        if (!copyPath.isEmpty())
-            ::unlink(native(copyPath).constData());
-        copyPath.clear();
     }
 };
 
@@ -134,8 +139,6 @@ RewriteGroup::RewriteGroup(QString recordFolder)
 
 RewriteGroup::~RewriteGroup()
 {
-    for (auto &e : m_entries)
-        e->dropCopy();
     m_entries.clear();
     closeRecord(true);
 }
@@ -150,7 +153,7 @@ Result RewriteGroup::openRecord()
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) {
             const Result r = writeFailure(m_folder, errno);
-            return Result::failure(r.code(), r.message() + QStringLiteral(" (the record of the save is kept there)"));
+            return Result::failure(r.code(), r.message() + QStringLiteral(" (a save keeps its record there)"));
         }
         // A recovery that met the new record before it was locked took it
         // away as empty: then another one is made.
@@ -159,36 +162,40 @@ Result RewriteGroup::openRecord()
             ::close(fd);
             continue;
         }
-        if (!writeAllFd(fd, kRecordMagic.constData(), kRecordMagic.size())) {
-            const Result r = writeFailure(QFile::decodeName(name), errno);
+        const QString path = QFile::decodeName(name);
+        const int data = ::open(native(path + kOldBytes).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (data < 0 || !writeAllFd(fd, kRecordMagic.constData(), kRecordMagic.size())) {
+            const Result r = writeFailure(path, errno);
+            if (data >= 0) {
+                ::unlink(native(path + kOldBytes).constData());
+                ::close(data);
+            }
             ::unlink(name.constData());
             ::close(fd);
             return r;
         }
         m_record = fd;
-        m_recordPath = QFile::decodeName(name);
-        m_recordNew = true;
+        m_data = data;
+        m_recordPath = path;
         return Result::success();
     }
     return Result::failure(ErrorCode::Failed, m_folder + QStringLiteral(": the record of the save could not be made"));
-}
-
-bool RewriteGroup::appendToRecord(const QByteArray &lines, bool sync)
-{
-    return writeAllFd(m_record, lines.constData(), lines.size()) && (!sync || ::fdatasync(m_record) == 0);
 }
 
 void RewriteGroup::closeRecord(bool remove)
 {
     if (m_record < 0)
         return;
-    // Gone from the folder before the lock goes, so no recovery ever reads it half done.
-    if (remove)
+    // Gone from the folder before the lock goes, so no recovery reads it half done.
+    if (remove) {
+        ::unlink(native(m_recordPath + kOldBytes).constData());
         ::unlink(native(m_recordPath).constData());
+    }
+    ::close(m_data);
     ::close(m_record);
+    m_data = -1;
     m_record = -1;
     m_recordPath.clear();
-    m_recordNew = false;
 }
 
 Result RewriteGroup::add(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize)
@@ -197,40 +204,22 @@ Result RewriteGroup::add(const QString &path, const FileEnd &head, const FileEnd
     e->path = path;
     if (Result r = checkRewrite(path, head, tail, expectedSize, e->st); !r)
         return r;
-    // The copy lies beside the file itself, on its file system.
-    const QFileInfo info(path);
-    e->real = info.isSymLink() ? info.canonicalFilePath() : path;
-    if (e->real.isEmpty())
-        return errnoFailure(path, ENOENT);
-    removeLeftoverCopies(e->real);
     if (Result r = openForRewrite(path, e->st, e->fd); !r)
         return r;
-    // The copy needs the right to make a file beside it: said first, it is the cause the user can act on.
-    const QString folder = QFileInfo(e->real).path();
-    if (::access(native(folder).constData(), W_OK | X_OK) != 0)
-        return Result::failure(ErrorCode::ReadOnly,
-                               folder + QStringLiteral(": cannot create a file in the folder: ")
-                                   + QString::fromLocal8Bit(std::strerror(errno)));
+    // Copies an earlier save through a copy left beside the file go with this one.
+    const QFileInfo info(path);
+    removeLeftoverCopies(info.isSymLink() ? info.canonicalFilePath() : path);
     if (Result r = openRecord(); !r)
         return r;
-    // The file is named before its copy is made, and the copy before it is
-    // filled: a run killed at any point leaves no copy the recovery does not know.
-    if (!appendToRecord("T\t" + encodePath(e->real) + '\n', false))
-        return writeFailure(m_recordPath, errno);
-    Result made;
-    e->copyFd = createCopyBeside(e->real, e->copyPath, made);
-    if (e->copyFd < 0)
-        return made;
-    if (!appendToRecord("C\t" + encodePath(e->copyPath) + '\t' + encodePath(e->real) + '\n', false)) {
-        const Result r = writeFailure(m_recordPath, errno);
-        e->dropCopy();
-        return r;
+    e->offset = m_copied;
+    XXH64_hash_t hash = 0;
+    if (!copyHashing(e->fd, 0, m_data, e->offset, e->st.st_size, hash)) {
+        const int err = errno;
+        [[maybe_unused]] const int cut = ::ftruncate(m_data, m_copied);
+        const Result r = writeFailure(m_recordPath + kOldBytes, err);
+        return Result::failure(r.code(), path + QStringLiteral(": its old bytes could not be kept: ") + r.message());
     }
-    if (!copyRangeFd(e->fd, 0, e->copyFd, 0, e->st.st_size)) {
-        const Result r = writeFailure(path, errno);
-        e->dropCopy();
-        return r;
-    }
+    e->hash = hexOf(hash);
     e->head = head;
     e->tail = tail;
     m_copied += e->st.st_size;
@@ -241,10 +230,11 @@ Result RewriteGroup::add(const QString &path, const FileEnd &head, const FileEnd
 namespace {
 
 // The new content: the new start, the old bytes between the ends (read from
-// the copy, so their move cannot overwrite bytes still to be moved), the new
-// end. A file that grows has its room reserved first, so that a full disk
-// fails before anything is written.
-Result rewriteFromCopy(int fd, int copyFd, const QString &path, int64_t size, const FileEnd &head, const FileEnd &tail)
+// the kept copy, so their move cannot overwrite bytes still to be moved),
+// the new end. A file that grows has its room reserved first, so that a full
+// disk fails before anything is written.
+Result rewriteFromOldBytes(int fd, int data, int64_t at, const QString &path, int64_t size, const FileEnd &head,
+                           const FileEnd &tail)
 {
     const QByteArray none;
     const QByteArray &start = head.change ? head.bytes : none;
@@ -259,16 +249,17 @@ Result rewriteFromCopy(int fd, int copyFd, const QString &path, int64_t size, co
         [[maybe_unused]] const int cut = ::ftruncate(fd, size); // frees what was reserved
         return r;
     }
-    if (!pwriteAllFd(fd, start.constData(), start.size(), 0) || !copyRangeFd(copyFd, keepFrom, fd, start.size(), moved)
+    if (!pwriteAllFd(fd, start.constData(), start.size(), 0)
+        || !copyRangeFd(data, at + keepFrom, fd, start.size(), moved)
         || !pwriteAllFd(fd, end.constData(), end.size(), start.size() + moved)
         || (newSize < size && ::ftruncate(fd, newSize) != 0))
         return writeFailure(path, errno);
     return Result::success();
 }
 
-bool putBack(int fd, int copyFd, int64_t size)
+bool putBack(int fd, int data, int64_t at, int64_t size)
 {
-    return copyRangeFd(copyFd, 0, fd, 0, size) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+    return copyRangeFd(data, at, fd, 0, size) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
 }
 
 } // namespace
@@ -280,42 +271,31 @@ QList<Result> RewriteGroup::flush()
         closeRecord(true);
         return results;
     }
-    // 1. Every copy, and the folders that list it and the record, on the device.
-    std::vector<int> copies;
-    QStringList folders;
-    for (const auto &e : m_entries) {
-        copies.push_back(e->copyFd);
-        folders.append(QFileInfo(e->copyPath).path());
-    }
-    if (m_recordNew)
-        folders.append(m_folder);
-    QByteArray ready;
+    // 1. The old bytes on the device, and the record's name and theirs in the folder.
+    // 2. The record names each file with them; from here on a file may be half written.
+    QByteArray lines;
     for (const auto &e : m_entries)
-        ready += "R\t" + encodePath(e->copyPath) + '\t' + encodePath(e->real) + '\t'
-            + QByteArray::number(qint64(e->st.st_size)) + '\t' + QByteArray::number(e->st.st_mode & 07777, 8) + '\t'
-            + QByteArray::number(qulonglong(e->st.st_dev)) + '\t' + QByteArray::number(qulonglong(e->st.st_ino)) + '\n';
-    // 2. The record says they are complete; from here on a file may be half written.
-    if (!syncAll(copies, folders) || !appendToRecord(ready, true)) {
+        lines += "R\t" + QByteArray::number(qint64(e->offset)) + '\t' + QByteArray::number(qint64(e->st.st_size)) + '\t'
+            + e->hash + '\t' + QByteArray::number(e->st.st_mode & 07777, 8) + '\t'
+            + QByteArray::number(qulonglong(e->st.st_dev)) + '\t' + QByteArray::number(qulonglong(e->st.st_ino)) + '\t'
+            + encodePath(e->path) + '\n';
+    if (::fdatasync(m_data) != 0 || !syncFolder(m_folder) || !writeAllFd(m_record, lines.constData(), lines.size())
+        || ::fdatasync(m_record) != 0) {
         const int err = errno ? errno : EIO;
-        for (auto &e : m_entries) {
+        for (const auto &e : m_entries)
             results.append(writeFailure(e->path, err));
-            e->dropCopy();
-        }
         m_entries.clear();
         m_copied = 0;
         closeRecord(true);
         return results;
     }
-    m_recordNew = false;
-    // 3. Each file from its copy; a failure puts it back.
+    // 3. Each file from its old bytes; a failure puts it back.
     for (auto &e : m_entries) {
         OwnWrites::begin(e->path);
-        Result r = rewriteFromCopy(e->fd, e->copyFd, e->path, e->st.st_size, e->head, e->tail);
-        if (!r && !putBack(e->fd, e->copyFd, e->st.st_size)) {
-            e->keepCopy = true;
-            r = Result::failure(r.code(),
-                                r.message() + QStringLiteral("; its old bytes are kept in ") + e->copyPath
-                                    + QStringLiteral(" and put back at the next start"));
+        Result r = rewriteFromOldBytes(e->fd, m_data, e->offset, e->path, e->st.st_size, e->head, e->tail);
+        if (!r && !putBack(e->fd, m_data, e->offset, e->st.st_size)) {
+            e->keep = true;
+            r = Result::failure(r.code(), r.message() + QStringLiteral("; it is put back as it was at the next start"));
         }
         // Reading the file before the save must not show as a visit of it.
         const struct timespec times[2] = {e->st.st_atim, {0, UTIME_NOW}};
@@ -323,26 +303,20 @@ QList<Result> RewriteGroup::flush()
         OwnWrites::end(e->path);
         results.append(r);
     }
-    // 4. The files on the device; only then may their copies go.
+    // 4. The files on the device; only then may their old bytes go.
     std::vector<int> files;
     for (const auto &e : m_entries)
         files.push_back(e->fd);
-    if (!syncAll(files, {})) {
+    if (!syncAll(files)) {
         const int err = errno ? errno : EIO;
         for (qsizetype i = 0; i < results.size(); ++i) {
-            m_entries[size_t(i)]->keepCopy = true;
+            m_entries[size_t(i)]->keep = true;
             if (results[i])
                 results[i] = writeFailure(m_entries[size_t(i)]->path, err);
         }
     }
-    // 5. The copies and the record go.
-    bool kept = false;
-    for (auto &e : m_entries) {
-        if (e->keepCopy)
-            kept = true;
-        else
-            e->dropCopy();
-    }
+    // 5. The record and the old bytes go.
+    const bool kept = std::any_of(m_entries.cbegin(), m_entries.cend(), [](const auto &e) { return e->keep; });
     m_entries.clear();
     m_copied = 0;
     closeRecord(!kept);
@@ -351,119 +325,97 @@ QList<Result> RewriteGroup::flush()
 
 namespace {
 
-struct RecordedCopy {
-    QString copy, target;
-    bool ready = false;
-    int64_t size = 0;
+struct RecordedFile {
+    int64_t offset = 0, size = 0;
+    QByteArray hash;
     int mode = -1;
     dev_t dev = 0;
     ino_t ino = 0;
+    QString path;
 };
 
-QList<RecordedCopy> parseRecord(const QByteArray &text, QStringList &targets)
+QList<RecordedFile> parseRecord(const QByteArray &text)
 {
-    QList<RecordedCopy> out;
-    QHash<QString, qsizetype> at;
-    const QList<QByteArray> lines = text.split('\n');
-    for (const QByteArray &line : lines) {
+    QList<RecordedFile> out;
+    for (const QByteArray &line : text.split('\n')) {
         const QList<QByteArray> c = line.split('\t');
-        if (c.size() == 2 && c[0] == "T") {
-            targets.append(decodePath(c[1]));
-        } else if (c.size() == 3 && c[0] == "C") {
-            at.insert(decodePath(c[1]), out.size());
-            out.append({decodePath(c[1]), decodePath(c[2])});
-        } else if (c.size() == 7 && c[0] == "R") {
-            const auto it = at.constFind(decodePath(c[1]));
-            if (it == at.cend())
-                continue;
-            RecordedCopy &r = out[*it];
-            bool ok = false;
-            r.ready = true;
-            r.size = c[3].toLongLong();
-            r.mode = c[4].toInt(&ok, 8);
-            if (!ok)
-                r.mode = -1;
-            r.dev = dev_t(c[5].toULongLong());
-            r.ino = ino_t(c[6].toULongLong());
-        }
-        // Anything else is a line cut short by the kill.
+        if (c.size() != 8 || c[0] != "R")
+            continue; // the first line, or one cut short by the kill
+        bool ok = false;
+        RecordedFile f;
+        f.offset = c[1].toLongLong();
+        f.size = c[2].toLongLong();
+        f.hash = c[3];
+        f.mode = c[4].toInt(&ok, 8);
+        if (!ok)
+            f.mode = -1;
+        f.dev = dev_t(c[5].toULongLong());
+        f.ino = ino_t(c[6].toULongLong());
+        f.path = decodePath(c[7]);
+        out.append(f);
     }
     return out;
 }
 
-// Puts one file back from its complete copy; false (with a problem said) when it cannot.
-bool restoreFromCopy(const RecordedCopy &c, RewriteRecovery &out)
+// A name beside path that no file has, for old bytes that cannot go back.
+QString freeNameBeside(const QString &path)
 {
-    const QByteArray target = native(c.target);
+    for (int n = 0;; ++n) {
+        const QString name = path + QStringLiteral(".vireo-old") + (n ? QString::number(n) : QString());
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+// Puts one file back from its old bytes; false (with the problem said) when
+// it cannot.
+bool restore(const RecordedFile &f, int data, RewriteRecovery &out)
+{
+    XXH64_hash_t hash = 0;
+    if (!copyHashing(data, f.offset, -1, 0, f.size, hash) || hexOf(hash) != f.hash) {
+        out.problems.append(
+            f.path
+            + QStringLiteral(": the bytes kept before an interrupted save are damaged; the file is left as it is"));
+        return true; // nothing better can be done
+    }
+    const QByteArray name = native(f.path);
     struct stat st;
-    if (::stat(target.constData(), &st) != 0) {
-        if (errno != ENOENT) {
-            out.problems.append(errnoFailure(c.target, errno).message() + QStringLiteral("; its old bytes are kept in ")
-                                + c.copy);
+    const bool exists = ::stat(name.constData(), &st) == 0;
+    if (exists && (st.st_dev != f.dev || st.st_ino != f.ino)) {
+        // Another file took the name: the old bytes go beside it.
+        const QString beside = freeNameBeside(f.path);
+        const int fd = ::open(native(beside).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const bool ok = fd >= 0 && copyRangeFd(data, f.offset, fd, 0, f.size) && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok)
             return false;
-        }
-        // The file is gone: its copy takes its place.
-        if (::rename(native(c.copy).constData(), target.constData()) != 0) {
-            out.problems.append(errnoFailure(c.target, errno).message() + QStringLiteral("; its old bytes are kept in ")
-                                + c.copy);
-            return false;
-        }
-        if (c.mode >= 0)
-            ::chmod(target.constData(), mode_t(c.mode));
-        out.restored.append(c.target);
+        out.problems.append(f.path
+                            + QStringLiteral(": another file took its name after an interrupted save; "
+                                             "its bytes from before the save are in ")
+                            + beside);
         return true;
     }
-    if (st.st_dev != c.dev || st.st_ino != c.ino) {
-        out.problems.append(
-            c.target
-            + QStringLiteral(": another file took its name after an interrupted save; its old bytes are kept in ")
-            + c.copy);
-        return false;
-    }
-    const int copyFd = ::open(native(c.copy).constData(), O_RDONLY | O_CLOEXEC);
     int fd = -1;
-    Result opened = copyFd < 0 ? errnoFailure(c.copy, errno) : openForRewrite(c.target, st, fd);
-    const bool ok = opened && putBack(fd, copyFd, c.size);
-    if (opened && !ok)
-        opened = writeFailure(c.target, errno);
+    Result opened;
+    if (exists) {
+        opened = openForRewrite(f.path, st, fd);
+    } else {
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, f.mode >= 0 ? mode_t(f.mode) : 0644);
+        if (fd < 0)
+            opened = errnoFailure(f.path, errno);
+    }
+    const bool ok = opened && putBack(fd, data, f.offset, f.size);
+    const int err = errno;
     if (fd >= 0)
         ::close(fd);
-    if (copyFd >= 0)
-        ::close(copyFd);
     if (!ok) {
-        out.problems.append(opened.message() + QStringLiteral("; its old bytes are kept in ") + c.copy);
+        out.problems.append((opened ? writeFailure(f.path, err) : opened).message()
+                            + QStringLiteral("; it is put back at the next start"));
         return false;
     }
-    ::unlink(native(c.copy).constData());
-    out.restored.append(c.target);
+    out.restored.append(f.path);
     return true;
-}
-
-QString recordFolderOr(const QString &folder)
-{
-    return folder.isEmpty() ? rewriteRecordFolder() : includeTrailingSlash(folder);
-}
-
-// Copies of target that a run killed just after making them left unnamed
-// (no run holds them, no record names them).
-void removeUnnamedCopies(const QString &target, const QString &recordFolder, RewriteRecovery &out)
-{
-    const QFileInfo info(target);
-    const QDir folder(info.path());
-    const QString prefix = QStringLiteral(".") + info.fileName() + QStringLiteral(".vireo-save-");
-    for (const QString &n : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!n.startsWith(prefix) || n.size() != prefix.size() + 6)
-            continue;
-        const QString copy = folder.filePath(n);
-        if (isCopyInRecord(copy, recordFolder))
-            continue;
-        const int fd = ::open(native(copy).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(native(copy).constData()) == 0)
-            out.removed.append(copy);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -471,66 +423,46 @@ void removeUnnamedCopies(const QString &target, const QString &recordFolder, Rew
 RewriteRecovery recoverInterruptedRewrites(const QString &recordFolder)
 {
     RewriteRecovery out;
-    const QString folder = recordFolderOr(recordFolder);
+    const QString folder = recordFolder.isEmpty() ? rewriteRecordFolder() : includeTrailingSlash(recordFolder);
     const QDir dir(folder);
     if (!dir.exists())
         return out;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        if (!name.startsWith(kRecordPrefix))
+    for (const QString &name : dir.entryList({kRecordPrefix + u'*'}, QDir::Files, QDir::Name)) {
+        if (name.endsWith(kOldBytes))
             continue;
         const QByteArray path = native(folder + name);
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
         // A run that is still going holds the lock of its record.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        struct stat st;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
             ::close(fd);
             continue;
         }
-        QByteArray text;
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && st.st_nlink > 0) {
-            text.resize(st.st_size);
-            if (!preadAllFd(fd, text.data(), text.size(), 0))
-                text.clear();
-        }
+        QByteArray text(st.st_size, Qt::Uninitialized);
+        if (!preadAllFd(fd, text.data(), text.size(), 0))
+            text.clear();
+        const QByteArray oldBytes = path + native(kOldBytes);
+        const int data = ::open(oldBytes.constData(), O_RDONLY | O_CLOEXEC);
         bool keep = false;
-        QStringList targets;
-        for (const RecordedCopy &c : parseRecord(text, targets)) {
-            struct stat cs;
-            if (::lstat(native(c.copy).constData(), &cs) != 0)
-                continue; // done with, or never made
-            if (!c.ready) {
-                // The file was not touched before the copy was complete.
-                ::unlink(native(c.copy).constData());
-                out.removed.append(c.copy);
-            } else if (!restoreFromCopy(c, out)) {
+        for (const RecordedFile &f : parseRecord(text)) {
+            if (data < 0)
+                out.problems.append(f.path
+                                    + QStringLiteral(": the bytes kept before an interrupted save are missing; "
+                                                     "the file is left as it is"));
+            else if (!restore(f, data, out))
                 keep = true;
-            }
         }
+        if (data >= 0)
+            ::close(data);
         if (!keep) {
+            ::unlink(oldBytes.constData());
             ::unlink(path.constData());
-            for (const QString &target : std::as_const(targets))
-                removeUnnamedCopies(target, folder, out);
         }
         ::close(fd);
     }
     return out;
-}
-
-bool isCopyInRecord(const QString &copyPath, const QString &recordFolder)
-{
-    const QString folder = recordFolderOr(recordFolder);
-    const QDir dir(folder);
-    if (!dir.exists())
-        return false;
-    const QByteArray needle = '\t' + encodePath(copyPath) + '\t';
-    for (const QString &name : dir.entryList({kRecordPrefix + u'*'}, QDir::Files)) {
-        QByteArray text;
-        if (readWholeFile(folder + name, text) && text.contains(needle))
-            return true;
-    }
-    return false;
 }
 
 } // namespace vireo

@@ -2,8 +2,8 @@
 // as asked, and the file stays the same file (inode, second hard link,
 // extended attributes, ACL, mode, access time); nothing is left beside it or
 // in the program folder. A record left by an interrupted run is finished at
-// the next start: a complete copy puts its file back, an incomplete one goes,
-// a run still going is left alone.
+// the next start: the files it names are put back from their old bytes, one
+// that names none goes, a run still going is left alone.
 #include "core/platform/RewriteGroup.h"
 #include "core/platform/FileWriter.h"
 #include "tests/support/TestSupport.h"
@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -194,30 +197,34 @@ TEST(RewriteGroupTest, AFileThatChangedOrAGroupNeverWrittenIsLeftAsItWas)
     EXPECT_EQ(leftovers(home.path()), QStringList());
 }
 
-// An interrupted run's state, made by hand as a run leaves it: the record
-// names the copy ("C"), and says it is complete ("R") once it was synced.
+// An interrupted run's state, made by hand as a run leaves it: the old bytes
+// in the record's ".old" file, and the record's line for the file once they
+// were on the device.
 class Recovery : public ::testing::Test {
 protected:
     TempProgramFolder home;
-    QString file, copy, record;
+    QString file, record;
     QByteArray old = tagOf(100) + silentMpegFrames(30);
     void SetUp() override
     {
         file = home.file(QStringLiteral("a.mp3"));
-        copy = home.file(QStringLiteral(".a.mp3.vireo-save-AbC123"));
         record = rewriteRecordFolder() + QStringLiteral("rec-XyZ789");
         QDir().mkpath(rewriteRecordFolder());
         writeFile(file, old);
-        writeFile(copy, old);
     }
-    void writeRecord(bool ready)
+    void writeRecord(bool named, QByteArray kept = QByteArray())
     {
-        const QByteArray c = QUrl::toPercentEncoding(copy), f = QUrl::toPercentEncoding(file);
+        if (kept.isNull())
+            kept = old;
+        const QByteArray other = "bytes of another file of the group";
+        writeFile(record + QStringLiteral(".old"), other + kept);
         const struct stat st = statOf(file);
-        QByteArray text = "vireo-rewrite\t1\nC\t" + c + '\t' + f + '\n';
-        if (ready)
-            text += "R\t" + c + '\t' + f + '\t' + QByteArray::number(old.size()) + "\t644\t"
-                + QByteArray::number(qulonglong(st.st_dev)) + '\t' + QByteArray::number(qulonglong(st.st_ino)) + '\n';
+        QByteArray text = "vireo-rewrite\t2\n";
+        if (named)
+            text += "R\t" + QByteArray::number(other.size()) + '\t' + QByteArray::number(old.size()) + '\t'
+                + QByteArray::number(qulonglong(XXH64(old.constData(), size_t(old.size()), 0)), 16) + "\t644\t"
+                + QByteArray::number(qulonglong(st.st_dev)) + '\t' + QByteArray::number(qulonglong(st.st_ino)) + '\t'
+                + QUrl::toPercentEncoding(file) + '\n';
         writeFile(record, text);
     }
     // The file as a kill part way through its rewrite leaves it.
@@ -229,7 +236,7 @@ protected:
     }
 };
 
-TEST_F(Recovery, AFileHalfWrittenIsPutBackFromItsCompleteCopy)
+TEST_F(Recovery, AFileHalfWrittenIsPutBackFromItsOldBytes)
 {
     writeRecord(true);
     halfWrite();
@@ -243,13 +250,10 @@ TEST_F(Recovery, AFileHalfWrittenIsPutBackFromItsCompleteCopy)
     EXPECT_TRUE(recoverInterruptedRewrites().isEmpty());
 }
 
-TEST_F(Recovery, ACopyNeverCompletedGoesAndItsFileIsLeftAlone)
+TEST_F(Recovery, ARunKilledWhileCopyingLeavesItsFilesAlone)
 {
-    writeRecord(false);
-    writeFile(copy, old.left(50)); // cut short by the kill
-    const RewriteRecovery r = recoverInterruptedRewrites();
-    EXPECT_EQ(r.removed, QStringList{copy});
-    EXPECT_TRUE(r.restored.isEmpty());
+    writeRecord(false, old.left(50)); // cut short by the kill
+    EXPECT_TRUE(recoverInterruptedRewrites().isEmpty());
     EXPECT_EQ(readFile(file), old);
     EXPECT_EQ(leftovers(home.path()), QStringList());
 }
@@ -262,25 +266,27 @@ TEST_F(Recovery, ARunThatStillGoesIsLeftAlone)
     const int held = ::open(native(record).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     EXPECT_TRUE(recoverInterruptedRewrites().isEmpty());
-    // A folder scan that meets its copy leaves it too.
-    EXPECT_FALSE(removeLeftoverCopy(copy));
     EXPECT_EQ(readFile(file), now);
-    EXPECT_TRUE(QFile::exists(copy));
     ::close(held);
     EXPECT_EQ(recoverInterruptedRewrites().restored, QStringList{file});
     EXPECT_EQ(readFile(file), old);
 }
 
-TEST_F(Recovery, AFolderScanThatMeetsTheCopyPutsTheFileBackFirst)
+TEST_F(Recovery, OldBytesThatAreDamagedAreNotWritten)
 {
     writeRecord(true);
+    QByteArray kept = readFile(record + QStringLiteral(".old"));
+    kept[kept.size() - 10] = 'X';
+    writeFile(record + QStringLiteral(".old"), kept);
     halfWrite();
-    EXPECT_TRUE(removeLeftoverCopy(copy));
-    EXPECT_EQ(readFile(file), old);
-    EXPECT_EQ(leftovers(home.path()), QStringList());
+    const QByteArray now = readFile(file);
+    const RewriteRecovery r = recoverInterruptedRewrites();
+    ASSERT_EQ(r.problems.size(), 1);
+    EXPECT_TRUE(r.problems.first().contains(u"damaged")) << r.problems.first().toStdString();
+    EXPECT_EQ(readFile(file), now);
 }
 
-TEST_F(Recovery, AFileReplacedSinceKeepsTheCopyAndSaysWhere)
+TEST_F(Recovery, AFileReplacedSinceGetsItsOldBytesBesideIt)
 {
     writeRecord(true);
     // Another file takes the name (the old one lives on elsewhere, so its inode is not taken again).
@@ -288,11 +294,10 @@ TEST_F(Recovery, AFileReplacedSinceKeepsTheCopyAndSaysWhere)
     writeFile(file, "another file");
     const RewriteRecovery r = recoverInterruptedRewrites();
     ASSERT_EQ(r.problems.size(), 1);
-    EXPECT_TRUE(r.problems.first().contains(copy)) << r.problems.first().toStdString();
+    EXPECT_TRUE(r.problems.first().contains(file + QStringLiteral(".vireo-old"))) << r.problems.first().toStdString();
     EXPECT_EQ(readFile(file), QByteArray("another file"));
-    EXPECT_EQ(readFile(copy), old);
-    // Kept for the user: a folder scan does not take it either.
-    EXPECT_FALSE(removeLeftoverCopy(copy));
+    EXPECT_EQ(readFile(file + QStringLiteral(".vireo-old")), old);
+    EXPECT_EQ(leftovers(home.path()), QStringList());
 }
 
 TEST_F(Recovery, AFileGoneIsPutBackWhole)
