@@ -26,8 +26,14 @@ namespace vireo::editing {
 bool TagEdits::isEmpty() const
 {
     return v2 == TagPresence::AsIs && v2Fields.isEmpty() && userTexts.isEmpty() && pictureFile.isEmpty()
-        && !(v2Encoding && v2EncodingForAllFields) && v1 == TagPresence::AsIs && v1Fields.isEmpty() && !v1Track
-        && !v1Genre;
+        && !removePicture && !(v2Encoding && v2EncodingForAllFields) && v1 == TagPresence::AsIs && v1Fields.isEmpty()
+        && !v1Track && !v1Genre;
+}
+
+bool isDiscText(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d+(/\\d+)?)?$"));
+    return form.match(text.trimmed()).hasMatch();
 }
 
 namespace {
@@ -47,6 +53,8 @@ Id3v2Slot slotOf(TagField field)
     case TagField::Copyright: return SlotCopyright;
     case TagField::OriginalArtist: return SlotOriginalArtist;
     case TagField::Url: return SlotUrl;
+    case TagField::AlbumArtist: return SlotAlbumArtist;
+    case TagField::Disc: return SlotDisc;
     }
     return SlotTitle;
 }
@@ -78,6 +86,8 @@ void setV2Field(TID3v2 &tag, TagField field, const QString &text)
     case TagField::Copyright: tag.setCopyright(text); break;
     case TagField::OriginalArtist: tag.setOriginalArtist(text); break;
     case TagField::Url: tag.setUrl(text); break;
+    case TagField::AlbumArtist: tag.setAlbumArtist(text); break;
+    case TagField::Disc: tag.setDisc(text); break;
     }
 }
 
@@ -138,12 +148,12 @@ void fillFromV2(TID3v1 &v1, const TID3v2 &v2, QStringList &notes)
 
 namespace {
 
-// Whether the edits write the file's ID3v2 tag (fields, user texts, a picture,
-// an encoding for every field, a tag made or removed).
+// Whether the edits write the file's ID3v2 tag (fields, user texts, a picture
+// added or taken out, an encoding for every field, a tag made or removed).
 bool writesV2(const TagEdits &e)
 {
     return e.v2 != TagPresence::AsIs || !e.v2Fields.isEmpty() || !e.userTexts.isEmpty() || !e.pictureFile.isEmpty()
-        || (e.v2Encoding && e.v2EncodingForAllFields);
+        || e.removePicture || (e.v2Encoding && e.v2EncodingForAllFields);
 }
 
 Result damagedTag(const QString &path, const TID3v2 &v2, int64_t size)
@@ -216,6 +226,9 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
         if (!e.pictureFile.isEmpty()) {
             v2.Picture().SourceFile = e.pictureFile;
             v2.Picture().MimeType = e.pictureMime;
+        } else if (e.removePicture) {
+            v2.Picture().MimeType.clear();
+            v2.Picture().ImageData.clear();
         }
         const TID3v2::Rendered r = v2.render();
         if (!r.status) {

@@ -9,8 +9,8 @@
 // offers must have a row, and every row must be reached: a command added to
 // a menu or toolbar without a row here fails the walk, naming the entry.
 #include "core/library/LibraryStore.h"
-#include "core/playback/PlayListPlayer.h"
 #include "core/playback/PlayCommands.h"
+#include "core/playback/PlayListPlayer.h"
 #include "core/views/TrackTable.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoMainForm.h"
@@ -28,11 +28,13 @@
 #include "gui/shell/LowerPanelWidgets.h"
 #include "gui/views/TreesController.h"
 #include "tests/gui/helpers/GuiFixture.h"
+#include "tests/gui/helpers/SavedFiles.h"
 #include "tests/gui/helpers/UserInput.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
@@ -108,6 +110,8 @@ struct Walk {
     TVireoMainForm *form = nullptr;
     QString toolOut;
     QString trash;
+    QMap<QString, QString> digests; // of the music folder, before a command that must write nothing
+    QString reading;                // mutagen's reading of the same files
 
     WindowParts parts() { return vireo::gui::test::parts(*form); }
     QTreeView *artistTree() { return form->treePanel().TreeView_Artist; }
@@ -382,10 +386,25 @@ const QList<Command> &commands()
          }},
         {"popup:tree/曲数表示", {}, [](Walk &w) { return !w.onPage(TreePanelWidgets::AlbumPage); },
          Opens::Nothing, {}},
-        {"popup:tree/タグ情報追加変更/ID3TAG一括編集", [](Walk &w) { w.chooseArtist("Alpha"); }, {}, Opens::Modal, {},
+        // Over two albums: the album box says they differ, and confirming without an edit writes nothing.
+        {"popup:tree/タグ情報追加変更/ID3TAG一括編集",
+         [](Walk &w) {
+             w.chooseArtist("Alpha");
+             w.digests = fileDigests(w.fx->musicFolder());
+             w.reading = mutagenReading(w.digests.keys());
+         },
+         {}, Opens::Modal,
+         [](Walk &w, QWidget *, const QString &) {
+             QCOMPARE(fileDigests(w.fx->musicFolder()), w.digests);
+             QCOMPARE(mutagenReading(w.digests.keys()), w.reading);
+             QVERIFY(w.artistNodes().contains("Alpha"));
+         },
          [](Walk &, QWidget *dialog, const QString &) {
              QVERIFY(isA(dialog, "vireo::gui::editing::TID3AllSetDlg"));
-             press(dialog, QStringLiteral("キャンセル"));
+             auto *album = dialog->findChild<QComboBox *>("AlbumComb");
+             QVERIFY(album);
+             QCOMPARE(album->currentText(), QStringLiteral("(複数の値)"));
+             press(dialog, QStringLiteral("更新して終了"));
          }},
         {"popup:tree/タグ情報追加変更/Artist名変更", [](Walk &w) { w.chooseArtist("Alpha"); },
          [](Walk &w) { return w.onPage(0) && w.selectedKind() == 0; }, Opens::Modal,
@@ -593,9 +612,15 @@ const QList<Command> &commands()
              QCOMPARE(w.form->fileInfoPanel().grid()->item(0, 1)->text(), QStringLiteral("Encore"));
          },
          [](Walk &, QWidget *box, const QString &) { answer(box, QMessageBox::Ok); }},
-        {"toolbar:TBXToolbar4/Edit ID3TAG", {}, {}, Opens::Modal, {},
+        // The editor moves to the next row of the list without closing.
+        {"toolbar:TBXToolbar4/Edit ID3TAG", [](Walk &w) { w.chooseArtist("Beta"); w.clickRow(0); }, {}, Opens::Modal, {},
          [](Walk &, QWidget *dialog, const QString &) {
              QVERIFY(isA(dialog, "vireo::gui::editing::TID3TagEditDlg"));
+             auto *path = dialog->findChild<QLineEdit *>("Edit_FileName");
+             const QString first = path->text();
+             press(dialog, QStringLiteral("次のファイル(N)"));
+             QVERIFY(path->text() != first);
+             QCOMPARE(dialog->findChild<QLabel *>("filePosition")->text(), QStringLiteral("2 / 2"));
              press(dialog, QStringLiteral("保存せずに終了"));
          }},
         {"popup:track list/ID3Tag一括編集", {}, {}, Opens::Modal, {},
