@@ -151,10 +151,11 @@ TEST_F(AppLifecycleTest, StartUpFirstPutsBackAFileWhoseSaveWasInterrupted)
     test::writeFile(record + QStringLiteral(".old"), old);
     struct stat st {};
     ::stat(QFile::encodeName(file).constData(), &st);
-    test::writeFile(record, "vireo-rewrite\t2\nR\t0\t" + QByteArray::number(old.size()) + '\t'
-                                + QByteArray::number(qulonglong(XXH64(old.constData(), size_t(old.size()), 0)), 16)
-                                + "\t644\t" + QByteArray::number(qulonglong(st.st_dev)) + '\t'
-                                + QByteArray::number(qulonglong(st.st_ino)) + '\t' + QUrl::toPercentEncoding(file) + '\n');
+    test::writeFile(record,
+                    "vireo-rewrite\t2\nR\t0\t" + QByteArray::number(old.size()) + '\t'
+                        + QByteArray::number(qulonglong(XXH64(old.constData(), size_t(old.size()), 0)), 16) + "\t644\t"
+                        + QByteArray::number(qulonglong(st.st_dev)) + '\t' + QByteArray::number(qulonglong(st.st_ino))
+                        + '\t' + QUrl::toPercentEncoding(file) + '\n');
     lifecycle.startUp(home.path());
     EXPECT_EQ(test::readFile(file), old);
     const QStringList log = logLines();
