@@ -1,6 +1,7 @@
 // The two tag editors as the user opens them from the main window: the bulk
-// editor over an artist whose tracks differ in album, year and genre (one of
-// them on a compilation) changes no file when confirmed without an edit, and
+// editor over an artist whose tracks differ in album, year and genre (her
+// track on a compilation is filed under the compilation only, and is left
+// alone) changes no file when confirmed without an edit, and
 // writes only the field the user changed; the tag editor moves through the
 // list's files, asking about edits not saved yet.
 #include "gui/app/VireoMainForm.h"
@@ -124,8 +125,8 @@ private slots:
         clickNode(tree, topNode(tree, QStringLiteral("Bjork")));
         QTableView *list = w.area.ListView_MAIN;
         const QStringList titles = columnTexts(list->model(), kTitleColumn);
-        QVERIFY2(titles.contains(QStringLiteral("Hyperballad")), qPrintable(titles.join(", ")));
-        QCOMPARE(titles.size(), 4);
+        QVERIFY2(!titles.contains(QStringLiteral("Hyperballad")), qPrintable(titles.join(", ")));
+        QCOMPARE(titles.size(), 3);
 
         const QStringList files = mp3sUnder(fx.musicFolder());
         const QMap<QString, QString> digests = fileDigests(fx.musicFolder());
@@ -169,7 +170,8 @@ private slots:
                              {{QStringLiteral("TCON"), QStringLiteral("Chillwave")}}, {QStringLiteral("genre")});
             QVERIFY2(problems.isEmpty(), qPrintable(f + ": " + problems.join("; ")));
         }
-        QCOMPARE(changed, 4);
+        QCOMPARE(changed, 3);
+        QVERIFY(mutagenReading({fx.musicFolder() + "Hits/01.mp3"}).contains("TCON=Pop"));
         QVERIFY(mutagenReading({fx.musicFolder() + "Hits/02.mp3"}).contains("TCON=Pop"));
 
         // Undo puts every byte back.
