@@ -90,6 +90,11 @@ void finishInterruptedSaves()
         vireo::WriteLog(problem);
         std::fprintf(stderr, "vireo-cli: %s\n", problem.toUtf8().constData());
     }
+    for (const QString &copy : r.removedCopies) {
+        const QString text = copy + QStringLiteral(": removed the copy left behind by an interrupted save");
+        vireo::WriteLog(text);
+        std::fprintf(stderr, "vireo-cli: %s\n", text.toUtf8().constData());
+    }
 }
 
 int usage()

@@ -32,6 +32,8 @@ void AppLifecycle::startUp(const QString &programFolder)
         WriteLog(path + QStringLiteral(": put back as it was before a save that was interrupted"));
     for (const QString &problem : recovered.problems)
         WriteLog(problem);
+    for (const QString &copy : recovered.removedCopies)
+        WriteLog(copy + QStringLiteral(": removed the copy left behind by an interrupted save"));
 
     // ID3v1 texts and the ID3v1 cache are read in the tag code page: choose it first.
     applyTagCodePageSetting();

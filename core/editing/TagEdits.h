@@ -94,9 +94,8 @@ struct FileSave {
     EndsWritten ends;     // what was written over the file's ends
 };
 
-// Applies one file's edits to the file alone (no library, no journal). With
-// Durability::Batch the caller syncs the file systems afterwards.
-FileSave applyTagEdits(const TagEdits &edits, Durability durability = Durability::Now);
+// Applies one file's edits to the file alone (no library, no journal).
+FileSave applyTagEdits(const TagEdits &edits);
 
 // The save of many files: the journal (when given) keeps every file's tag
 // bytes before the first one changes, and the save does not start when it

@@ -167,10 +167,9 @@ Result damagedTag(const QString &path, const TID3v2 &v2, int64_t size)
 }
 
 // A file's edits applied. With a journal's view of the file (kept), a write
-// that would replace more than it holds is refused. With a group, a change
-// that moves the audio is only taken on (pending) and written by the group.
-FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optional<KeptEnds> &kept,
-                      RewriteGroup *group, bool *pending)
+// that would replace more than it holds is refused. With a group, the change
+// is only taken on (pending) and written by the group with others.
+FileSave planAndWrite(const TagEdits &e, const std::optional<KeptEnds> &kept, RewriteGroup *group, bool *pending)
 {
     FileSave out;
     const QString &path = e.path;
@@ -277,8 +276,7 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
         return out;
     }
     out.ends = ends;
-    if (group && head.change && head.bytes.size() != head.oldLength) {
-        // Everything after the tag moves: the group writes it with others.
+    if (group) {
         if (Result r = group->add(path, head, tail, size); !r) {
             out.result = r.code() == ErrorCode::Failed ? explainWriteFailure(path, r.message()) : r;
             return out;
@@ -286,7 +284,7 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
         *pending = true;
         return out;
     }
-    Result r = rewriteFileEnds(path, head, tail, size, durability);
+    Result r = rewriteFileEnds(path, head, tail, size);
     if (!r && r.code() == ErrorCode::Failed)
         r = explainWriteFailure(path, r.message());
     out.result = r;
@@ -296,9 +294,9 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
 
 } // namespace
 
-FileSave applyTagEdits(const TagEdits &e, Durability durability)
+FileSave applyTagEdits(const TagEdits &e)
 {
-    return planAndWrite(e, durability, std::nullopt, nullptr, nullptr);
+    return planAndWrite(e, std::nullopt, nullptr, nullptr);
 }
 
 namespace {
@@ -330,10 +328,12 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
             return out;
         }
     }
-    // Files whose audio moves are written in groups, each group's copies
-    // synced once; the outcome of every file is taken in input order once
-    // its group is written.
-    constexpr int kGroupFiles = 128;
+    // Files are written in groups, the old bytes of each group's files synced
+    // once before they change and the files once after; the outcome of every
+    // file is taken in input order once its group is written. A group is
+    // bounded by the bytes it keeps and holds (whole files whose audio
+    // moves, new tags with pictures) and by its files.
+    constexpr int kGroupFiles = 1000;
     constexpr int64_t kGroupBytes = int64_t(64) << 20;
     RewriteGroup group;
     struct Handled {
@@ -343,12 +343,9 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
     };
     QList<Handled> queue;
     QSet<QString> inGroup;
-    QStringList written;
     const auto take = [&](const Handled &h) {
         const TagEdits &e = edits[h.index];
         const FileSave &f = h.save;
-        if (f.changed)
-            written.append(e.path);
         if (rec && f.changed)
             rec->written(e.path, f.ends);
         out.notes += f.notes;
@@ -398,24 +395,21 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
         // A file met again is planned from what its first write left.
         if (inGroup.contains(e.path))
             writeGroup();
-        // Files written in place are synced together at the end: one commit of the
-        // file system instead of one a file. The journal already holds their old bytes.
         Handled h{i, {}, false};
         {
             const OwnWriteScope own(e.path); // the change watcher does not read our own write again
             h.save = planAndWrite(store && e.newV2Version == 0 ? withVersion(e, store->newTagVersion()) : e,
-                                  Durability::Batch, rec ? rec->kept(e.path) : std::nullopt, &group, &h.pending);
+                                  rec ? rec->kept(e.path) : std::nullopt, &group, &h.pending);
         }
         if (h.pending)
             inGroup.insert(e.path);
         queue.append(std::move(h));
         if (inGroup.isEmpty())
             writeGroup(); // nothing waits: take the outcome now
-        else if (group.count() >= kGroupFiles || group.copiedBytes() >= kGroupBytes)
+        else if (group.count() >= kGroupFiles || group.pendingBytes() >= kGroupBytes)
             writeGroup();
     }
     writeGroup();
-    syncFileSystems(written);
     if (rec)
         if (const Result c = rec->commit(); !c)
             WriteLog(c.message());

@@ -5,6 +5,7 @@
 #include "core/platform/FileWriter.h"
 #include "core/platform/OwnWrites.h"
 #include "core/platform/Paths.h"
+#include "core/platform/RewriteGroup.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -635,19 +636,64 @@ void undoMoves(const ParsedEntry &e, UndoOutcome &out)
         ::rmdir(QFile::encodeName(*it).constData());
 }
 
-Result restoreFile(const FileLine &l, const QByteArray &before, const TagRegions &now)
-{
-    const QByteArray head = before.left(l.head);
-    const QByteArray tail = before.mid(l.head, l.tail);
-    // An end that is already as it was stays unwritten.
-    const FileEnd headEnd = now.head == head ? FileEnd() : FileEnd::replace(now.headLength, head);
-    const FileEnd tailEnd = now.tail == tail ? FileEnd() : FileEnd::replace(now.tailLength, tail);
-    if (Result r = rewriteFileEnds(l.path, headEnd, tailEnd, now.size); !r)
-        return r;
-    if (l.mode >= 0 && now.mode >= 0 && l.mode != now.mode)
-        ::chmod(QFile::encodeName(l.path).constData(), mode_t(l.mode));
-    return Result::success();
-}
+// Files put back in groups (their bytes as the save left them kept first,
+// so that an undo killed part way leaves each file as the save left it or
+// as it was before); each file gets its permission bits back once written.
+class RestoreGroup {
+public:
+    explicit RestoreGroup(UndoOutcome &out) : m_out(out) {}
+    ~RestoreGroup() { write(); }
+    void add(const FileLine &l, const QByteArray &before, const TagRegions &now)
+    {
+        const QByteArray head = before.left(l.head);
+        const QByteArray tail = before.mid(l.head, l.tail);
+        // An end that is already as it was stays unwritten.
+        const FileEnd headEnd = now.head == head ? FileEnd() : FileEnd::replace(now.headLength, head);
+        const FileEnd tailEnd = now.tail == tail ? FileEnd() : FileEnd::replace(now.tailLength, tail);
+        const int mode = l.mode >= 0 && now.mode >= 0 && l.mode != now.mode ? l.mode : -1;
+        if (!headEnd.change && !tailEnd.change) {
+            written(l.path, mode);
+            return;
+        }
+        if (Result r = m_group.add(l.path, headEnd, tailEnd, now.size); !r) {
+            m_out.failed.append(r.message());
+            return;
+        }
+        m_pending.append({l.path, mode});
+        if (m_group.count() >= kGroupFiles || m_group.pendingBytes() >= kGroupBytes)
+            write();
+    }
+    void write()
+    {
+        const QList<Result> results = m_group.flush();
+        for (qsizetype i = 0; i < m_pending.size(); ++i) {
+            if (const Result r = results.value(i); !r)
+                m_out.failed.append(r.message());
+            else
+                written(m_pending[i].path, m_pending[i].mode);
+        }
+        m_pending.clear();
+    }
+
+private:
+    static constexpr int kGroupFiles = 1000;
+    static constexpr int64_t kGroupBytes = int64_t(64) << 20;
+    struct Pending {
+        QString path;
+        int mode;
+    };
+    void written(const QString &path, int mode)
+    {
+        if (mode >= 0) {
+            const OwnWriteScope own(path);
+            ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
+        }
+        m_out.restored.append(path);
+    }
+    UndoOutcome &m_out;
+    RewriteGroup m_group;
+    QList<Pending> m_pending;
+};
 
 // A file an interrupted undo left with one end put back and the other as the
 // save left it: its audio is the one the save began with and one end holds
@@ -687,6 +733,7 @@ UndoOutcome UndoJournal::undoLast()
     }
     undoWholeFiles(e, data, out);
     undoMoves(e, out);
+    RestoreGroup restores(out);
     for (auto it = e.files.crbegin(); it != e.files.crend(); ++it) {
         const FileLine &l = *it;
         // As the save found it: unchanged, or put back by an undo that was interrupted.
@@ -728,12 +775,9 @@ UndoOutcome UndoJournal::undoLast()
             out.changedSince.append(l.path);
             continue;
         }
-        const OwnWriteScope own(l.path);
-        if (const Result r = restoreFile(l, before, now); !r)
-            out.failed.append(r.message());
-        else
-            out.restored.append(l.path);
+        restores.add(l, before, now);
     }
+    restores.write();
     data.close();
     // An entry some file could not be put back from stays, so the undo can
     // be tried again once the cause is gone; the files put back are then

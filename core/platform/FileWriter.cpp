@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +57,33 @@ mode_t processUmask()
     return 022;
 }
 
+// While a copy is written, the records folder holds a note of it: a symbolic
+// link "copy-HASH" to the copy. A run killed before the copy was renamed
+// over its file leaves the note, and the next start removes the copy.
+const QString kCopyNote = QStringLiteral("copy-");
+
+QString copyNoteOf(const QString &copyPath, const QString &folder)
+{
+    const QByteArray name = native(copyPath);
+    return folder + kCopyNote + QString::number(qulonglong(XXH64(name.constData(), size_t(name.size()), 0)), 16);
+}
+
+// Notes a copy about to be written; a folder that takes no note only loses
+// the clean-up after a kill.
+void noteCopy(const QString &copyPath)
+{
+    const QString folder = rewriteRecordFolder();
+    const QByteArray note = native(copyNoteOf(copyPath, folder));
+    const QByteArray target = native(copyPath);
+    [[maybe_unused]] const bool noted = ::symlink(target.constData(), note.constData()) == 0
+        || (errno == ENOENT && QDir().mkpath(folder) && ::symlink(target.constData(), note.constData()) == 0);
+}
+
+void forgetCopy(const QString &copyPath)
+{
+    ::unlink(native(copyNoteOf(copyPath, rewriteRecordFolder())).constData());
+}
+
 // A copy created exclusively beside target and locked while it is written,
 // so that a cleaner never takes a copy that a running save still needs.
 class ExclusiveCopy {
@@ -62,6 +92,10 @@ public:
     {
         m_folder = QFileInfo(target).path();
         m_fd = createCopyBeside(target, m_path, m_error);
+        if (m_fd >= 0) {
+            m_path = QFileInfo(m_path).absoluteFilePath();
+            noteCopy(m_path);
+        }
     }
     ~ExclusiveCopy() { abandon(); }
     bool isOpen() const { return m_fd >= 0; }
@@ -90,6 +124,7 @@ public:
             return writeFailure(m_path, errno);
         if (::rename(native(m_path).constData(), native(target).constData()) != 0)
             return writeFailure(target, errno);
+        forgetCopy(m_path);
         m_path.clear(); // nothing left to remove
         ::close(m_fd);
         m_fd = -1;
@@ -97,8 +132,10 @@ public:
     }
     void abandon()
     {
-        if (!m_path.isEmpty())
+        if (!m_path.isEmpty()) {
             ::unlink(native(m_path).constData());
+            forgetCopy(m_path);
+        }
         m_path.clear();
         if (m_fd >= 0)
             ::close(m_fd);
@@ -216,67 +253,6 @@ Result rewriteThroughCopy(const QString &path, const QByteArray &head, int64_t k
     return copy.commit(target);
 }
 
-namespace {
-
-// Both ends written in place through one descriptor; what a failure leaves
-// half done is put back.
-Result writeEndsInPlace(int fd, const QString &path, int64_t size, const FileEnd &head, const FileEnd &tail,
-                        Durability durability)
-{
-    const int64_t tailAt = size - tail.oldLength;
-    const int64_t newSize = tailAt + (tail.change ? tail.bytes.size() : tail.oldLength);
-    QByteArray oldTail;
-    if (tail.change) {
-        oldTail = QByteArray(tail.oldLength, Qt::Uninitialized);
-        if (!preadAllFd(fd, oldTail.data(), oldTail.size(), tailAt))
-            return errnoFailure(path, errno ? errno : EIO);
-    }
-    const auto writeTail = [&]() -> Result {
-        if (!pwriteAllFd(fd, tail.bytes.constData(), tail.bytes.size(), tailAt))
-            return writeFailure(path, errno);
-        if (newSize < size && ::ftruncate(fd, newSize) != 0)
-            return writeFailure(path, errno);
-        return Result::success();
-    };
-    const auto putTailBack = [&] {
-        [[maybe_unused]] const bool ok = pwriteAllFd(fd, oldTail.constData(), oldTail.size(), tailAt);
-        [[maybe_unused]] const int cut = ::ftruncate(fd, size);
-    };
-    // An end that grows the file can fail for want of space: it goes first.
-    const bool grows = tail.change && newSize > size;
-    if (grows) {
-        if (Result r = writeTail(); !r) {
-            putTailBack();
-            return r;
-        }
-    }
-    QByteArray oldHead;
-    if (head.change) {
-        oldHead = QByteArray(head.oldLength, Qt::Uninitialized);
-        if (!preadAllFd(fd, oldHead.data(), oldHead.size(), 0) || !pwriteAllFd(fd, head.bytes.constData(), head.bytes.size(), 0)) {
-            const Result r = writeFailure(path, errno ? errno : EIO);
-            [[maybe_unused]] const bool back = oldHead.size() == head.oldLength
-                && pwriteAllFd(fd, oldHead.constData(), oldHead.size(), 0);
-            if (grows)
-                putTailBack();
-            return r;
-        }
-    }
-    if (tail.change && !grows) {
-        if (Result r = writeTail(); !r) {
-            putTailBack();
-            if (head.change)
-                [[maybe_unused]] const bool back = pwriteAllFd(fd, oldHead.constData(), oldHead.size(), 0);
-            return r;
-        }
-    }
-    if (durability == Durability::Now && ::fsync(fd) != 0)
-        return writeFailure(path, errno);
-    return Result::success();
-}
-
-} // namespace
-
 Result openForRewrite(const QString &path, const struct stat &st, int &fd)
 {
     const QByteArray name = native(path);
@@ -298,25 +274,7 @@ Result openForRewrite(const QString &path, const struct stat &st, int &fd)
     return fd >= 0 ? Result::success() : writeFailure(path, openError);
 }
 
-void syncFileSystems(const QStringList &paths)
-{
-    QList<dev_t> done;
-    for (const QString &path : paths) {
-        struct stat st;
-        const QByteArray name = native(path);
-        if (::stat(name.constData(), &st) != 0 || done.contains(st.st_dev))
-            continue;
-        done.append(st.st_dev);
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ::syncfs(fd);
-        ::close(fd);
-    }
-}
-
-Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize,
-                       Durability durability)
+Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize)
 {
     if (!head.change && !tail.change) {
         const FileStat st = statFile(path);
@@ -324,27 +282,10 @@ Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &
             return errnoFailure(path, st.error);
         return expectedSize >= 0 && st.size != expectedSize ? changedSinceRead(path) : Result::success();
     }
-    if (head.change && head.bytes.size() != head.oldLength) {
-        // Everything after the start moves: through a copy of the old bytes, in place.
-        RewriteGroup group;
-        if (Result r = group.add(path, head, tail, expectedSize); !r)
-            return r;
-        return group.flush().value(0);
-    }
-    struct stat st;
-    if (Result r = checkRewrite(path, head, tail, expectedSize, st); !r)
+    RewriteGroup group;
+    if (Result r = group.add(path, head, tail, expectedSize); !r)
         return r;
-    int fd = -1;
-    if (Result r = openForRewrite(path, st, fd); !r)
-        return r;
-    Result r = writeEndsInPlace(fd, path, st.st_size, head, tail, durability);
-    if (r) {
-        // Reading the tags before the save must not show as a visit of the file.
-        const struct timespec times[2] = {st.st_atim, {0, UTIME_NOW}};
-        ::futimens(fd, times);
-    }
-    ::close(fd);
-    return r;
+    return group.flush().value(0);
 }
 
 Result checkRewrite(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize,
@@ -401,6 +342,41 @@ bool removeLeftoverCopy(const QString &copyPath)
     const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     const bool removed = stale && ::unlink(name.constData()) == 0;
     ::close(fd);
+    return removed;
+}
+
+QStringList removeInterruptedCopies(const QString &recordFolder)
+{
+    QStringList removed;
+    const QString folder = recordFolder.isEmpty() ? rewriteRecordFolder() : includeTrailingSlash(recordFolder);
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({kCopyNote + u'*'}, QDir::Files | QDir::System | QDir::Hidden)) {
+        const QByteArray note = native(folder + name);
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(note.constData(), target.data(), size_t(target.size()));
+        if (n <= 0) {
+            if (n == 0 || errno == EINVAL)
+                ::unlink(note.constData()); // not a note of ours
+            continue;
+        }
+        target.truncate(n);
+        const QString copy = QFile::decodeName(target);
+        // Only a copy by the name such a write gives it, and none that a
+        // running write still holds.
+        struct stat st;
+        if (!isRewriteCopyName(QFileInfo(copy).fileName()) || ::lstat(target.constData(), &st) != 0) {
+            ::unlink(note.constData());
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::unlink(note.constData());
+            continue;
+        }
+        if (removeLeftoverCopy(copy)) {
+            removed.append(copy);
+            ::unlink(note.constData());
+        }
+    }
     return removed;
 }
 

@@ -54,29 +54,27 @@ struct FileEnd {
     static FileEnd replace(int64_t oldLength, QByteArray bytes) { return {true, oldLength, std::move(bytes)}; }
 };
 
-// Changes the start and the end of a file (its tags) as one step. When the
-// new start is as long as the old one, both ends are written in place (an
-// end that grows the file first, so that a full disk fails before anything
-// changed; a later failure puts back what was written); otherwise the whole
-// file goes through a copy. On failure the file is as it was. A file whose
-// owner runs the program is written even when its permission bits forbid it
-// (files copied from CDs often are) and keeps those bits; a file of another
-// owner that may not be written is refused. The access time stays; only the
-// modification time moves. expectedSize (when 0 or more): the file must
-// still be that long, else nothing is written (it changed since it was read).
-// With Durability::Batch an in-place write is not synced on its own: the
-// caller syncs the file systems of a whole batch at once (syncFileSystems),
-// one commit instead of one per file. A write through a copy is always synced
-// before its rename.
-enum class Durability { Now, Batch };
-Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize = -1,
-                       Durability durability = Durability::Now);
-// Puts everything written to the file systems that hold these paths on the
-// devices, one sync per file system.
-void syncFileSystems(const QStringList &paths);
+// Changes the start and the end of a file (its tags) as one step, in place,
+// through a RewriteGroup of its own: the bytes that change are kept in the
+// program folder first, so that a run killed part way is undone at the next
+// start. An end that grows the file is written first, so that a full disk
+// fails before anything changed; a later failure puts back what was
+// written. On failure the file is as it was. A file whose owner runs the
+// program is written even when its permission bits forbid it (files copied
+// from CDs often are) and keeps those bits; a file of another owner that may
+// not be written is refused. The access time stays; only the modification
+// time moves. expectedSize (when 0 or more): the file must still be that
+// long, else nothing is written (it changed since it was read). Many files
+// are written faster through one RewriteGroup (one sync of their old bytes
+// and one of the files for them all).
+Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize = -1);
 
 // The same for a whole new content (settings, caches, playlists, pictures).
-// A file that did not exist is created with mode 0666 less the umask.
+// A file that did not exist is created with mode 0666 less the umask. The
+// copy is written under a hidden name beside the file (isRewriteCopyName)
+// and renamed over it; while it is written, the program folder's "saving/"
+// folder holds a note of it, so that a copy a killed run left is removed at
+// the next start (removeInterruptedCopies).
 Result writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // Whether a file name is that of a copy made by rewriteThroughCopy.
@@ -86,5 +84,10 @@ bool isRewriteCopyName(QStringView fileName);
 int removeLeftoverCopies(const QString &path);
 // The same for a copy found by name in a folder listing.
 bool removeLeftoverCopy(const QString &copyPath);
+// Removes the copies that writes killed part way left, wherever they lie, as
+// the notes in recordFolder (empty: the program folder's "saving/") name
+// them: only files named as such copies, and none that a running write
+// still holds. Returns the copies removed.
+QStringList removeInterruptedCopies(const QString &recordFolder = QString());
 
 } // namespace vireo

@@ -1,11 +1,14 @@
-// Saves whose tag must grow (everything after it moves, in place) and the
-// undo of them, killed (SIGKILL) at each system call that writes, syncs,
-// cuts, allocates, renames or removes, one after the other (strace stops the
-// program as it enters the n-th call of a kind): after the recovery the next
-// command runs first, every file reads as the old or the new version byte for
-// byte, is still the same file (inode, second hard link, extended
-// attribute), and no copy or record is left; a save's undo still takes it
-// back, and an undo killed part way is finished by the next one.
+// Saves, and the undo of them, killed (SIGKILL) at each system call that
+// writes, syncs, cuts, allocates, renames or removes, one after the other
+// (strace stops the program as it enters the n-th call of a kind): saves
+// whose tag must grow (everything after it moves), saves whose tag keeps its
+// length (it fits its padding) and saves that write the ID3v1 tag at the end
+// as well as the ID3v2 tag at the start. After the recovery the next command
+// runs first, every file reads as the old or the new version byte for byte
+// (never a new start with an old end, nor a tag half written), is still the
+// same file (inode, second hard link, extended attribute), and no copy or
+// record is left; a save's undo still takes it back, and an undo killed part
+// way is finished by the next one.
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -65,7 +68,26 @@ struct Song {
     ino_t inode = 0;
 };
 
-class KilledInPlaceSave : public ::testing::Test {
+// What a save does to the file's size.
+enum class NewSize { Larger, Same };
+
+struct KillCase {
+    const char *name;
+    QList<int> frames;   // one song each, this many frames of audio
+    bool bulk;           // one bulk command over every song (else a tag command on the first)
+    QStringList options; // of the command
+    NewSize size;
+    bool writesId3v1;     // the ID3v1 tag at the end changes too
+    const char *readBack; // what mutagen reads from the new version ("v2|v1"), or nullptr
+    const char *expected;
+};
+
+void PrintTo(const KillCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class KilledInPlaceSave : public ::testing::TestWithParam<KillCase> {
 protected:
     TempProgramFolder home;
     QList<Song> songs;
@@ -152,9 +174,13 @@ protected:
             char value[8] = {};
             EXPECT_EQ(::getxattr(native(s.path).constData(), "user.vireo.origin", value, sizeof value), 2) << label;
         }
-        const QStringList copies = QDir(home.file(QStringLiteral("music")))
-                                       .entryList({QStringLiteral(".*vireo-save-*")}, QDir::Files | QDir::Hidden);
-        EXPECT_EQ(copies, QStringList()) << label;
+        // Neither beside the songs nor beside the program's own files (its caches and settings).
+        for (const QString &folder : {home.file(QStringLiteral("music")), home.path()}) {
+            const QStringList copies =
+                QDir(folder).entryList({QStringLiteral(".*vireo-save-*")}, QDir::Files | QDir::Hidden);
+            EXPECT_TRUE(copies.isEmpty())
+                << label << ": " << copies.join(u' ').toStdString() << " left in " << folder.toStdString();
+        }
         EXPECT_EQ(QDir(home.file(QStringLiteral("saving"))).entryList(QDir::Files | QDir::Hidden), QStringList())
             << label;
         return out;
@@ -174,10 +200,24 @@ protected:
         return out;
     }
 
+    // The title of the new ID3v2 tag and of the ID3v1 tag, or their years, as mutagen reads them.
+    static QString mutagen(const QString &path, const char *expression)
+    {
+        const RunResult r = run(
+            QStringLiteral(VIREO_PYTHON3),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys; from mutagen.id3 import ID3, ParseID3v1; t = ID3(sys.argv[1], load_v1=False); "
+                            "v1 = ParseID3v1(open(sys.argv[1], 'rb').read()[-128:]) or {}; print(")
+                 + QString::fromLatin1(expression) + QStringLiteral(")"),
+             path});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        return QString::fromUtf8(r.out).trimmed();
+    }
+
     // Kills `save` at every call; after each, the files are old or new, and
     // an undo of a save that got through puts the old bytes back. Returns
     // how many kills there were.
-    int killEverywhere(const QStringList &save)
+    int killEverywhere(const QStringList &save, const KillCase &c)
     {
         // The new version, from one whole run.
         reset();
@@ -186,7 +226,16 @@ protected:
         for (Song &s : songs) {
             s.now = readFile(s.path);
             EXPECT_NE(s.now, s.old);
-            EXPECT_GT(s.now.size(), s.old.size()); // the tag grew
+            if (c.size == NewSize::Larger) {
+                EXPECT_GT(s.now.size(), s.old.size()); // the tag grew
+            } else {
+                EXPECT_EQ(s.now.size(), s.old.size()); // the tag took the old one's place
+            }
+            // Both ends differ when both are written, so a file with one of them alone shows as mixed.
+            EXPECT_EQ(s.now.right(128) != s.old.right(128), c.writesId3v1) << s.path.toStdString();
+            if (c.readBack) {
+                EXPECT_EQ(mutagen(s.path, c.readBack), QString::fromUtf8(c.expected)) << s.path.toStdString();
+            }
         }
         int kills = 0;
         for (const char *call : kWriteCalls) {
@@ -242,31 +291,68 @@ protected:
     }
 };
 
-TEST_F(KilledInPlaceSave, ASingleSaveAndItsUndo)
+TEST_P(KilledInPlaceSave, EveryFileIsOldOrNewAfterEachKillOfTheSaveOrOfItsUndo)
 {
-    addSong(QStringLiteral("a.mp3"), 400);
-    const QStringList save{QStringLiteral("tag"), songs.first().path, QStringLiteral("--v2"), QStringLiteral("--title"),
-                           QString(3000, u'N')};
-    const int kills = killEverywhere(save);
+    const KillCase &c = GetParam();
+    for (qsizetype i = 0; i < c.frames.size(); ++i)
+        addSong(QStringLiteral("%1.mp3").arg(i + 1), c.frames[i]);
+    QStringList save;
+    if (c.bulk) {
+        ASSERT_EQ(runCli({QStringLiteral("scan"), home.file(QStringLiteral("music"))}).exitCode, 0);
+        save = QStringList{QStringLiteral("bulk")} + paths() + c.options;
+    } else {
+        save = QStringList{QStringLiteral("tag"), songs.first().path} + c.options;
+    }
+    const int kills = killEverywhere(save, c);
     const int undoKills = killUndoEverywhere(save);
-    std::printf("single save: %d kills, its undo: %d kills\n", kills, undoKills);
+    std::printf("%s: %d kills, its undo: %d kills\n", c.name, kills, undoKills);
     EXPECT_GT(kills, 10);
     EXPECT_GT(undoKills, 10);
 }
 
-TEST_F(KilledInPlaceSave, ABulkSaveOverSeveralFilesAndItsUndo)
-{
-    addSong(QStringLiteral("1.mp3"), 300);
-    addSong(QStringLiteral("2.mp3"), 50);
-    addSong(QStringLiteral("3.mp3"), 700);
-    ASSERT_EQ(runCli({QStringLiteral("scan"), home.file(QStringLiteral("music"))}).exitCode, 0);
-    const QStringList save = QStringList{QStringLiteral("bulk")} + paths()
-        + QStringList{QStringLiteral("--artist"), QString(2000, u'A'), QStringLiteral("--accept-loss")};
-    const int kills = killEverywhere(save);
-    const int undoKills = killUndoEverywhere(save);
-    std::printf("bulk save: %d kills, its undo: %d kills\n", kills, undoKills);
-    EXPECT_GT(kills, 10);
-    EXPECT_GT(undoKills, 10);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Saves, KilledInPlaceSave,
+    ::testing::Values(KillCase{"ASingleSaveWhoseTagGrows",
+                               {400},
+                               false,
+                               {QStringLiteral("--v2"), QStringLiteral("--title"), QString(3000, u'N')},
+                               NewSize::Larger,
+                               false,
+                               nullptr,
+                               nullptr},
+                      KillCase{"ABulkSaveWhoseTagsGrow",
+                               {300, 50, 700},
+                               true,
+                               {QStringLiteral("--artist"), QString(2000, u'A'), QStringLiteral("--accept-loss")},
+                               NewSize::Larger,
+                               true,
+                               nullptr,
+                               nullptr},
+                      KillCase{"ASingleSaveOfTheSameLength",
+                               {400},
+                               false,
+                               {QStringLiteral("--v2"), QStringLiteral("--title"), QStringLiteral("New Title 12345")},
+                               NewSize::Same,
+                               false,
+                               "str(t['TIT2']) + '|' + str(v1['TIT2'])",
+                               "New Title 12345|old"},
+                      KillCase{"ASingleSaveOfBothTags",
+                               {400},
+                               false,
+                               {QStringLiteral("--v1"), QStringLiteral("--v2"), QStringLiteral("--title"),
+                                QStringLiteral("New Title")},
+                               NewSize::Same,
+                               true,
+                               "str(t['TIT2']) + '|' + str(v1['TIT2'])",
+                               "New Title|New Title"},
+                      KillCase{"ABulkSaveOfBothTagsOverSeveralFiles",
+                               {300, 50, 700},
+                               true,
+                               {QStringLiteral("--year"), QStringLiteral("1999")},
+                               NewSize::Same,
+                               true,
+                               "str(t['TDRC']) + '|' + str(v1['TDRC'])",
+                               "1999|1999"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

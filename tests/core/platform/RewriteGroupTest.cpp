@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -149,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(Ends, InPlaceRewrite,
                                            EndsCase{"TagGrowsAndTheId3v1TagGoes", 100, 4096, 128, 0, 20},
                                            EndsCase{"TagIsRemoved", 300, 0, 128, 128, 20},
                                            EndsCase{"TagComesToAFileWithout", 0, 4096, 0, -1, 20},
-                                           EndsCase{"TagGrowsInFrontOfMegabytes", 2048, 70000, 128, 128, 6000}),
+                                           EndsCase{"TagGrowsInFrontOfMegabytes", 2048, 70000, 128, 128, 6000},
+                                           EndsCase{"TagKeepsItsLengthAndTheId3v1TagChanges", 2048, 2048, 128, 128, 20},
+                                           EndsCase{"TagKeepsItsLengthAndAnId3v1TagIsAdded", 2048, 2048, 0, 128, 20},
+                                           EndsCase{"TagKeepsItsLengthAndTheId3v1TagGoes", 2048, 2048, 128, 0, 20}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RewriteGroupTest, ManyFilesInOneGroupAndTheGroupTakesMoreAfterwards)
@@ -308,6 +312,173 @@ TEST_F(Recovery, AFileGoneIsPutBackWhole)
     EXPECT_EQ(readFile(file), old);
     EXPECT_EQ(statOf(file).st_mode & 07777, mode_t(0644));
     EXPECT_EQ(leftovers(home.path()), QStringList());
+}
+
+// A run killed while it wrote the ends of files whose audio stays where it
+// is: the record keeps only the old ends, one after the other, and the file
+// is put back from them whatever the kill left of the new ones.
+struct KilledEnds {
+    const char *name;
+    int oldTail;  // 0: the file had no ID3v1 tag
+    int newTail;  // -1: the end was not written
+    bool newHead; // the new start was written before the kill
+    bool newEnd;  // the new end was written (or cut) before the kill
+};
+
+class EndsRecovery : public ::testing::TestWithParam<KilledEnds> {
+protected:
+    TempProgramFolder home;
+};
+
+TEST_P(EndsRecovery, TheFileGetsItsOldEndsBack)
+{
+    const KilledEnds c = GetParam();
+    const QString file = home.file(QStringLiteral("a.mp3"));
+    const QString record = rewriteRecordFolder() + QStringLiteral("rec-AbC123");
+    QDir().mkpath(rewriteRecordFolder());
+    const QByteArray audio = silentMpegFrames(30);
+    const QByteArray oldHead = tagOf(300), newHead = QByteArray("ID3\3\0\0", 6) + QByteArray(294, 'n');
+    const QByteArray oldTail = c.oldTail ? QByteArray("TAG") + QByteArray(125, 'o') : QByteArray();
+    const QByteArray newTail = c.newTail > 0 ? QByteArray("TAG") + QByteArray(125, 'n') : QByteArray();
+    const QByteArray old = oldHead + audio + oldTail;
+    writeFile(file, old);
+    const struct stat st = statOf(file);
+    const int tailKept = c.newTail < 0 ? 0 : c.oldTail;
+    const int64_t newSize = old.size() + (c.newTail < 0 ? 0 : newTail.size() - oldTail.size());
+    const QByteArray kept = oldHead + old.right(tailKept);
+    writeFile(record + QStringLiteral(".old"), "bytes of another file" + kept);
+    writeFile(record,
+              "vireo-rewrite\t3\nE\t21\t" + QByteArray::number(old.size()) + '\t' + QByteArray::number(newSize)
+                  + "\t300\t" + QByteArray::number(tailKept) + '\t'
+                  + QByteArray::number(qulonglong(XXH64(kept.constData(), size_t(kept.size()), 0)), 16) + '\t'
+                  + QByteArray::number(qulonglong(st.st_dev)) + '\t' + QByteArray::number(qulonglong(st.st_ino)) + '\t'
+                  + QUrl::toPercentEncoding(file) + '\n');
+    writeFile(file, (c.newHead ? newHead : oldHead) + audio + (c.newEnd ? newTail : oldTail));
+    const RewriteRecovery r = recoverInterruptedRewrites();
+    EXPECT_EQ(r.restored, QStringList{file});
+    EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u'\n').toStdString();
+    EXPECT_EQ(readFile(file), old);
+    EXPECT_EQ(statOf(file).st_ino, st.st_ino);
+    EXPECT_EQ(leftovers(home.path()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, EndsRecovery,
+                         ::testing::Values(KilledEnds{"NewStartOldEnd", 128, 128, true, false},
+                                           KilledEnds{"OldStartNewEnd", 128, 128, false, true},
+                                           KilledEnds{"BothEndsNew", 128, 128, true, true},
+                                           KilledEnds{"NewStartAndTheEndNotWritten", 128, -1, true, false},
+                                           KilledEnds{"AnId3v1TagAddedBeforeTheStart", 0, 128, false, true},
+                                           KilledEnds{"TheId3v1TagCutAway", 128, 0, true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(EndsRecoveryTest, AFileAnotherProgramChangedSinceIsLeftAsItIs)
+{
+    TempProgramFolder home;
+    const QString file = home.file(QStringLiteral("a.mp3"));
+    const QString record = rewriteRecordFolder() + QStringLiteral("rec-AbC123");
+    QDir().mkpath(rewriteRecordFolder());
+    const QByteArray old = tagOf(300) + silentMpegFrames(30);
+    writeFile(file, old);
+    const struct stat st = statOf(file);
+    const QByteArray kept = old.left(300);
+    writeFile(record + QStringLiteral(".old"), kept);
+    writeFile(record,
+              "vireo-rewrite\t3\nE\t0\t" + QByteArray::number(old.size()) + '\t' + QByteArray::number(old.size())
+                  + "\t300\t0\t" + QByteArray::number(qulonglong(XXH64(kept.constData(), 300, 0)), 16) + '\t'
+                  + QByteArray::number(qulonglong(st.st_dev)) + '\t' + QByteArray::number(qulonglong(st.st_ino)) + '\t'
+                  + QUrl::toPercentEncoding(file) + '\n');
+    // Another tag writer moved the audio after the kill.
+    const QByteArray other = tagOf(4096) + old.mid(300);
+    writeFile(file, other);
+    const RewriteRecovery r = recoverInterruptedRewrites();
+    EXPECT_TRUE(r.restored.isEmpty());
+    ASSERT_EQ(r.problems.size(), 1);
+    EXPECT_TRUE(r.problems.first().contains(u"another program")) << r.problems.first().toStdString();
+    EXPECT_EQ(readFile(file), other);
+    EXPECT_EQ(leftovers(home.path()), QStringList());
+}
+
+// What a whole-file write (settings, caches, playlists) killed before its
+// copy was renamed over the file leaves: the copy beside the file, and the
+// note of it in the program folder.
+class LeftoverCopies : public ::testing::Test {
+protected:
+    TempProgramFolder home;
+    QString lists;
+    void SetUp() override
+    {
+        lists = home.file(QStringLiteral("lists/"));
+        QDir().mkpath(lists);
+        QDir().mkpath(rewriteRecordFolder());
+    }
+    void note(const QString &target, const QString &name)
+    {
+        const QString n = rewriteRecordFolder() + QStringLiteral("copy-") + name;
+        ASSERT_EQ(::symlink(native(target).constData(), native(n).constData()), 0);
+    }
+    // Notes are symbolic links; one whose copy is gone dangles.
+    static QStringList notes()
+    {
+        return QDir(rewriteRecordFolder())
+            .entryList({QStringLiteral("copy-*")}, QDir::Files | QDir::System | QDir::Hidden);
+    }
+};
+
+TEST_F(LeftoverCopies, AWriteThatEndsLeavesNeitherCopyNorNote)
+{
+    const QString file = lists + QStringLiteral("a.m3u");
+    ASSERT_TRUE(writeFileAtomically(file, "#EXTM3U\r\n").ok());
+    ASSERT_TRUE(writeFileAtomically(file, "#EXTM3U\r\nx.mp3\r\n").ok());
+    EXPECT_EQ(readFile(file), QByteArray("#EXTM3U\r\nx.mp3\r\n"));
+    EXPECT_EQ(notes(), QStringList());
+    EXPECT_EQ(leftovers(lists), QStringList());
+}
+
+TEST_F(LeftoverCopies, TheCopyOfAKilledWriteGoesAtTheNextStartWhereverItLies)
+{
+    const QString file = lists + QStringLiteral("a.m3u");
+    const QString copy = lists + QStringLiteral(".a.m3u.vireo-save-Ab12Cd");
+    writeFile(file, "#EXTM3U\r\nold.mp3\r\n");
+    writeFile(copy, "#EXTM3U\r\nne");
+    note(copy, QStringLiteral("1"));
+    const RewriteRecovery r = recoverInterruptedRewrites();
+    EXPECT_EQ(r.removedCopies, QStringList{copy});
+    EXPECT_TRUE(r.restored.isEmpty() && r.problems.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(readFile(file), QByteArray("#EXTM3U\r\nold.mp3\r\n"));
+    EXPECT_EQ(notes(), QStringList());
+    EXPECT_TRUE(recoverInterruptedRewrites().isEmpty());
+}
+
+TEST_F(LeftoverCopies, ACopyThatARunningWriteHoldsIsLeftToIt)
+{
+    const QString copy = lists + QStringLiteral(".a.m3u.vireo-save-Ab12Cd");
+    writeFile(copy, "#EXTM3U\r\n");
+    note(copy, QStringLiteral("1"));
+    const int held = ::open(native(copy).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_TRUE(recoverInterruptedRewrites().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_EQ(notes().size(), 1);
+    ::close(held);
+    EXPECT_EQ(recoverInterruptedRewrites().removedCopies, QStringList{copy});
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST_F(LeftoverCopies, ANoteNeverRemovesWhatIsNoCopy)
+{
+    // A user's file, a link named like a copy (to the user's file), a copy already gone.
+    const QString file = lists + QStringLiteral("a.m3u");
+    const QString link = lists + QStringLiteral(".a.m3u.vireo-save-Zz99Zz");
+    writeFile(file, "#EXTM3U\r\n");
+    ASSERT_EQ(::symlink(native(file).constData(), native(link).constData()), 0);
+    note(file, QStringLiteral("1"));
+    note(link, QStringLiteral("2"));
+    note(lists + QStringLiteral(".b.m3u.vireo-save-Gone00"), QStringLiteral("3"));
+    EXPECT_TRUE(recoverInterruptedRewrites().isEmpty());
+    EXPECT_EQ(readFile(file), QByteArray("#EXTM3U\r\n"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(notes(), QStringList());
 }
 
 } // namespace
