@@ -77,3 +77,145 @@ TEST(CliPaths, ReadingCommandsMakeNoProgramFolder)
     EXPECT_TRUE(r.out.contains(("\"program-folder\": \"" + folder + "/\"").toUtf8())) << r.out.constData();
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
+
+// What a user asks for (help, the version) goes to stdout with exit 0; a
+// usage error goes to stderr with exit 2.
+struct Convention {
+    const char *name;
+    QStringList args;
+    int exitCode;
+    const char *out; // what stdout starts with ("" for nothing)
+    const char *err; // what stderr contains ("" for nothing at all)
+};
+static void PrintTo(const Convention &c, std::ostream *os)
+{
+    *os << c.name;
+}
+class CliConventions : public ::testing::TestWithParam<Convention> {};
+
+TEST_P(CliConventions, AnswerOnTheRightStreamWithTheRightStatus)
+{
+    const Convention &c = GetParam();
+    const RunResult r = runCli(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.constData();
+    if (*c.out)
+        EXPECT_TRUE(r.out.startsWith(c.out)) << r.out.constData();
+    else
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.constData();
+    if (*c.err)
+        EXPECT_TRUE(r.err.contains(c.err)) << r.err.constData();
+    else
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliConventions,
+    ::testing::Values(
+        Convention{"LongHelp", {QStringLiteral("--help")}, 0, "usage: vireo-cli COMMAND", ""},
+        Convention{"ShortHelp", {QStringLiteral("-h")}, 0, "usage: vireo-cli COMMAND", ""},
+        Convention{"HelpCommand", {QStringLiteral("help")}, 0, "usage: vireo-cli COMMAND", ""},
+        Convention{"HelpOnACommand", {QStringLiteral("help"), QStringLiteral("scan")}, 0, "usage: vireo-cli scan", ""},
+        Convention{"Version", {QStringLiteral("--version")}, 0, "vireo-cli " VIREO_VERSION "\n", ""},
+        Convention{"NoCommand", {}, 2, "", "usage: vireo-cli COMMAND"},
+        Convention{"UnknownCommand", {QStringLiteral("scna")}, 2, "", "unknown command \"scna\""},
+        Convention{"HelpOnAnUnknownCommand",
+                   {QStringLiteral("help"), QStringLiteral("scna")},
+                   2,
+                   "",
+                   "unknown command \"scna\""},
+        Convention{
+            "UnknownOption", {QStringLiteral("scan"), QStringLiteral("--jsno")}, 2, "", "unknown option \"--jsno\""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CliHelp, ListsEveryCommandIncludingHelpAndVersion)
+{
+    const RunResult r = runCli({QStringLiteral("--help")});
+    ASSERT_EQ(r.exitCode, 0);
+    for (const char *command : {"scan", "rebuild", "paths", "replaygain", "completion", "settings", "undo"})
+        EXPECT_TRUE(r.out.contains(QByteArray("\n  vireo-cli ") + command)) << command;
+    EXPECT_TRUE(r.out.contains("vireo-cli help [COMMAND] | --help | --version"));
+}
+
+// The bash completion made from the commands' usage lines, run in bash.
+class CliCompletion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const RunResult r = runCli({QStringLiteral("completion"), QStringLiteral("bash")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        ASSERT_TRUE(m_dir.isValid());
+        m_script = m_dir.filePath(QStringLiteral("vireo-cli.bash"));
+        writeFile(m_script, r.out);
+    }
+
+    // The words bash offers for the command line `words` (the last one is
+    // being typed).
+    QStringList offered(const QStringList &words)
+    {
+        QStringList quoted;
+        for (const QString &w : words)
+            quoted.append(u'\'' + w + u'\'');
+        const QString line = QStringLiteral("source '%1'; COMP_WORDS=(%2); COMP_CWORD=%3; _vireo_cli; "
+                                            "printf '%s\\n' \"${COMPREPLY[@]}\"")
+                                 .arg(m_script, quoted.join(u' '))
+                                 .arg(words.size() - 1);
+        const RunResult r = run(QStringLiteral("bash"), {QStringLiteral("-c"), line});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        return QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_script;
+};
+
+TEST_F(CliCompletion, OffersCommandsSubcommandsAndOptions)
+{
+    EXPECT_EQ(offered({QStringLiteral("vireo-cli"), QStringLiteral("sc")}), QStringList{QStringLiteral("scan")});
+    EXPECT_EQ(offered({QStringLiteral("vireo-cli"), QStringLiteral("--v")}), QStringList{QStringLiteral("--version")});
+    EXPECT_EQ(offered({QStringLiteral("vireo-cli"), QStringLiteral("settings"), QString()}),
+              (QStringList{QStringLiteral("dump"), QStringLiteral("get"), QStringLiteral("set")}));
+    EXPECT_EQ(offered({QStringLiteral("vireo-cli"), QStringLiteral("compilation"), QString()}),
+              (QStringList{QStringLiteral("list"), QStringLiteral("add"), QStringLiteral("remove")}));
+    EXPECT_EQ(offered({QStringLiteral("vireo-cli"), QStringLiteral("volume"), QString()}),
+              (QStringList{QStringLiteral("get"), QStringLiteral("set"), QStringLiteral("mute")}));
+    EXPECT_EQ(offered({QStringLiteral("vireo-cli"), QStringLiteral("rename"), QString()}),
+              (QStringList{QStringLiteral("artist"), QStringLiteral("album")}));
+    const QStringList listOptions =
+        offered({QStringLiteral("vireo-cli"), QStringLiteral("list"), QStringLiteral("--")});
+    EXPECT_TRUE(listOptions.contains(QStringLiteral("--json")));
+    EXPECT_TRUE(listOptions.contains(QStringLiteral("--v1")));
+    EXPECT_TRUE(listOptions.contains(QStringLiteral("--help")));
+    // File names where nothing else fits (bash's default completion).
+    EXPECT_TRUE(offered({QStringLiteral("vireo-cli"), QStringLiteral("info"), QString()}).isEmpty());
+    EXPECT_EQ(offered({QStringLiteral("vireo-cli"), QStringLiteral("help"), QStringLiteral("rebu")}),
+              QStringList{QStringLiteral("rebuild")});
+}
+
+TEST_F(CliCompletion, NamesEveryCommandOfTheHelp)
+{
+    const QString script = QString::fromUtf8(readFile(m_script));
+    const QString help = QString::fromUtf8(runCli({QStringLiteral("--help")}).out);
+    int commands = 0;
+    for (const QString &line : help.split(u'\n')) {
+        if (!line.startsWith(QStringLiteral("  vireo-cli ")))
+            continue;
+        ++commands;
+        const QString name = line.mid(12).section(u' ', 0, 0);
+        EXPECT_TRUE(script.contains(QStringLiteral("        ") + name + QStringLiteral(") opts="))) << qPrintable(name);
+    }
+    EXPECT_GT(commands, 30);
+}
+
+TEST(CliCompletionZsh, IsAValidZshScript)
+{
+    const RunResult r = runCli({QStringLiteral("completion"), QStringLiteral("zsh")});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith("#compdef vireo-cli\n"));
+    EXPECT_TRUE(r.out.contains("'scan:scan [--json] [MUSICDIR...]'")) << r.out.constData();
+    if (!QFileInfo::exists(QStringLiteral("/bin/zsh")) && !QFileInfo::exists(QStringLiteral("/usr/bin/zsh")))
+        GTEST_SKIP() << "zsh is not installed";
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("_vireo-cli")), r.out);
+    const RunResult check =
+        run(QStringLiteral("zsh"), {QStringLiteral("-n"), dir.filePath(QStringLiteral("_vireo-cli"))});
+    EXPECT_EQ(check.exitCode, 0) << check.err.constData();
+}
