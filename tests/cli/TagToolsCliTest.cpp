@@ -161,6 +161,17 @@ TEST_F(TagToolsCli, CollisionsAndBadInputChangeNothing)
     EXPECT_EQ(clash.exitCode, 1);
     EXPECT_TRUE(clash.err.contains("duplicate")) << clash.err.constData();
     EXPECT_TRUE(QFileInfo::exists(files[0]) && QFileInfo::exists(files[1]));
+    // The preview of that run ends with the same status, the collision listed.
+    for (const bool json : {false, true}) {
+        QStringList args{QStringLiteral("name-from-tags"), QStringLiteral("%artist%"), music + QStringLiteral("/in"),
+                         QStringLiteral("--dry-run")};
+        if (json)
+            args.append(QStringLiteral("--json"));
+        const RunResult preview = runCli(args);
+        EXPECT_EQ(preview.exitCode, 1) << json;
+        EXPECT_TRUE(preview.out.contains("conflict")) << preview.out.constData();
+    }
+    EXPECT_TRUE(QFileInfo::exists(files[0]) && QFileInfo::exists(files[1]));
     const struct {
         QStringList args;
         const char *says;
