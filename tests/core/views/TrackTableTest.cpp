@@ -2,6 +2,7 @@
 #include "tests/core/views/ViewsTestLibrary.h"
 
 #include "core/views/TrackTable.h"
+#include "tests/support/TestSupport.h"
 
 #include <QLocale>
 
@@ -98,6 +99,10 @@ TEST_F(Table, EqualRowsKeepTheOrderAddedInBothDirections)
 }
 
 struct ColumnCase { int stored; int expected; };
+void PrintTo(const ColumnCase &c, std::ostream *os)
+{
+    *os << "column " << (c.stored < 0 ? "minus " : "") << std::abs(c.stored);
+}
 class SortColumnRange : public testing::TestWithParam<ColumnCase> {};
 TEST_P(SortColumnRange, OutOfRangeCountsAsOne)
 {
@@ -107,8 +112,11 @@ TEST_P(SortColumnRange, OutOfRangeCountsAsOne)
     t.columnClick(GetParam().stored);
     EXPECT_EQ(t.sortKey(), GetParam().expected + 1);
 }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, SortColumnRange, testing::Values(
-    ColumnCase{-1, 1}, ColumnCase{0, 0}, ColumnCase{11, 11}, ColumnCase{12, 1}, ColumnCase{99999, 1}));
+    ColumnCase{-1, 1}, ColumnCase{0, 0}, ColumnCase{11, 11}, ColumnCase{12, 1}, ColumnCase{99999, 1}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST_F(Table, RemovingATrackDropsAllItsRows)
 {
