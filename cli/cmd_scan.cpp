@@ -40,11 +40,11 @@ public:
     ~TerminalProgress() override { restoreInterrupt(); }
 
     bool cancelRequested() override { return g_interrupted != 0; }
-    void showFolder(const QString &folder) override { m_line.update(QStringLiteral("検索中"), m_found, -1, folder); }
+    void showFolder(const QString &folder) override { m_line.update(QStringLiteral("searching"), m_found, -1, folder); }
     void showFile(const QString &path) override
     {
         ++m_found;
-        m_line.update(QStringLiteral("検索中"), m_found, -1, path);
+        m_line.update(QStringLiteral("searching"), m_found, -1, path);
     }
     void readingTags(qsizetype) override { restoreInterrupt(); }
     void searchFinished() override { m_line.clear(); }
@@ -100,11 +100,17 @@ int runScan(const QStringList &args, bool rebuild)
         cliError(vireo::noMusicFolderMessage());
         return 2;
     }
-    for (const QString &f : named)
-        if (!QFileInfo(f).isDir()) {
-            cliError(f + QStringLiteral(": フォルダではありません"));
+    for (const QString &f : named) {
+        const QFileInfo info(f);
+        if (!info.exists()) {
+            cliError(f + QStringLiteral(": no such folder"));
             return 1;
         }
+        if (!info.isDir()) {
+            cliError(f + QStringLiteral(": not a folder"));
+            return 1;
+        }
+    }
 
     // The search does not depend on the library, so it runs on a second
     // thread while the caches load; the library's dates reach it when they are

@@ -48,7 +48,7 @@ const CatalogueRow *rowOrComplain(const QString &name)
 {
     const CatalogueRow *row = findCatalogueRow(name);
     if (!row)
-        printError(QStringLiteral("[' ") + name + QStringLiteral(" '] is invalid."));
+        printError(QStringLiteral("unknown setting \"%1\" (\"vireo-cli settings dump\" lists them)").arg(name));
     return row;
 }
 

@@ -1,5 +1,6 @@
 // vireo-cli: the core library from the command line, for scripts, benchmarks and checks.
 #include "cli/CommandUsage.h"
+#include "core/platform/Wording.h"
 #include "core/settings/TagCodePageSetting.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,8 @@ int help(const QStringList &args)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The command line's words are English; the window's are Japanese.
+    vireo::setWording(vireo::Wording::English);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return usage(stderr);

@@ -1,5 +1,7 @@
 #pragma once
 // The cover search's own texts, in one place.
+#include "core/platform/Wording.h"
+
 #include <QString>
 
 namespace vireo::coverart::texts {
@@ -25,40 +27,55 @@ inline QString notAnInteger(const QString &text)
 }
 inline QString unexpectedAnswer(const QString &source)
 {
-    return QStringLiteral("%1 の応答を読み取れませんでした。").arg(source);
+    return say(QStringLiteral("%1 の応答を読み取れませんでした。"),
+               QStringLiteral("the answer of %1 could not be read."))
+        .arg(source);
 }
 inline QString sourceError(const QString &source, const QString &message)
 {
-    return QStringLiteral("%1 がエラーを返しました: %2").arg(source, message);
+    return say(QStringLiteral("%1 がエラーを返しました: %2"), QStringLiteral("%1 answered with an error: %2"))
+        .arg(source, message);
 }
 inline QString requestFailed(const QString &url, const QString &cause)
 {
-    return QStringLiteral("%1 を取得できませんでした: %2").arg(url, cause);
+    return say(QStringLiteral("%1 を取得できませんでした: %2"), QStringLiteral("%1 could not be fetched: %2"))
+        .arg(url, cause);
 }
 inline QString timedOut(const QString &url)
 {
-    return QStringLiteral("%1 が応答しません（タイムアウト）").arg(url);
+    return say(QStringLiteral("%1 が応答しません（タイムアウト）"), QStringLiteral("%1 does not answer (timed out)"))
+        .arg(url);
 }
 inline QString busy(const QString &source)
 {
-    return QStringLiteral("%1 が混雑しています。しばらくしてからもう一度検索してください。").arg(source);
+    return say(QStringLiteral("%1 が混雑しています。しばらくしてからもう一度検索してください。"),
+               QStringLiteral("%1 is busy; search again in a while."))
+        .arg(source);
 }
 inline QString noSources()
 {
-    return QStringLiteral("検索先が設定されていません。");
+    return say(QStringLiteral("検索先が設定されていません。"), QStringLiteral("no search source is set."));
 }
 inline QString badHost(const QString &key, const QString &value)
 {
-    return QStringLiteral("%1 の値 '%2' はアドレスとして使えません。").arg(key, value);
+    return say(QStringLiteral("%1 の値 '%2' はアドレスとして使えません。"),
+               QStringLiteral("the value '%2' of %1 is not an address."))
+        .arg(key, value);
 }
 // The progress line of a running search.
 inline QString askingSource(const QString &source, int index, int count)
 {
-    return QStringLiteral("%1 を検索中... (%2/%3)").arg(source).arg(index + 1).arg(count);
+    return say(QStringLiteral("%1 を検索中... (%2/%3)"), QStringLiteral("searching %1... (%2/%3)"))
+        .arg(source)
+        .arg(index + 1)
+        .arg(count);
 }
 inline QString fetchingPictures(const QString &source, int match, int matches)
 {
-    return QStringLiteral("%1 の画像を取得中... (%2/%3)").arg(source).arg(match).arg(matches);
+    return say(QStringLiteral("%1 の画像を取得中... (%2/%3)"), QStringLiteral("fetching the pictures of %1... (%2/%3)"))
+        .arg(source)
+        .arg(match)
+        .arg(matches);
 }
 inline QString overwriteQuestion(const QString &path)
 {

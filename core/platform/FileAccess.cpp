@@ -1,6 +1,7 @@
 #include "core/platform/FileAccess.h"
 
 #include "core/platform/FdTransfer.h"
+#include "core/platform/Wording.h"
 
 #include <QFile>
 
@@ -18,8 +19,6 @@ namespace {
 std::atomic<uint64_t> g_openCount{0};
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
-
-QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 }
 
 int32_t packDosDateTime(int64_t unixSeconds)
@@ -70,8 +69,7 @@ QString pathProblem(const QString &path, const FileStat &st)
         return QStringLiteral("a loop of symbolic links (too many levels of symbolic links)");
     case 0:
         return QStringLiteral("no such file");
-    default:
-        return errnoText(st.error);
+    default: return errnoCause(st.error);
     }
 }
 
@@ -121,13 +119,13 @@ FileReader::~FileReader() { close(); }
 
 Result errnoFailure(const QString &path, int err)
 {
-    return Result::fromErrno(err, path + QStringLiteral(": ") + errnoText(err));
+    return Result::fromErrno(err, path + QStringLiteral(": ") + errnoCause(err));
 }
 
 Result writeFailure(const QString &path, int err)
 {
     if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY)
-        return Result::failure(ErrorCode::ReadOnly, path + QStringLiteral(": ") + errnoText(err));
+        return Result::failure(ErrorCode::ReadOnly, path + QStringLiteral(": ") + errnoCause(err));
     return errnoFailure(path, err);
 }
 
@@ -155,8 +153,11 @@ Result openRegularFileAt(int dirFd, const char *native, const QString &path, int
         ::close(fd);
         fd = -1;
         return Result::failure(ErrorCode::Unsupported,
-                               path + (S_ISDIR(st.st_mode) ? QStringLiteral(": is a directory")
-                                                           : QStringLiteral(": not a regular file")));
+                               path
+                                   + (S_ISDIR(st.st_mode)
+                                          ? say(QStringLiteral(": フォルダです"), QStringLiteral(": is a directory"))
+                                          : say(QStringLiteral(": 通常のファイルではありません"),
+                                                QStringLiteral(": not a regular file"))));
     }
     size = st.st_size;
     return Result::success();

@@ -1,8 +1,9 @@
 #include "core/platform/FileWriter.h"
 
 #include "core/platform/FdTransfer.h"
-#include "core/platform/Paths.h"
 #include "core/platform/FileAccess.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,8 +67,11 @@ public:
         if (m_fd < 0) {
             const int e = errno;
             m_error = e == EACCES || e == EPERM || e == EROFS
-                ? Result::failure(ErrorCode::ReadOnly, m_folder + QStringLiteral(": cannot create a file in the folder: ")
-                                                            + QString::fromLocal8Bit(std::strerror(e)))
+                ? Result::failure(ErrorCode::ReadOnly,
+                                  m_folder
+                                      + say(QStringLiteral(": フォルダにファイルを作れません: "),
+                                            QStringLiteral(": cannot create a file in the folder: "))
+                                      + errnoCause(e))
                 : writeFailure(m_folder, e);
             return;
         }
@@ -145,8 +149,11 @@ ResultOf<QByteArray> FileWriter::readAt(int64_t offset, int64_t length) const
     QByteArray out(length, Qt::Uninitialized);
     errno = 0;
     if (!preadAllFd(m_fd, out.data(), length, offset))
-        return errno && errno != ENOSPC ? errnoFailure(m_path, errno)
-                                        : Result::failure(ErrorCode::BadData, m_path + QStringLiteral(": file ends early"));
+        return errno && errno != ENOSPC
+            ? errnoFailure(m_path, errno)
+            : Result::failure(
+                ErrorCode::BadData,
+                m_path + say(QStringLiteral(": ファイルが途中で終わっています"), QStringLiteral(": file ends early")));
     return out;
 }
 
@@ -196,7 +203,9 @@ Result rewriteThroughCopy(const QString &path, const QByteArray &head, int64_t k
     for (int64_t pos = std::max<int64_t>(0, keepFrom); pos < end;) {
         const QByteArray chunk = source.readAt(pos, std::min(kCopyChunk, end - pos));
         if (chunk.isEmpty())
-            return Result::failure(ErrorCode::IoError, target + QStringLiteral(": read error"));
+            return Result::failure(
+                ErrorCode::IoError,
+                target + say(QStringLiteral(": 読み込みエラーが起きました"), QStringLiteral(": read error")));
         if (Result r = copy.write(chunk.constData(), chunk.size()); !r)
             return r;
         pos += chunk.size();
@@ -224,7 +233,11 @@ public:
             return;
         }
         if (st.st_uid != ::geteuid()) {
-            m_status = Result::failure(ErrorCode::ReadOnly, path + QStringLiteral(": the file is read-only and belongs to another user"));
+            m_status =
+                Result::failure(ErrorCode::ReadOnly,
+                                path
+                                    + say(QStringLiteral(": 読み取り専用の、ほかのユーザーのファイルです"),
+                                          QStringLiteral(": the file is read-only and belongs to another user")));
             return;
         }
         if (::chmod(m_name.constData(), (m_mode & 07777) | S_IWUSR) != 0) {
@@ -341,14 +354,23 @@ Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &
     if (::stat(name.constData(), &st) != 0)
         return errnoFailure(path, errno);
     if (!S_ISREG(st.st_mode))
-        return Result::failure(ErrorCode::Unsupported, path + QStringLiteral(": not a regular file"));
+        return Result::failure(
+            ErrorCode::Unsupported,
+            path + say(QStringLiteral(": 通常のファイルではありません"), QStringLiteral(": not a regular file")));
     const int64_t size = st.st_size;
     if (expectedSize >= 0 && size != expectedSize)
-        return Result::failure(ErrorCode::Failed, path + QStringLiteral(": the file changed since its tags were read; nothing written"));
+        return Result::failure(
+            ErrorCode::Failed,
+            path
+                + say(QStringLiteral(": タグを読んだ後でファイルが変更されたため、書き込みませんでした"),
+                      QStringLiteral(": the file changed since its tags were read; nothing written")));
     if (!head.change && !tail.change)
         return Result::success();
     if (head.oldLength < 0 || tail.oldLength < 0 || head.oldLength + tail.oldLength > size)
-        return Result::failure(ErrorCode::BadData, path + QStringLiteral(": the tags are longer than the file"));
+        return Result::failure(ErrorCode::BadData,
+                               path
+                                   + say(QStringLiteral(": タグがファイルより長くなっています"),
+                                         QStringLiteral(": the tags are longer than the file")));
     WriteAccess access(path, st);
     if (!access.status())
         return access.status();

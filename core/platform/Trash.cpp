@@ -1,4 +1,5 @@
 #include "core/platform/Trash.h"
+#include "core/platform/Wording.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,8 @@ Result moveToTrash(const QString &path, QString *trashedAs)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
-        return Result::failure(ErrorCode::NotFound, path + QStringLiteral(": no such file"));
+        return Result::failure(ErrorCode::NotFound,
+                               path + say(QStringLiteral(": ファイルがありません"), QStringLiteral(": no such file")));
     ensureHomeTrash();
     QFile file(path);
     // QFile::moveToTrash renames into a trash folder on the file's own file
@@ -63,9 +65,14 @@ Result moveToTrash(const QString &path, QString *trashedAs)
         const bool back = std::rename(QFile::encodeName(location).constData(),
                                       QFile::encodeName(path).constData())
             == 0;
-        return Result::failure(ErrorCode::Failed,
-                               path + QStringLiteral(": no usable Trash folder")
-                                   + (back ? QString() : QStringLiteral("; the file is now at ") + location));
+        return Result::failure(
+            ErrorCode::Failed,
+            path
+                + say(QStringLiteral(": 使えるごみ箱のフォルダがありません"),
+                      QStringLiteral(": no usable Trash folder"))
+                + (back ? QString()
+                        : say(QStringLiteral("。ファイルの今の場所: "), QStringLiteral("; the file is now at "))
+                           + location));
     }
     if (trashedAs)
         *trashedAs = location;

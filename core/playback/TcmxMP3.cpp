@@ -1,13 +1,14 @@
 #include "core/playback/TcmxMP3.h"
 
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 namespace vireo {
 
 QString playerErrorText(int code, const QString &text)
 {
     if (text.isEmpty())
-        return QStringLiteral("原因不明のエラー");
+        return say(QStringLiteral("原因不明のエラー"), QStringLiteral("an error of unknown cause"));
     return QString::asprintf("%d - %s", code, text.toUtf8().constData());
 }
 

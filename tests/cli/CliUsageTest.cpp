@@ -1,5 +1,6 @@
 // Every command answers --help with its own usage and refuses options its
 // usage does not name, instead of taking them as file names.
+#include "core/platform/InstanceLock.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -63,6 +64,8 @@ TEST(CliPaths, NamesTheProgramFolderFilesAndTheMusicFolder)
     EXPECT_TRUE(r.out.contains(("\"temporary-playlist\": \"" + home + "$$vire$$.m3u\"").toUtf8())) << r.out.constData();
     EXPECT_TRUE(r.out.contains(("\"id3v2-cache\": \"" + home + "vireo.2dt\"").toUtf8())) << r.out.constData();
     EXPECT_TRUE(r.out.contains("\"music-folder\": \"/music/\"")) << r.out.constData();
+    EXPECT_TRUE(r.out.contains(("\"undo-folder\": \"" + home + "undo/\"").toUtf8())) << r.out.constData();
+    EXPECT_TRUE(r.out.contains(("\"unicode-log\": \"" + home + "vireo_uni.log\"").toUtf8())) << r.out.constData();
 }
 
 // A first run that only reads (paths, info over no library) leaves no
@@ -218,4 +221,69 @@ TEST(CliCompletionZsh, IsAValidZshScript)
     const RunResult check =
         run(QStringLiteral("zsh"), {QStringLiteral("-n"), dir.filePath(QStringLiteral("_vireo-cli"))});
     EXPECT_EQ(check.exitCode, 0) << check.err.constData();
+}
+
+// The command line words every failure in English, whatever the core's
+// window says in Japanese; the names say what went wrong.
+struct EnglishCase {
+    const char *name;
+    QStringList args;
+    int exitCode;
+    const char *says;
+};
+static void PrintTo(const EnglishCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+class CliSpeaksEnglish : public ::testing::TestWithParam<EnglishCase> {};
+
+TEST_P(CliSpeaksEnglish, AndSaysWhatWentWrong)
+{
+    const EnglishCase &c = GetParam();
+    TempProgramFolder folder;
+    writeFile(folder.file(QStringLiteral("not-a-folder.txt")), "x");
+    // A cache of another version: its notice is worded too.
+    writeFile(folder.file(QStringLiteral("vireo.3dt")), "vireoCacheVersion1.0.0.0,0\r\n");
+    QStringList args;
+    for (const QString &a : c.args)
+        args.append(QString(a).replace(QStringLiteral("$HOME/"), folder.path()));
+    const RunResult r = runCli(args, {QStringLiteral("VIREO_HOME=") + folder.path()});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.constData();
+    const QString err = QString::fromUtf8(r.err);
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.says))) << qPrintable(err);
+    for (const QChar ch : err)
+        ASSERT_LT(ch.unicode(), 0x2E80) << "not English: " << qPrintable(err);
+}
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliSpeaksEnglish,
+    ::testing::Values(
+        EnglishCase{"ScanOfAMissingFolder", {QStringLiteral("scan"), QStringLiteral("/nonexistent")}, 1,
+                    "/nonexistent: no such folder"},
+        EnglishCase{"ScanOfAFile", {QStringLiteral("scan"), QStringLiteral("$HOME/not-a-folder.txt")}, 1,
+                    "not-a-folder.txt: not a folder"},
+        EnglishCase{"ScanWithoutAMusicFolder", {QStringLiteral("scan")}, 2, "no music folder is set"},
+        EnglishCase{"UnknownSetting", {QStringLiteral("settings"), QStringLiteral("get"), QStringLiteral("nosuch")}, 1,
+                    "unknown setting \"nosuch\""},
+        EnglishCase{"CacheOfAnotherVersion", {QStringLiteral("compilation"), QStringLiteral("list")}, 0,
+                    "the cache is of another version"},
+        EnglishCase{"BadPattern", {QStringLiteral("name-from-tags"), QStringLiteral("%artst%"),
+                                   QStringLiteral("$HOME/not-a-folder.txt")}, 2, "%artst% is not a field"},
+        EnglishCase{"MissingFile", {QStringLiteral("tag"), QStringLiteral("/nonexistent.mp3"), QStringLiteral("--v2"),
+                                    QStringLiteral("--title"), QStringLiteral("x")}, 1, "/nonexistent.mp3"}),
+    vireo::test::CaseName());
+// clang-format on
+
+// A command that would write the caches while another run holds the program
+// folder says so in English and leaves them alone.
+TEST(CliSpeaksEnglishWhenBusy, AFolderInUse)
+{
+    TempProgramFolder folder;
+    vireo::ResultOf<vireo::InstanceLock> held = vireo::InstanceLock::acquire(folder.path());
+    ASSERT_TRUE(held.ok());
+    const RunResult r = runCli({QStringLiteral("compilation"), QStringLiteral("add"), QStringLiteral("Best")},
+                               {QStringLiteral("VIREO_HOME=") + folder.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("is in use by another run of Vireo")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("the caches are left as they are")) << r.err.constData();
 }

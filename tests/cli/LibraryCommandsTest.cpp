@@ -114,7 +114,7 @@ TEST_F(LibraryCli, ScanUsesTheMusicFolderSetting)
 {
     RunResult r = cli({QStringLiteral("scan")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("MP3が格納されているﾃﾞﾌｫﾙﾄﾌｫﾙﾀﾞの設定を行ってください")));
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("no music folder is set"))) << r.err.constData();
     writeFile(home.file(QStringLiteral("vireo.ini")),
               QStringLiteral("[MP3Param]\r\nMP3Dir=%1/\r\n").arg(music).toUtf8());
     r = cli({QStringLiteral("scan")});
@@ -130,8 +130,12 @@ TEST_F(LibraryCli, ListShowsTheTrackListRows)
     ASSERT_EQ(cli({QStringLiteral("scan"), music}).exitCode, 0);
     RunResult r = cli({QStringLiteral("list")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    // A header line names the cells by the JSON keys.
+    ASSERT_FALSE(lines(r.out).isEmpty());
+    EXPECT_EQ(lines(r.out).first(),
+              "lyrics\tfolder\tfile\ttrack\ttitle\tartist\talbum\tyear\tgenre\tcomment\ttag_info");
     QStringList rows;
-    for (const QByteArray &l : lines(r.out)) {
+    for (const QByteArray &l : lines(r.out).mid(1)) {
         const QStringList cells = QString::fromUtf8(l).split(u'\t');
         ASSERT_EQ(cells.size(), 11) << l.constData();
         rows.append(cells.mid(1).join(u'|'));

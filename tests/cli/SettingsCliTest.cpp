@@ -141,7 +141,8 @@ TEST_F(SettingsCli, BadInputIsRefusedAndWritesNothing)
         EXPECT_EQ(r.exitCode, 1) << qPrintable(args.join(u' '));
         EXPECT_FALSE(r.err.isEmpty());
     }
-    EXPECT_TRUE(cli({QStringLiteral("get"), QStringLiteral("NoSuchEntry")}).err.contains("[' NoSuchEntry '] is invalid."));
+    EXPECT_TRUE(
+        cli({QStringLiteral("get"), QStringLiteral("NoSuchEntry")}).err.contains("unknown setting \"NoSuchEntry\""));
     EXPECT_EQ(cli({QStringLiteral("frobnicate")}).exitCode, 2);
     EXPECT_EQ(cli({}).exitCode, 2);
     EXPECT_EQ(readFile(ini()), QByteArray("[MainForm]\nWidth=800\n"));
@@ -164,7 +165,7 @@ TEST_F(SettingsCli, AnUnwritableFileFailsWithTheStoresMessage)
         : runCli(args, env());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("に書き込めません")));
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("cannot write"))) << r.err.constData();
     EXPECT_EQ(readFile(ini()), QByteArray("[MainForm]\nWidth=800\n"));
 }
 

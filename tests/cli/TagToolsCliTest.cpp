@@ -178,10 +178,16 @@ TEST_F(TagToolsCli, CollisionsAndBadInputChangeNothing)
     } bad[] = {
         {{QStringLiteral("name-from-tags"), QStringLiteral("%artst%"), files[0]}, "%artst%"},
         {{QStringLiteral("move"), QStringLiteral(" / "), files[0]}, "%artist%"},
-        {{QStringLiteral("replace"), files[0], QStringLiteral("--find"), QStringLiteral("("), QStringLiteral("--regex")}, "正規表現"},
-        {{QStringLiteral("number"), files[0], QStringLiteral("--start"), QStringLiteral("0")}, "開始番号"},
-        {{QStringLiteral("move"), QStringLiteral("%album%"), files[0], QStringLiteral("--root"), home.file(QStringLiteral("nowhere"))}, "nowhere"},
-        {{QStringLiteral("name-from-tags"), QStringLiteral("%title%"), files[0], QStringLiteral("--replace-char"), QStringLiteral(":")}, "1 文字"},
+        {{QStringLiteral("replace"), files[0], QStringLiteral("--find"), QStringLiteral("("),
+          QStringLiteral("--regex")},
+         "regular expression"},
+        {{QStringLiteral("number"), files[0], QStringLiteral("--start"), QStringLiteral("0")}, "start number"},
+        {{QStringLiteral("move"), QStringLiteral("%album%"), files[0], QStringLiteral("--root"),
+          home.file(QStringLiteral("nowhere"))},
+         "nowhere"},
+        {{QStringLiteral("name-from-tags"), QStringLiteral("%title%"), files[0], QStringLiteral("--replace-char"),
+          QStringLiteral(":")},
+         "one character"},
     };
     for (const auto &b : bad) {
         const RunResult r = runCli(b.args);

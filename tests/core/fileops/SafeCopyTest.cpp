@@ -73,7 +73,8 @@ TEST_F(SafeCopy, EmptyFileAndExistingTarget)
     writeFile(dst() + QStringLiteral("/a.mp3"), "keep me");
     const Result r = copyFileSafely(source, dst() + QStringLiteral("/a.mp3"));
     EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(r.message().contains(QStringLiteral("already exists"))) << r.message().toStdString();
+    EXPECT_TRUE(r.message().contains(QStringLiteral("同じ名前のファイルがすでにあります")))
+        << r.message().toStdString();
     EXPECT_EQ(readFile(dst() + QStringLiteral("/a.mp3")), QByteArray("keep me"));
     EXPECT_EQ(entries(dst()).size(), 2);
 }
