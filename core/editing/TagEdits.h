@@ -18,7 +18,25 @@
 namespace vireo::editing {
 
 // The fields the program shows and edits.
-enum class TagField { Title, Artist, Album, Track, Year, Genre, Comment, Composer, EncodedBy, Copyright, OriginalArtist, Url };
+enum class TagField {
+    Title,
+    Artist,
+    Album,
+    Track,
+    Year,
+    Genre,
+    Comment,
+    Composer,
+    EncodedBy,
+    Copyright,
+    OriginalArtist,
+    Url,
+    AlbumArtist, // ID3v2 only
+    Disc,        // ID3v2 only: the frame's whole text ("1", "1/2")
+};
+
+// Whether a text is what a disc field takes: "" (none), "1" or "1/2".
+bool isDiscText(const QString &text);
 
 // What a save does with one tag of a file.
 enum class TagPresence {
@@ -47,6 +65,8 @@ struct TagEdits {
     QMap<QString, QString> userTexts;
     // A picture file to embed as the shown picture, with its MIME type.
     QString pictureFile, pictureMime;
+    // The shown picture taken out of the tag (its other pictures stay).
+    bool removePicture = false;
     int newV2Version = 0; // version of a tag made for a file without one; 0: the store's setting (3 without a store)
 
     TagPresence v1 = TagPresence::AsIs;

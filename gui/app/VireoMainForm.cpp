@@ -121,6 +121,7 @@ void TVireoMainForm::connectCommands()
     connect(a.openFolder, &QAction::triggered, m_scans, &ScanController::openChosenFolder);
     connect(a.checkFolder, &QAction::triggered, m_scans, &ScanController::openChosenFolder);
     connect(a.csvOutput, &QAction::triggered, m_csv, &CsvExportCommand::run);
+    connect(m_csv, &CsvExportCommand::exported, m_mediator, &MainMediator::showStatus);
     connect(a.showAll, &QAction::triggered, m_trackList, &TrackListController::showWholeLibrary);
     connect(a.selectAll, &QAction::triggered, m_trackList, &TrackListController::selectAll);
     connect(a.exit, &QAction::triggered, this, &QWidget::close);

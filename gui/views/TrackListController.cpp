@@ -322,11 +322,12 @@ void TrackListController::showTabs()
     while (bar->count() > int(tabs.size()))
         bar->removeTab(bar->count() - 1);
     for (int i = 0; i < int(tabs.size()); ++i) {
+        const QString caption = tabs[size_t(i)].shownCaption();
         if (i < bar->count())
-            bar->setTabText(i, tabs[size_t(i)].caption);
+            bar->setTabText(i, caption);
         else
-            bar->addTab(tabs[size_t(i)].caption);
-        bar->setTabToolTip(i, tabs[size_t(i)].caption);
+            bar->addTab(caption);
+        bar->setTabToolTip(i, caption);
     }
     bar->setCurrentIndex(m_views.browse().activeTab());
     m_showingTabs = false;

@@ -88,10 +88,20 @@ private slots:
         QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
         QTRY_VERIFY(QFileInfo(played).size() > 0);
         QCOMPARE(vireo::test::readFile(played).count(".mp3"), list->model()->rowCount());
-        // Ctrl+L: handed to a running player (none answers here; the command ran).
+        // Ctrl+L: handed to a running player; none answers here, which is said
+        // (with the built-in player offered; "No" leaves it).
         QSignalSpy added(w.area.ctxAddToPlayList, &QAction::triggered);
-        QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier);
+        QString told;
+        QVERIFY(whenModal([&] { QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier); },
+                          [&](QWidget *box) {
+                              auto *m = qobject_cast<QMessageBox *>(box);
+                              QVERIFY(m);
+                              told = m->text();
+                              QTest::mouseClick(m->button(QMessageBox::No), Qt::LeftButton);
+                          }));
         QCOMPARE(added.size(), 1);
+        QVERIFY2(told.contains(QStringLiteral("追加できませんでした")), qPrintable(told));
+        focusList(form);
         // Ctrl+Alt+C: the selection to the copy list.
         QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(form.fileOps().tab().findChild<QTreeView *>("ListView_Select")->model()->rowCount(), 1);
@@ -129,8 +139,9 @@ private slots:
         QVERIFY2(told.contains(QStringLiteral("内蔵プレイヤー")), qPrintable(told));
         QVERIFY(builtIn.rows().isEmpty());
 
-        // An opener that finds no program for playlists: its own words are
-        // shown, and "Yes" plays the same tracks in the built-in player.
+        // An opener that finds no program for playlists: what is wrong and
+        // what to do are said in Japanese (the opener's own words go to the
+        // log only), and "Yes" plays the same tracks in the built-in player.
         fakeOpener(bin.path(), played, 3);
         QVERIFY(whenModal([&] { form.playerBar().allPlay->trigger(); },
                           [&](QWidget *box) {
@@ -139,7 +150,8 @@ private slots:
                               told = m->text();
                               QTest::mouseClick(m->button(QMessageBox::Yes), Qt::LeftButton);
                           }));
-        QVERIFY2(told.contains("no method available"), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("開くアプリケーションが設定されていません")), qPrintable(told));
+        QVERIFY2(!told.contains("no method available"), qPrintable(told));
         QCOMPARE(int(builtIn.rows().size()), w.area.ListView_MAIN->model()->rowCount());
         QCOMPARE(builtIn.playingMark(), 0);
         QVERIFY(w.layout.lowerPanelOpen());

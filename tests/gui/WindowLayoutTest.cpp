@@ -9,6 +9,7 @@
 #include "gui/app/VireoMainForm.h"
 #include "gui/covers/CoverStrip.h"
 #include "gui/covers/CoverStripController.h"
+#include "gui/fileops/FileOpsCommands.h"
 #include "gui/shell/LowerPanelWidgets.h"
 #include "tests/gui/helpers/GuiFixture.h"
 #include "tests/gui/helpers/LayoutCheck.h"
@@ -118,6 +119,8 @@ private slots:
         QTableView *list = w.area.ListView_MAIN;
         QVERIFY(list->model()->rowCount() > 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 5)).center());
+        // The copy list with a row, its headers over their columns.
+        form.fileOps().orderedCopy();
 
         QStringList faults;
         const auto look = [&](const QString &where) {
