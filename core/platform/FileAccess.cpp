@@ -18,7 +18,10 @@ namespace vireo {
 namespace {
 std::atomic<uint64_t> g_openCount{0};
 
-QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 }
 
 int32_t packDosDateTime(int64_t unixSeconds)
