@@ -274,7 +274,7 @@ void writeText(std::string &out, const FileReport &r)
         field("  copyright", v2.Copyright(), SlotCopyright);
         field("  original_artist", v2.OriginalArtist(), SlotOriginalArtist);
         field("  url", v2.Url(), SlotUrl);
-        field("  album artist", v2.albumArtist(), SlotAlbumArtist);
+        field("  album_artist", v2.albumArtist(), SlotAlbumArtist);
         line(out, "  disc", v2.disc());
         line(out, "  encoding", QString::number(v2.TextEncoding()));
         const TagPicInfo &pic = v2.Picture();
