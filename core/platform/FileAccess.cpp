@@ -58,20 +58,20 @@ FileStat statFile(const QString &path)
 QString pathProblem(const QString &path, const FileStat &st)
 {
     if (st.exists)
-        return st.isDir ? QStringLiteral("is a directory")
-             : st.isRegular ? QString()
-                            : QStringLiteral("not a regular file");
+        return st.isDir    ? say(QStringLiteral("フォルダです"), QStringLiteral("is a directory"))
+            : st.isRegular ? QString()
+                           : say(QStringLiteral("通常のファイルではありません"), QStringLiteral("not a regular file"));
     // Bytes that are not UTF-8 reach the program as U+FFFD and then name
     // another file; no such file is found.
     if (path.contains(QChar::ReplacementCharacter) && (st.error == ENOENT || st.error == 0))
-        return QStringLiteral("the file name is not valid UTF-8 (such a name cannot be given to Vireo)");
+        return say(QStringLiteral("ファイル名が UTF-8 として正しくありません（Vireo はこの名前を扱えません）"),
+                   QStringLiteral("the file name is not valid UTF-8 (such a name cannot be given to Vireo)"));
     switch (st.error) {
-    case ENOENT:
-        return QStringLiteral("no such file");
-    case ELOOP:
-        return QStringLiteral("a loop of symbolic links (too many levels of symbolic links)");
     case 0:
-        return QStringLiteral("no such file");
+    case ENOENT: return say(QStringLiteral("ファイルがありません"), QStringLiteral("no such file"));
+    case ELOOP:
+        return say(QStringLiteral("シンボリックリンクが循環しています"),
+                   QStringLiteral("a loop of symbolic links (too many levels of symbolic links)"));
     default: return errnoCause(st.error);
     }
 }

@@ -54,8 +54,12 @@ Result moveAcross(const QString &from, const QString &to, const QByteArray &f, c
         const int e = errno;
         ::unlink(t.constData());
         return Result::fromErrno(e,
-                                 from + QStringLiteral(": the original could not be removed after the copy (")
-                                     + errnoCause(e) + QStringLiteral("); the copy was removed again"));
+                                 from
+                                     + say(QStringLiteral(": コピーの後で元のファイルを削除できませんでした（%1）。"
+                                                          "コピーは削除しました"),
+                                           QStringLiteral(": the original could not be removed after the copy "
+                                                          "(%1); the copy was removed again"))
+                                           .arg(errnoCause(e)));
     }
     return Result::success();
 }

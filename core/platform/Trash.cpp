@@ -55,9 +55,12 @@ Result moveToTrash(const QString &path, QString *trashedAs)
     if (!file.moveToTrash()) {
         QString cause = file.errorString();
         if (cause.isEmpty())
-            cause = QStringLiteral("the Trash refused the file");
-        return Result::failure(ErrorCode::Failed,
-                               path + QStringLiteral(": cannot move to the Trash (") + cause + u')');
+            cause = say(QStringLiteral("ごみ箱が受け付けませんでした"), QStringLiteral("the Trash refused the file"));
+        return Result::failure(
+            ErrorCode::Failed,
+            path
+                + say(QStringLiteral(": ごみ箱に移せません（%1）"), QStringLiteral(": cannot move to the Trash (%1)"))
+                      .arg(cause));
     }
     const QString location = file.fileName();
     if (!looksTrashed(location)) {
