@@ -1,5 +1,7 @@
 // vireo-cli: the core library from the command line, for scripts, benchmarks and checks.
 #include "cli/CommandUsage.h"
+#include "core/library/EventLog.h"
+#include "core/platform/RewriteGroup.h"
 #include "core/platform/Wording.h"
 #include "core/settings/TagCodePageSetting.h"
 
@@ -38,6 +40,22 @@ int commandUsage(const CliCommand &c, FILE *out)
 {
     std::fprintf(out, "usage: vireo-cli %s\n", c.usage);
     return out == stdout ? 0 : 2;
+}
+
+// A save or undo that was killed part way left its record: its files are
+// put back (or its copies removed) before the command touches any file.
+void finishInterruptedSaves()
+{
+    const vireo::RewriteRecovery r = vireo::recoverInterruptedRewrites();
+    for (const QString &path : r.restored) {
+        const QString text = path + QStringLiteral(": put back as it was before a save that was interrupted");
+        vireo::WriteLog(text);
+        std::fprintf(stderr, "vireo-cli: %s\n", text.toUtf8().constData());
+    }
+    for (const QString &problem : r.problems) {
+        vireo::WriteLog(problem);
+        std::fprintf(stderr, "vireo-cli: %s\n", problem.toUtf8().constData());
+    }
 }
 
 // The whole usage: on stdout when asked for (exit 0), on stderr after a
@@ -114,5 +132,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vireo-cli %s: unknown option \"%s\"\n", c->name, qPrintable(bad));
         return commandUsage(*c, stderr);
     }
+    finishInterruptedSaves();
     return c->run(args);
 }

@@ -96,6 +96,16 @@ inline QString someWritesFailed()
                QStringLiteral("%1 files could not be written."));
 }
 inline QString savingProgress() { return QStringLiteral("保存中… %1 / %2"); }
+inline QString repairDamagedTag()
+{
+    return QStringLiteral("%1\nこのファイルのID3v2タグは壊れています（タグの長さがファイルの終わりを越えています）。\n"
+                          "読み取れるフレームで壊れたタグを置き換えて保存しますか？");
+}
+inline QString repairDamagedTags()
+{
+    return QStringLiteral("%1 個のファイルのID3v2タグが壊れています（タグの長さがファイルの終わりを越えています）。\n"
+                          "読み取れるフレームで壊れたタグを置き換えて保存しますか？\n%2");
+}
 inline QString undoMenu() { return QStringLiteral("直前の保存を取り消す"); }
 inline QString undoNothing()
 {

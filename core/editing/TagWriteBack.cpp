@@ -28,12 +28,10 @@ Result explainWriteFailure(const QString &path, const QString &detail, ErrorCode
     const QStorageInfo storage(extractFileDir(path));
     if (storage.isValid() && storage.isReadOnly())
         return Result::failure(ErrorCode::ReadOnly,
-                               withDetail(say(QStringLiteral("読み取り専用のファイルシステムです"),
-                                              QStringLiteral("read-only file system"))));
+                               withDetail(say(QStringLiteral("読み取り専用のファイルシステムです"), QStringLiteral("read-only file system"))));
     if (storage.isValid() && storage.bytesAvailable() < 64 * 1024)
         return Result::failure(ErrorCode::DiskFull,
-                               withDetail(say(QStringLiteral("ディスクの空き容量が足りません"),
-                                              QStringLiteral("no space left on device"))));
+                               withDetail(say(QStringLiteral("ディスクの空き容量が足りません"), QStringLiteral("no space left on device"))));
     if (!folder.isWritable())
         return Result::failure(
             ErrorCode::ReadOnly,
@@ -67,6 +65,9 @@ QString reasonText(const Result &r)
         return say(QStringLiteral("ファイルの内容を読み取れません"),
                    QStringLiteral("the file's content cannot be read"));
     case ErrorCode::TooLarge: return say(QStringLiteral("タグが大きすぎます"), QStringLiteral("the tag is too large"));
+    case ErrorCode::Damaged:
+        return say(QStringLiteral("ID3v2タグが壊れています（タグの長さがファイルの終わりを越えています）"),
+                   QStringLiteral("the ID3v2 tag is damaged (its length goes past the end of the file)"));
     default: return say(QStringLiteral("書き込みに失敗しました"), QStringLiteral("the write failed"));
     }
 }
