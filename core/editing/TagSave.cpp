@@ -259,7 +259,8 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
                 out.result = Result::failure(
                     ErrorCode::BadData,
                     path
-                        + say(QStringLiteral(": ファイルが 128 バイトより短いため ID3v1 タグを置けません"), QStringLiteral(": no room for an ID3v1 tag: the file is shorter than 128 bytes")));
+                        + say(QStringLiteral(": ファイルが 128 バイトより短いため ID3v1 タグを置けません"),
+                              QStringLiteral(": no room for an ID3v1 tag: the file is shorter than 128 bytes")));
                 return out;
             }
             tail = FileEnd::replace(hasV1 ? TID3v1::BlockSize : 0, v1.renderBlock());

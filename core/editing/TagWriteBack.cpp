@@ -28,10 +28,12 @@ Result explainWriteFailure(const QString &path, const QString &detail, ErrorCode
     const QStorageInfo storage(extractFileDir(path));
     if (storage.isValid() && storage.isReadOnly())
         return Result::failure(ErrorCode::ReadOnly,
-                               withDetail(say(QStringLiteral("読み取り専用のファイルシステムです"), QStringLiteral("read-only file system"))));
+                               withDetail(say(QStringLiteral("読み取り専用のファイルシステムです"),
+                                              QStringLiteral("read-only file system"))));
     if (storage.isValid() && storage.bytesAvailable() < 64 * 1024)
         return Result::failure(ErrorCode::DiskFull,
-                               withDetail(say(QStringLiteral("ディスクの空き容量が足りません"), QStringLiteral("no space left on device"))));
+                               withDetail(say(QStringLiteral("ディスクの空き容量が足りません"),
+                                              QStringLiteral("no space left on device"))));
     if (!folder.isWritable())
         return Result::failure(
             ErrorCode::ReadOnly,

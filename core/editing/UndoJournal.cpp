@@ -538,7 +538,8 @@ Result UndoJournal::Recording::commit()
         if (m_failed)
             return Result::failure(ErrorCode::IoError,
                                    m_dir
-                                       + say(QStringLiteral(": 取り消し用の記録を書き込めません"), QStringLiteral(": the undo journal could not be written")));
+                                       + say(QStringLiteral(": 取り消し用の記録を書き込めません"),
+                                             QStringLiteral(": the undo journal could not be written")));
         return Result::success();
     }
     m_journal.prune();

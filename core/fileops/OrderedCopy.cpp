@@ -126,7 +126,8 @@ CopySummary OrderedCopy::run(const RowDone &rowDone)
             report(i, target,
                    Result::failure(ErrorCode::InvalidArgument,
                                    target
-                                       + say(QStringLiteral(": コピー先にはこの名前のファイルを作れません"), QStringLiteral(": the destination cannot hold this name"))));
+                                       + say(QStringLiteral(": コピー先にはこの名前のファイルを作れません"),
+                                             QStringLiteral(": the destination cannot hold this name"))));
             continue;
         }
         ResultOf<PendingCopy> copy = copyToTemporary(m_sources[i], target, options);

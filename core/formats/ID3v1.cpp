@@ -126,7 +126,8 @@ Result TID3v1::tooShort(const QString &path)
 {
     return Result::failure(ErrorCode::BadData,
                            path
-                               + say(QStringLiteral(": ファイルが 128 バイトより短いです"), QStringLiteral(": file is shorter than 128 bytes")));
+                               + say(QStringLiteral(": ファイルが 128 バイトより短いです"),
+                                     QStringLiteral(": file is shorter than 128 bytes")));
 }
 
 Result TID3v1::SaveTag(const QString &path) const

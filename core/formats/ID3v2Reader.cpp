@@ -162,7 +162,8 @@ Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file, bool repair)
     if (!file.readExact(0, Id3v2Header::Size, headerBytes))
         return Result::failure(ErrorCode::BadData,
                                file.name()
-                                   + say(QStringLiteral(": ファイルが 10 バイトより短いです"), QStringLiteral(": file is shorter than 10 bytes")));
+                                   + say(QStringLiteral(": ファイルが 10 バイトより短いです"),
+                                         QStringLiteral(": file is shorter than 10 bytes")));
     const std::optional<Id3v2Header> header = Id3v2Header::parse(headerBytes);
     if (!header)
         return Result::success();

@@ -391,7 +391,8 @@ TID3v2::Rendered Id3v2TagRenderer::render(bool *changed)
                                                                               [](const Id3v2RawFrame &f) { return f.skipped; })))) {
         out.status = Result::failure(
             ErrorCode::BadData,
-            say(QStringLiteral("ID3v2タグを最後まで読めません（%1）。保存するとその一部が失われます"), QStringLiteral("the ID3v2 tag could not be read whole (%1); saving would lose part of it"))
+            say(QStringLiteral("ID3v2タグを最後まで読めません（%1）。保存するとその一部が失われます"),
+                QStringLiteral("the ID3v2 tag could not be read whole (%1); saving would lose part of it"))
                 .arg(t.m_readProblems.value(0)));
         return out;
     }
@@ -576,7 +577,8 @@ Result TID3v2::StripTag(const QString &path)
     if (!source.readExact(0, 10, header))
         return Result::failure(ErrorCode::BadData,
                                path
-                                   + say(QStringLiteral(": ファイルが 10 バイトより短いです"), QStringLiteral(": file is shorter than 10 bytes")));
+                                   + say(QStringLiteral(": ファイルが 10 バイトより短いです"),
+                                         QStringLiteral(": file is shorter than 10 bytes")));
     if (!header.startsWith("ID3"))
         return Result::failure(ErrorCode::Failed,
                                path + say(QStringLiteral(": ID3v2タグがありません"), QStringLiteral(": no ID3v2 tag")));

@@ -202,7 +202,8 @@ Result openRegularFileAt(int dirFd, const char *native, const QString &path, int
                                path
                                    + (S_ISDIR(st.st_mode)
                                           ? say(QStringLiteral(": フォルダです"), QStringLiteral(": is a directory"))
-                                          : say(QStringLiteral(": 通常のファイルではありません"), QStringLiteral(": not a regular file"))));
+                                          : say(QStringLiteral(": 通常のファイルではありません"),
+                                                QStringLiteral(": not a regular file"))));
     }
     size = st.st_size;
     return Result::success();

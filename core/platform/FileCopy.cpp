@@ -169,7 +169,8 @@ ResultOf<PendingCopy> copyToTemporary(const QString &source, const QString &targ
     if (::lstat(dst.constData(), &existing) == 0)
         return Result::failure(ErrorCode::Failed,
                                target
-                                   + say(QStringLiteral(": 同じ名前のファイルがすでにあります"), QStringLiteral(": the file already exists")));
+                                   + say(QStringLiteral(": 同じ名前のファイルがすでにあります"),
+                                         QStringLiteral(": the file already exists")));
 
     const qsizetype slash = dst.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : dst.left(slash);
@@ -263,7 +264,8 @@ Result finishCopy(PendingCopy &copy, bool sync)
             if (e == EEXIST)
                 return Result::failure(ErrorCode::Failed,
                                        target
-                                           + say(QStringLiteral(": 同じ名前のファイルがすでにあります"), QStringLiteral(": the file already exists")));
+                                           + say(QStringLiteral(": 同じ名前のファイルがすでにあります"),
+                                                 QStringLiteral(": the file already exists")));
             return Result::fromErrno(e, target + QStringLiteral(": ") + errnoCause(e));
         }
     }

@@ -71,7 +71,8 @@ Result moveToTrash(const QString &path, QString *trashedAs)
         return Result::failure(
             ErrorCode::Failed,
             path
-                + say(QStringLiteral(": 使えるごみ箱のフォルダがありません"), QStringLiteral(": no usable Trash folder"))
+                + say(QStringLiteral(": 使えるごみ箱のフォルダがありません"),
+                      QStringLiteral(": no usable Trash folder"))
                 + (back ? QString()
                         : say(QStringLiteral("。ファイルの今の場所: "), QStringLiteral("; the file is now at "))
                            + location));

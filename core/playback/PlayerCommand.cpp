@@ -57,7 +57,8 @@ Result launchPlayerCommand(const PlayerCommand &command)
             say(QStringLiteral("プレイヤーが設定されていません"), QStringLiteral("no player program is set")));
     if (!QProcess::startDetached(command.program, command.arguments, command.workingFolder))
         return Result::failure(ErrorCode::NotFound,
-                               say(QStringLiteral("%1: プログラムを起動できませんでした"), QStringLiteral("%1: the program could not be started"))
+                               say(QStringLiteral("%1: プログラムを起動できませんでした"),
+                                   QStringLiteral("%1: the program could not be started"))
                                    .arg(command.program));
     return Result::success();
 }

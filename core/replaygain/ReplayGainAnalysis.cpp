@@ -176,7 +176,8 @@ private:
                 f.error = r.status();
             } else if (!std::isfinite(r.value().lufs)) {
                 f.error = Result::failure(ErrorCode::BadData,
-                                          say(QStringLiteral("短すぎるか音が小さすぎて測れません"), QStringLiteral("too short or too quiet to measure")));
+                                          say(QStringLiteral("短すぎるか音が小さすぎて測れません"),
+                                              QStringLiteral("too short or too quiet to measure")));
             } else {
                 const Loudness &l = r.value();
                 f.lufs = l.lufs;

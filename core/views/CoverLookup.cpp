@@ -75,7 +75,8 @@ ResultOf<QByteArray> loadCoverBytes(const CoverArt &cover)
     if (st.size > kMaxCoverFileBytes)
         return Result::failure(ErrorCode::TooLarge,
                                cover.path
-                                   + say(QStringLiteral(": 画像ファイルが 32 MB を超えています"), QStringLiteral(": picture file larger than 32 MB")));
+                                   + say(QStringLiteral(": 画像ファイルが 32 MB を超えています"),
+                                         QStringLiteral(": picture file larger than 32 MB")));
     QByteArray bytes;
     if (!readWholeFile(cover.path, bytes))
         return Result::failure(ErrorCode::IoError,
