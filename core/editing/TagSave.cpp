@@ -17,6 +17,7 @@
 #include "core/platform/OwnWrites.h"
 #include "core/platform/RewriteGroup.h"
 #include "core/platform/TextEvidence.h"
+#include "core/platform/Wording.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -175,7 +176,7 @@ FileSave planAndWrite(const TagEdits &e, const std::optional<KeptEnds> &kept, Re
     const QString &path = e.path;
     FileReader file;
     if (Result r = file.open(path); !r) {
-        out.result = explainWriteFailure(path, r.message());
+        out.result = explainWriteFailure(path, r.message(), r.code());
         return out;
     }
     const int64_t size = file.size();
@@ -254,8 +255,11 @@ FileSave planAndWrite(const TagEdits &e, const std::optional<KeptEnds> &kept, Re
             v1.setGenre(*e.v1Genre);
         if (!hasV1 || v1.hasChanges()) {
             if (size < TID3v1::BlockSize) {
-                out.result = Result::failure(ErrorCode::BadData,
-                                             path + QStringLiteral(": no room for an ID3v1 tag: the file is shorter than 128 bytes"));
+                out.result = Result::failure(
+                    ErrorCode::BadData,
+                    path
+                        + say(QStringLiteral(": ファイルが 128 バイトより短いため ID3v1 タグを置けません"),
+                              QStringLiteral(": no room for an ID3v1 tag: the file is shorter than 128 bytes")));
                 return out;
             }
             tail = FileEnd::replace(hasV1 ? TID3v1::BlockSize : 0, v1.renderBlock());
@@ -286,7 +290,7 @@ FileSave planAndWrite(const TagEdits &e, const std::optional<KeptEnds> &kept, Re
     }
     Result r = rewriteFileEnds(path, head, tail, size);
     if (!r && r.code() == ErrorCode::Failed)
-        r = explainWriteFailure(path, r.message());
+        r = explainWriteFailure(path, r.message(), r.code());
     out.result = r;
     out.changed = r.ok();
     return out;

@@ -4,6 +4,7 @@
 #include "core/platform/FileAccess.h"
 #include "core/platform/OwnWrites.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,7 +152,10 @@ Result RewriteGroup::openRecord()
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) {
             const Result r = writeFailure(m_folder, errno);
-            return Result::failure(r.code(), r.message() + QStringLiteral(" (a save keeps its record there)"));
+            return Result::failure(r.code(),
+                                   r.message()
+                                       + say(QStringLiteral("（保存の記録をここに置きます）"),
+                                             QStringLiteral(" (a save keeps its record there)")));
         }
         // A recovery that met the new record before it was locked took it
         // away as empty: then another one is made.
@@ -177,7 +181,10 @@ Result RewriteGroup::openRecord()
         m_recordPath = path;
         return Result::success();
     }
-    return Result::failure(ErrorCode::Failed, m_folder + QStringLiteral(": the record of the save could not be made"));
+    return Result::failure(ErrorCode::Failed,
+                           m_folder
+                               + say(QStringLiteral(": 保存の記録を作れません"),
+                                     QStringLiteral(": the record of the save could not be made")));
 }
 
 void RewriteGroup::closeRecord(bool remove)
@@ -226,7 +233,11 @@ Result RewriteGroup::add(const QString &path, const FileEnd &head, const FileEnd
         const int err = errno;
         [[maybe_unused]] const int cut = ::ftruncate(m_data, m_copied);
         const Result r = writeFailure(m_recordPath + kOldBytes, err);
-        return Result::failure(r.code(), path + QStringLiteral(": its old bytes could not be kept: ") + r.message());
+        return Result::failure(r.code(),
+                               path
+                                   + say(QStringLiteral(": 元のバイトを残せません: "),
+                                         QStringLiteral(": its old bytes could not be kept: "))
+                                   + r.message());
     }
     e->hash = hexOf(XXH64_digest(&state));
     e->head = head;
@@ -385,7 +396,10 @@ QList<Result> RewriteGroup::flush()
             && !(e.whole ? putBack(e.fd, m_data, e.offset, e.st.st_size)
                          : putBackEnds(e.fd, m_data, e.offset, e.st.st_size, e.headKept, e.tailKept))) {
             e.keep = true;
-            r = Result::failure(r.code(), r.message() + QStringLiteral("; it is put back as it was at the next start"));
+            r = Result::failure(r.code(),
+                                r.message()
+                                    + say(QStringLiteral("。次の起動で元に戻します"),
+                                          QStringLiteral("; it is put back as it was at the next start")));
         }
         // Reading the file before the save must not show as a visit of it.
         const struct timespec times[2] = {e.st.st_atim, {0, UTIME_NOW}};
@@ -485,15 +499,18 @@ QString freeNameBeside(const QString &path)
 bool restoreEnds(const RecordedFile &f, int data, const struct stat *st, RewriteRecovery &out)
 {
     if (!st || st->st_dev != f.dev || st->st_ino != f.ino) {
-        out.problems.append(f.path
-                            + QStringLiteral(": the file was moved or replaced after an interrupted save; "
-                                             "it is left as it is"));
+        out.problems.append(
+            f.path
+            + say(QStringLiteral(": 中断された保存の後でファイルが移動されたか置き換えられたため、そのままにします"),
+                  QStringLiteral(": the file was moved or replaced after an interrupted save; it is left as it is")));
         return true;
     }
     if (st->st_size != f.size && st->st_size != f.newSize) {
-        out.problems.append(f.path
-                            + QStringLiteral(": another program changed the file after an interrupted save; "
-                                             "it is left as it is"));
+        out.problems.append(
+            f.path
+            + say(QStringLiteral(": 中断された保存の後でほかのプログラムがファイルを変更したため、そのままにします"),
+                  QStringLiteral(": another program changed the file after an interrupted save; "
+                                 "it is left as it is")));
         return true;
     }
     int fd = -1;
@@ -503,8 +520,9 @@ bool restoreEnds(const RecordedFile &f, int data, const struct stat *st, Rewrite
     if (fd >= 0)
         ::close(fd);
     if (!ok) {
-        out.problems.append((opened ? writeFailure(f.path, err) : opened).message()
-                            + QStringLiteral("; it is put back at the next start"));
+        out.problems.append(
+            (opened ? writeFailure(f.path, err) : opened).message()
+            + say(QStringLiteral("。次の起動で元に戻します"), QStringLiteral("; it is put back at the next start")));
         return false;
     }
     out.restored.append(f.path);
@@ -519,7 +537,9 @@ bool restore(const RecordedFile &f, int data, RewriteRecovery &out)
     if (!hashOf(data, f.offset, f.keptBytes(), hash) || hexOf(hash) != f.hash) {
         out.problems.append(
             f.path
-            + QStringLiteral(": the bytes kept before an interrupted save are damaged; the file is left as it is"));
+            + say(
+                QStringLiteral(": 中断された保存の前に残したバイトが壊れているため、ファイルはそのままにします"),
+                QStringLiteral(": the bytes kept before an interrupted save are damaged; the file is left as it is")));
         return true; // nothing better can be done
     }
     const QByteArray name = native(f.path);
@@ -556,8 +576,9 @@ bool restore(const RecordedFile &f, int data, RewriteRecovery &out)
     if (fd >= 0)
         ::close(fd);
     if (!ok) {
-        out.problems.append((opened ? writeFailure(f.path, err) : opened).message()
-                            + QStringLiteral("; it is put back at the next start"));
+        out.problems.append(
+            (opened ? writeFailure(f.path, err) : opened).message()
+            + say(QStringLiteral("。次の起動で元に戻します"), QStringLiteral("; it is put back at the next start")));
         return false;
     }
     out.restored.append(f.path);

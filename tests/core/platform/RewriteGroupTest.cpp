@@ -286,7 +286,7 @@ TEST_F(Recovery, OldBytesThatAreDamagedAreNotWritten)
     const QByteArray now = readFile(file);
     const RewriteRecovery r = recoverInterruptedRewrites();
     ASSERT_EQ(r.problems.size(), 1);
-    EXPECT_TRUE(r.problems.first().contains(u"damaged")) << r.problems.first().toStdString();
+    EXPECT_TRUE(r.problems.first().contains(u"壊れている")) << r.problems.first().toStdString(); // damaged
     EXPECT_EQ(readFile(file), now);
 }
 
@@ -393,7 +393,8 @@ TEST(EndsRecoveryTest, AFileAnotherProgramChangedSinceIsLeftAsItIs)
     const RewriteRecovery r = recoverInterruptedRewrites();
     EXPECT_TRUE(r.restored.isEmpty());
     ASSERT_EQ(r.problems.size(), 1);
-    EXPECT_TRUE(r.problems.first().contains(u"another program")) << r.problems.first().toStdString();
+    EXPECT_TRUE(r.problems.first().contains(u"ほかのプログラム"))
+        << r.problems.first().toStdString(); // another program
     EXPECT_EQ(readFile(file), other);
     EXPECT_EQ(leftovers(home.path()), QStringList());
 }
