@@ -4,6 +4,7 @@
 // Files that already carry ReplayGain are left out unless --force; --album
 // also gives each album (a folder's tracks with one album name) its gain.
 #include "backends/loudness/Mpg123LoudnessMeter.h"
+#include "cli/FileArguments.h"
 #include "cli/LibrarySession.h"
 #include "cli/ProgressLine.h"
 #include "cli/commands.h"
@@ -100,13 +101,8 @@ int cmdReplayGain(const QStringList &args)
             files << a;
         }
     }
-    for (const QString &f : files) {
-        const vireo::FileStat st = vireo::statFile(f);
-        if (!st.exists || st.isDir) {
-            cliError(QStringLiteral("%1: no such file").arg(f));
-            return 1;
-        }
-    }
+    if (!checkFileArguments("replaygain", files))
+        return 1;
 
     LibrarySession session;
     vireo::TID3TagUseful &store = session.store();

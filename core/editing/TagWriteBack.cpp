@@ -16,7 +16,7 @@ Result explainWriteFailure(const QString &path, const QString &detail)
     if (!info.exists())
         return Result::failure(ErrorCode::NotFound, path + QStringLiteral(": no such file"));
     if (info.isDir())
-        return Result::failure(ErrorCode::InvalidArgument, path + QStringLiteral(": is a directory"));
+        return Result::failure(ErrorCode::Unsupported, path + QStringLiteral(": is a directory"));
     const QFileInfo folder(extractFileDir(path));
     if (!info.isWritable())
         return Result::failure(ErrorCode::ReadOnly, withDetail(QStringLiteral("the file is read-only")));
@@ -44,6 +44,10 @@ QString reasonText(const Result &r)
     case ErrorCode::DiskFull: return QStringLiteral("ディスクの空き容量が足りません");
     case ErrorCode::BadData: return QStringLiteral("ファイルの内容を読み取れません");
     case ErrorCode::TooLarge: return QStringLiteral("タグが大きすぎます");
+    case ErrorCode::InvalidArgument: return QStringLiteral("タグに書けない値です");
+    case ErrorCode::Unsupported: return QStringLiteral("MP3ファイルではありません");
+    case ErrorCode::WouldLose: return QStringLiteral("タグに入りきらない文字があるため保存しませんでした");
+    case ErrorCode::Changed: return QStringLiteral("読み込んだ後に他のプログラムが変更したため保存しませんでした");
     default: return QStringLiteral("書き込みに失敗しました");
     }
 }

@@ -5,6 +5,7 @@
 #include "core/library/EventLog.h"
 #include "core/library/ScanJob.h"
 #include "core/library/TagCache.h"
+#include "core/library/TrackTags.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/Paths.h"
@@ -12,25 +13,6 @@
 #include <QFileInfo>
 
 namespace vireo {
-namespace {
-
-// A double-byte character cut in half by the field width leaves a lone lead
-// byte at the end; it becomes a space. a and b count from 0. Only a field
-// read in the tag code page has lead bytes: in Latin-1 the byte is a letter.
-template <int N> void repairCutLeadByte(FixedText<N> &field, int a, int b)
-{
-    if (field.reading() != TextReading::TagCodePage)
-        return;
-    std::array<char, N> raw = field.raw();
-    const auto ua = static_cast<unsigned char>(raw[a]);
-    const auto ub = static_cast<unsigned char>(raw[b]);
-    if (!isTagLeadByte(ua) && isTagLeadByte(ub)) {
-        raw[b] = ' ';
-        field.set(QByteArrayView(raw.data(), N), TextReading::TagCodePage);
-    }
-}
-
-} // namespace
 
 TID3TagUseful::TID3TagUseful(const QString &programPath)
 {
@@ -185,14 +167,8 @@ namespace {
 void readOpenTagsInto(TID3ListItem &track, TID3v1 &v1, const ByteSource &file, QStringList &problems)
 {
     v1.Reset();
-    if (v1.LoadTag(file) && v1.Present()) {
-        TID3v1Record r = TID3v1Record::fromTag(v1);
-        repairCutLeadByte(r.Title, 28, 29);
-        repairCutLeadByte(r.Artist, 28, 29);
-        repairCutLeadByte(r.Album, 28, 29);
-        repairCutLeadByte(r.Comment, 26, 27);
-        track.SetV1(r);
-    }
+    if (v1.LoadTag(file) && v1.Present())
+        track.SetV1(v1RecordAsRead(v1));
     TID3v2 v2;
     if (v2.LoadTag(file) && v2.Present())
         track.SetV2(TID3v2Record::fromTag(v2));

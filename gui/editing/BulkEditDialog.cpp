@@ -296,9 +296,19 @@ void TID3AllSetDlg::readBack()
 void TID3AllSetDlg::save()
 {
     readBack();
-    if (const QString warning = m_model.checkBeforeSave(); !warning.isEmpty()
-        && !m_prompts.askYesNo(this, warning))
+    if (const QString problem = m_model.valueError(); !problem.isEmpty()) {
+        m_prompts.error(this, texts::valueRefused().arg(problem));
+        yearComb->setFocus();
         return;
+    }
+    // What the save would lose is asked once: here, or by the save itself
+    // when only it finds out (an ID3v1 tag made from the ID3v2 one).
+    LossQuestion loss(m_prompts, this);
+    if (const QString warning = m_model.checkBeforeSave(); !warning.isEmpty()) {
+        if (!m_prompts.askYesNo(this, warning))
+            return;
+        loss.answered(true);
+    }
     ProgressBar1->setRange(0, m_model.rowCount());
     ProgressBar1->setValue(0);
     ProgressBar1->show();
@@ -306,14 +316,16 @@ void TID3AllSetDlg::save()
     if (m_model.rowCount() >= ProgressWindowFrom)
         window = std::make_unique<SaveProgressWindow>(this);
     const SaveProgress windowStep = window ? window->callback() : SaveProgress();
-    m_outcome = m_model.save([&](int index, int total, const QString &path) {
-        ProgressBar1->setValue(index + 1);
-        ProgressBar1->setToolTip(path);
-        if (windowStep)
-            return windowStep(index, total, path);
-        QApplication::processEvents();
-        return true;
-    });
+    m_outcome = m_model.save(
+        [&](int index, int total, const QString &path) {
+            ProgressBar1->setValue(index + 1);
+            ProgressBar1->setToolTip(path);
+            if (windowStep)
+                return windowStep(index, total, path);
+            QApplication::processEvents();
+            return true;
+        },
+        loss.consent());
     ProgressBar1->setValue(0);
     ProgressBar1->hide();
     window.reset();

@@ -167,7 +167,8 @@ bool EditingCommands::renameArtist(const QString &artist, const QList<TID3ListIt
         return false;
     const QString name = dlg.EnteredName();
     SaveProgressWindow progress(m_window);
-    report(vireo::editing::renameArtist(*store, &m_journal, tracks, name, progress.callback()));
+    LossQuestion loss(m_prompts, m_window);
+    report(vireo::editing::renameArtist(*store, &m_journal, tracks, name, progress.callback(), loss.consent()));
     emit libraryChanged(true, name, QString());
     return true;
 }
@@ -180,7 +181,8 @@ bool EditingCommands::renameAlbum(const QString &artist, const QString &album, c
         return false;
     const QString name = dlg.EnteredName();
     SaveProgressWindow progress(m_window);
-    report(vireo::editing::renameAlbum(*store, &m_journal, tracks, name, progress.callback()));
+    LossQuestion loss(m_prompts, m_window);
+    report(vireo::editing::renameAlbum(*store, &m_journal, tracks, name, progress.callback(), loss.consent()));
     emit libraryChanged(true, artist, name);
     return true;
 }
@@ -202,7 +204,8 @@ bool EditingCommands::applyDrop(const QStringList &paths, const QString &artist,
     if (!m_prompts.askYesNo(m_window, question))
         return false;
     SaveProgressWindow progress(m_window);
-    report(applyNamesToFiles(*store, &m_journal, paths, artist, album, progress.callback()));
+    LossQuestion loss(m_prompts, m_window);
+    report(applyNamesToFiles(*store, &m_journal, paths, artist, album, progress.callback(), loss.consent()));
     emit libraryChanged(true, artist, album.value_or(QString()));
     return true;
 }

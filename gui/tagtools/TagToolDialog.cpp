@@ -416,6 +416,8 @@ void TagToolDialog::apply()
     m_apply->setEnabled(false);
     m_progress->show();
     ApplyOptions options = m_context.apply;
+    LossQuestion loss(m_prompts, this);
+    options.consent = loss.consent();
     if (m_playlists)
         options.rewritePlaylists = options.rewritePlaylists && m_playlists->isChecked();
     m_outcome = applyPlan(m_context.store, m_context.journal, m_plan, applyDescription(m_plan, detail()), options,
