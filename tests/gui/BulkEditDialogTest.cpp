@@ -128,7 +128,7 @@ private slots:
         dlg.show();
         prompts.errors.clear();
         const QByteArray before = test::readFile(paths[0]);
-        dlg.yearComb->setCurrentText(QStringLiteral("20201"));
+        dlg.yearComb->setCurrentText(QStringLiteral("19x9"));
         QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
         QCOMPARE(prompts.errors.size(), 1);
         QVERIFY2(prompts.errors.first().contains(QStringLiteral("Year")), qPrintable(prompts.errors.first()));
