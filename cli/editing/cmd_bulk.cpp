@@ -87,7 +87,7 @@ int cmdBulk(const QStringList &args)
     BulkEditModel model(session.store(), keepUndo ? &journal : nullptr);
     for (const QString &f : files) {
         const vireo::FileStat st = vireo::statFile(f);
-        model.addTrack(session.store().FindOrRead(f, st.dosDate, st.size));
+        model.addTrack(session.store().FindOrRead(f, st.dosDate, st.size, nullptr, st.stamp()));
     }
     model.prepareShow();
     // A tag box the options tick makes the tag where a file lacks it.

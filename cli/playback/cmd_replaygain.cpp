@@ -116,7 +116,7 @@ int cmdReplayGain(const QStringList &args)
     } else {
         for (const QString &f : files) {
             const vireo::FileStat st = vireo::statFile(f);
-            tracks.append(store.FindOrRead(f, st.dosDate, st.size));
+            tracks.append(store.FindOrRead(f, st.dosDate, st.size, nullptr, st.stamp()));
         }
     }
     const QList<AnalysisInput> inputs = inputsForTracks(tracks, store.preference());

@@ -110,9 +110,9 @@ std::optional<QList<TID3ListItem *>> gatherTracks(const char *command, LibrarySe
         }
         return out;
     }
-    const auto take = [&](const QString &path, int32_t date, int64_t size) {
-        store.DropIfStale(path, date);
-        out.append(store.FindOrRead(path, date, size));
+    const auto take = [&](const QString &path, int32_t date, int64_t size, uint64_t stamp) {
+        store.DropIfStale(path, date, stamp);
+        out.append(store.FindOrRead(path, date, size, nullptr, stamp));
     };
     for (const QString &f : files) {
         const QString path = QFileInfo(f).absoluteFilePath();
@@ -125,9 +125,9 @@ std::optional<QList<TID3ListItem *>> gatherTracks(const char *command, LibrarySe
             std::stable_sort(found.begin(), found.end(),
                              [&](const FoundFile &x, const FoundFile &y) { return order.compare(x.path, y.path) < 0; });
             for (const FoundFile &f : found)
-                take(f.path, f.date, f.Size);
+                take(f.path, f.date, f.Size, f.stamp);
         } else if (const QString problem = fileArgumentProblem(path, FolderArguments::Walked); problem.isEmpty()) {
-            take(path, st.dosDate, st.size);
+            take(path, st.dosDate, st.size, st.stamp());
         } else {
             std::fprintf(stderr, "vireo-cli %s: %s: %s\n", command, path.toUtf8().constData(),
                          problem.toUtf8().constData());

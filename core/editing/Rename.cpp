@@ -139,8 +139,8 @@ SaveOutcome applyNamesToFiles(TID3TagUseful &store, UndoJournal *journal, const 
     for (const QString &path : paths) {
         // The file as it is now, whatever its date says.
         const FileStat st = statFile(path);
-        store.DropIfStale(path, st.dosDate);
-        TID3ListItem *t = store.FindOrRead(path, st.dosDate, st.size);
+        store.DropIfStale(path, st.dosDate, st.stamp());
+        TID3ListItem *t = store.FindOrRead(path, st.dosDate, st.size, nullptr, st.stamp());
         store.readAgain(*t);
         TagEdits e;
         e.path = path;

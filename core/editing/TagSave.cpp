@@ -413,7 +413,7 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
             } else if (!t) {
                 const FileStat st = statFile(e.path);
                 if (st.isRegular)
-                    t = store->FindOrRead(e.path, st.dosDate, st.size);
+                    t = store->FindOrRead(e.path, st.dosDate, st.size, nullptr, st.stamp());
             }
             if (t)
                 out.tracks.append(t);

@@ -115,7 +115,7 @@ bool EditingCommands::editTrack(TID3ListItem *track)
                            .arg(track->FileName, pathProblem(track->FileName, st)));
         return false;
     }
-    track = store->FindOrRead(track->FileName, st.dosDate, st.size);
+    track = store->FindOrRead(track->FileName, st.dosDate, st.size, nullptr, st.stamp());
     if (useExternalTagEditor(m_external, m_externalProgram)) {
         const ExternalEditorCommand c = buildExternalEditorCommand(m_externalProgram, track->FileName, programFolder());
         if (!QProcess::startDetached(c.program, c.arguments, c.workingFolder))

@@ -223,6 +223,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The library notices the edit at the next scan: the file's times to the
+// nanosecond differ from those it read, though its date does not.
+TEST_F(SaveChecksCli, TheNextScanReadsAFileEditedInTheSameSecond)
+{
+    const QString path = song(QStringLiteral("a.mp3"));
+    scan();
+    outsideEdit(path, {{"TIT2", "outside edit"}});
+    scan();
+    const RunResult r = runCli({QStringLiteral("list"), QStringLiteral("--json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("outside edit")) << r.out.constData();
+    EXPECT_FALSE(r.out.contains("Full Title")) << r.out.constData();
+}
+
 TEST_F(SaveChecksCli, ARefusedRenameNamesTheFileAndWhatChanged)
 {
     const QString path = song(QStringLiteral("a.mp3"));
