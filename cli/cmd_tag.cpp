@@ -35,9 +35,9 @@ void complain(const QString &text)
 }
 
 // Options that take a value, and whether they also apply to the ID3v1 tag.
-const char *const valueOptions[] = {"--title", "--artist", "--album", "--year", "--comment", "--track", "--genre",
-                                    "--composer", "--encoded-by", "--copyright", "--original-artist", "--url",
-                                    "--encoding", "--picture"};
+const char *const valueOptions[] = {"--title",           "--artist", "--album",    "--year",       "--comment",
+                                    "--track",           "--genre",  "--composer", "--encoded-by", "--copyright",
+                                    "--original-artist", "--url",    "--encoding", "--picture"};
 bool v1Field(const QString &o)
 {
     return o == u"--title" || o == u"--artist" || o == u"--album" || o == u"--year" || o == u"--comment"
@@ -210,13 +210,17 @@ int cmdTag(const QStringList &args)
     if (stripV1)
         e.v1 = editing::TagPresence::Remove;
     using editing::TagField;
-    const std::pair<const char16_t *, TagField> v2Options[] = {
-        {u"--title", TagField::Title},         {u"--artist", TagField::Artist},
-        {u"--album", TagField::Album},         {u"--year", TagField::Year},
-        {u"--comment", TagField::Comment},     {u"--genre", TagField::Genre},
-        {u"--composer", TagField::Composer},   {u"--encoded-by", TagField::EncodedBy},
-        {u"--copyright", TagField::Copyright}, {u"--original-artist", TagField::OriginalArtist},
-        {u"--url", TagField::Url}};
+    const std::pair<const char16_t *, TagField> v2Options[] = {{u"--title", TagField::Title},
+                                                               {u"--artist", TagField::Artist},
+                                                               {u"--album", TagField::Album},
+                                                               {u"--year", TagField::Year},
+                                                               {u"--comment", TagField::Comment},
+                                                               {u"--genre", TagField::Genre},
+                                                               {u"--composer", TagField::Composer},
+                                                               {u"--encoded-by", TagField::EncodedBy},
+                                                               {u"--copyright", TagField::Copyright},
+                                                               {u"--original-artist", TagField::OriginalArtist},
+                                                               {u"--url", TagField::Url}};
     if (v2) {
         e.v2 = editing::TagPresence::Ensure;
         for (const auto &[option, field] : v2Options)

@@ -36,9 +36,9 @@ int cmdBulk(const QStringList &args)
     QStringList files;
     QHash<QString, QString> values;
     bool forceV1 = false, forceV2 = false, keepUndo = true, acceptLoss = false;
-    const QStringList valued = {QStringLiteral("--artist"), QStringLiteral("--album"), QStringLiteral("--year"),
-                                QStringLiteral("--genre"), QStringLiteral("--number-from"),
-                                QStringLiteral("--encoding")};
+    const QStringList valued = {QStringLiteral("--artist"),      QStringLiteral("--album"),
+                                QStringLiteral("--year"),        QStringLiteral("--genre"),
+                                QStringLiteral("--number-from"), QStringLiteral("--encoding")};
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (valued.contains(a)) {

@@ -35,7 +35,10 @@ inline QString pictureUnknown()
 }
 
 // Bulk tag editor.
-inline QString bulkCaption() { return QStringLiteral("ID3TAG一括設定"); }
+inline QString bulkCaption()
+{
+    return QStringLiteral("ID3TAG一括設定");
+}
 
 // Name dialog modes: title, prompt, note.
 inline QString nameDialogInitialTitle() { return QStringLiteral("ﾀﾞｲｱﾛｸﾞ"); }

@@ -21,7 +21,20 @@
 namespace vireo::editing {
 
 // The fields the program shows and edits.
-enum class TagField { Title, Artist, Album, Track, Year, Genre, Comment, Composer, EncodedBy, Copyright, OriginalArtist, Url };
+enum class TagField {
+    Title,
+    Artist,
+    Album,
+    Track,
+    Year,
+    Genre,
+    Comment,
+    Composer,
+    EncodedBy,
+    Copyright,
+    OriginalArtist,
+    Url
+};
 
 // What a save does with one tag of a file.
 enum class TagPresence {

@@ -164,6 +164,14 @@ void ansiLosses(const TID3v2 &v2, const TagEdits &e, QStringList &losses)
     }
 }
 
+// Whether the edits write a tag (more than removals).
+bool writesATag(const TagEdits &e)
+{
+    return e.v2 == TagPresence::Ensure || e.v1 == TagPresence::Ensure || !e.v2Fields.isEmpty() || !e.userTexts.isEmpty()
+        || !e.pictureFile.isEmpty() || (e.v2Encoding && e.v2EncodingForAllFields) || !e.v1Fields.isEmpty() || e.v1Track
+        || e.v1Genre;
+}
+
 // Why a value cannot go into the tag it is meant for; empty when every one can.
 QString valueProblem(const TagEdits &e, int v2Version)
 {
@@ -195,10 +203,7 @@ FileSave applyTagEdits(const TagEdits &e, Durability durability)
     TID3v2 v2;
     const bool hasV2 = v2.LoadTag(file) && v2.Present();
     // A tag goes only into an MP3 file (a removal may go anywhere).
-    TagEdits writing = e;
-    writing.v1 = writing.v1 == TagPresence::Remove ? TagPresence::AsIs : writing.v1;
-    writing.v2 = writing.v2 == TagPresence::Remove ? TagPresence::AsIs : writing.v2;
-    if (!writing.isEmpty() && !containsMpegAudio(file, hasV2 ? v2.TagSize() : 0)) {
+    if (writesATag(e) && !containsMpegAudio(file, hasV2 ? v2.TagSize() : 0)) {
         out.result =
             Result::failure(ErrorCode::Unsupported,
                             path + QStringLiteral(": not an MP3 file (no MPEG audio frame found); nothing written"));

@@ -246,10 +246,10 @@ void TID3AllSetDlg::showModel()
     ID3v2Chk->setChecked(m_model.v2Enabled());
     EnCodeCharIdx->setCurrentIndex(m_model.encodingIndex);
     const std::pair<QCheckBox *, bool> ticks[] = {
-        {Chk_Artist, m_model.chkArtist}, {Chk_Album, m_model.chkAlbum},     {Chk_year, m_model.chkYear},
-        {Chk_Genre, m_model.chkGenre},   {Chk_Track, m_model.chkTrack},     {Chk_Title, m_model.chkTitle},
-        {Chk_Comment, m_model.chkComment}, {Chk_Encode, m_model.chkEncodedBy}, {Chk_Cope, m_model.chkCopyright},
-        {Chk_Original, m_model.chkOriginal}, {Chk_URL, m_model.chkUrl},    {Chk_Composer, m_model.chkComposer}};
+        {Chk_Artist, m_model.chkArtist},     {Chk_Album, m_model.chkAlbum},      {Chk_year, m_model.chkYear},
+        {Chk_Genre, m_model.chkGenre},       {Chk_Track, m_model.chkTrack},      {Chk_Title, m_model.chkTitle},
+        {Chk_Comment, m_model.chkComment},   {Chk_Encode, m_model.chkEncodedBy}, {Chk_Cope, m_model.chkCopyright},
+        {Chk_Original, m_model.chkOriginal}, {Chk_URL, m_model.chkUrl},          {Chk_Composer, m_model.chkComposer}};
     for (const auto &[box, on] : ticks)
         box->setChecked(on);
     fillCombo(ArtistComb, m_model.artist);

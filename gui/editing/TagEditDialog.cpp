@@ -338,11 +338,16 @@ void TID3TagEditDlg::showReadings()
         readingLabel(v1Edits[i])->setText(shown(v1Texts[i], a.readings[i]));
     const TagEditorV2Side &b = m_model.v2;
     const std::pair<QLineEdit *, std::pair<const QString *, Id3v2Slot>> v2Edits[] = {
-        {Edit2_TITLE, {&b.title, SlotTitle}},     {Edit2_Artist, {&b.artist, SlotArtist}},
-        {Edit2_Album, {&b.album, SlotAlbum}},     {Edit2_Year, {&b.year, SlotYear}},
-        {Edit2_Comm, {&b.comment, SlotComment}},  {Edit2_TENC, {&b.encodedBy, SlotEncodedBy}},
-        {Edit2_TCOP, {&b.copyright, SlotCopyright}}, {Edit2_TOPE, {&b.originalArtist, SlotOriginalArtist}},
-        {Edit2_WXXX, {&b.url, SlotUrl}},          {Edit2_TCOM, {&b.composer, SlotComposer}}};
+        {Edit2_TITLE, {&b.title, SlotTitle}},
+        {Edit2_Artist, {&b.artist, SlotArtist}},
+        {Edit2_Album, {&b.album, SlotAlbum}},
+        {Edit2_Year, {&b.year, SlotYear}},
+        {Edit2_Comm, {&b.comment, SlotComment}},
+        {Edit2_TENC, {&b.encodedBy, SlotEncodedBy}},
+        {Edit2_TCOP, {&b.copyright, SlotCopyright}},
+        {Edit2_TOPE, {&b.originalArtist, SlotOriginalArtist}},
+        {Edit2_WXXX, {&b.url, SlotUrl}},
+        {Edit2_TCOM, {&b.composer, SlotComposer}}};
     for (const auto &[edit, field] : v2Edits)
         readingLabel(edit)->setText(shown(*field.first, b.readings[size_t(field.second - 1)]));
     v2Reading->setEnabled(m_model.v2HasByteTexts());

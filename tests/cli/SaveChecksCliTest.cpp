@@ -476,7 +476,8 @@ TEST_F(SaveChecksCli, AFileDeletedSinceTheScanIsNamedAndMakesTheRunFail)
     ASSERT_TRUE(QFile::remove(gone));
     for (const QStringList &c :
          {QStringList{QStringLiteral("case"), QStringLiteral("upper"), QStringLiteral("--library")},
-          QStringList{QStringLiteral("number"), QStringLiteral("--library")}}) {
+          QStringList{QStringLiteral("number"), QStringLiteral("--library")},
+          QStringList{QStringLiteral("replaygain"), QStringLiteral("--no-write")}}) {
         const RunResult r = runCli(c);
         EXPECT_EQ(r.exitCode, 1) << c.first().toStdString() << r.err.constData();
         EXPECT_TRUE(r.err.contains(("skipped " + gone).toUtf8())) << r.err.constData();
