@@ -288,6 +288,11 @@ FileSave applyTagEdits(const TagEdits &e, Durability durability)
             tail = FileEnd::replace(hasV1 ? TID3v1::BlockSize : 0, v1.renderBlock());
             losses += e.losses;
             losses += lossy;
+            // A track number takes the comment's last two bytes (ID3v1.1).
+            if (v1.Track() != 0 && v1.Comment().size() > 28)
+                losses.append(
+                    QStringLiteral("ID3v1 Comment: cut to 28 bytes (\"%1\"): the track number takes its last two")
+                        .arg(fromTagCodePage(v1.Comment().left(28))));
         }
     }
     if (!head.change && !tail.change) {

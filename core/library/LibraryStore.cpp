@@ -117,7 +117,7 @@ namespace {
 // set the date back, changes the stamp.
 bool sameFile(const TID3ListItem &t, int32_t fileDate, uint64_t stamp)
 {
-    return t.FileDate == fileDate && (!stamp || !t.FileStamp || t.FileStamp == stamp);
+    return t.FileDate == fileDate && (!stamp || !t.stamp || t.stamp == stamp);
 }
 
 } // namespace
@@ -133,12 +133,12 @@ TID3ListItem *TID3TagUseful::findOrRead(const QString &path, int32_t fileDate, i
         *readFromFile = !t;
     if (!t) {
         auto track = std::make_unique<TID3ListItem>(path, fileDate);
-        track->FileStamp = stamp;
+        track->stamp = stamp;
         log(QStringLiteral("新規読み込み：") + path);
         readTags(*track);
         t = m_tracks.add(std::move(track));
-    } else if (!t->FileStamp && t->FileDate == fileDate) {
-        t->FileStamp = stamp; // a row of an older cache: the date vouched for it, as it always did
+    } else if (!t->stamp && t->FileDate == fileDate) {
+        t->stamp = stamp; // a row of an older cache: the date vouched for it, as it always did
     }
     t->Exists = true;
     t->FileSize = fileSize;
@@ -173,7 +173,7 @@ void TID3TagUseful::readAgain(TID3ListItem &track)
     track.V2 = TID3v2Record();
     track.FileDate = st.dosDate;
     track.FileSize = st.size;
-    track.FileStamp = st.stamp();
+    track.stamp = st.stamp();
     track.Exists = st.exists && !st.isDir;
     if (track.Exists)
         readTags(track);
@@ -260,8 +260,8 @@ TID3ListItem *TID3TagUseful::takeScanned(ScannedFile &f, bool *readFromFile, Sca
         TID3ListItem *t = f.hint;
         t->Exists = true;
         t->FileSize = file.Size;
-        if (!t->FileStamp)
-            t->FileStamp = file.stamp;
+        if (!t->stamp)
+            t->stamp = file.stamp;
         setCompilationIndex(*t);
         return t;
     }
@@ -294,7 +294,7 @@ TID3ListItem *TID3TagUseful::takeRead(const TID3ListItem &read, bool *added)
         t = m_tracks.add(std::make_unique<TID3ListItem>(read.FileName, read.FileDate));
     t->FileDate = read.FileDate;
     t->FileSize = read.FileSize;
-    t->FileStamp = read.FileStamp;
+    t->stamp = read.stamp;
     t->HasV1 = read.HasV1;
     t->HasV2 = read.HasV2;
     t->V1 = read.V1;

@@ -187,7 +187,7 @@ private:
         if (!opened)
             return false; // gone again, or a drive pulled: its removal is an event of its own
         t->FileSize = st.size;
-        t->FileStamp = st.stamp();
+        t->stamp = st.stamp();
         t->Exists = true;
         c.Track = std::move(t);
         return true;
@@ -697,7 +697,7 @@ AppliedChanges applyLibraryChanges(TID3TagUseful &store, const LibraryChanges &c
                 const QString path = to + t->FileName.mid(from.size());
                 TID3ListItem copy(path, t->FileDate);
                 copy.FileSize = t->FileSize;
-                copy.FileStamp = t->FileStamp;
+                copy.stamp = t->stamp;
                 copy.HasV1 = t->HasV1;
                 copy.HasV2 = t->HasV2;
                 copy.V1 = t->V1;

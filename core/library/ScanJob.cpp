@@ -47,7 +47,7 @@ void ScanJob::decide(Chunk &c)
             s.hint = m_knownTrack(s.file.path, near);
             if (s.hint) {
                 date = s.hint->FileDate;
-                sameStamp = !s.hint->FileStamp || !s.file.stamp || s.hint->FileStamp == s.file.stamp;
+                sameStamp = !s.hint->stamp || !s.file.stamp || s.hint->stamp == s.file.stamp;
             }
         } else if (m_known) {
             date = m_known(s.file.path); // the stamps are compared when the batch is taken
@@ -187,7 +187,7 @@ struct ScanJob::Readers {
                 continue;
             }
             f.Track = readTrackFrom(HeadFirst(file), path, f.file.date, &f.problems);
-            f.Track->FileStamp = f.file.stamp;
+            f.Track->stamp = f.file.stamp;
             f.status = ScannedFile::State::Read;
             job.m_read.fetch_add(1, std::memory_order_relaxed);
         }

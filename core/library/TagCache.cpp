@@ -440,7 +440,7 @@ void loadV1Rows(TID3List &tracks, Rows &rows, const std::function<void(const QSt
         TID3ListItem *t = tracks.findOrAdd(path, *date);
         t->SetV1(r);
         if (f.size() > 11)
-            t->FileStamp = parseStamp(f[11]);
+            t->stamp = parseStamp(f[11]);
     }
 }
 
@@ -514,13 +514,13 @@ public:
             t->V2 = std::move(record);
             t->HasV2 = true;
             if (stamp)
-                t->FileStamp = stamp;
+                t->stamp = stamp;
             return;
         }
         auto n = std::make_unique<TID3ListItem>(path.toString(), date);
         n->V2 = std::move(record);
         n->HasV2 = true;
-        n->FileStamp = stamp;
+        n->stamp = stamp;
         m_tracks.add(std::move(n));
     }
 
@@ -880,7 +880,7 @@ QByteArray renderV1Cache(const TID3List &tracks, QByteArray *unicodeRows)
         row.append(t->HasV2 ? ",2" : ",1");
         // The file's stamp goes with its ID3v2 row when it has one, else here,
         // after the readings (empty when they go without saying).
-        const bool stamp = t->FileStamp && !t->HasV2;
+        const bool stamp = t->stamp && !t->HasV2;
         if (!v1ReadingsGoWithoutSaying(v) || stamp) {
             row.append(',');
             if (!v1ReadingsGoWithoutSaying(v))
@@ -889,7 +889,7 @@ QByteArray renderV1Cache(const TID3List &tracks, QByteArray *unicodeRows)
         }
         if (stamp) {
             row.append(',');
-            row.append(QByteArray::number(qulonglong(t->FileStamp), 36));
+            row.append(QByteArray::number(qulonglong(t->stamp), 36));
         }
         row.append("\r\n", 2);
     }
@@ -951,11 +951,11 @@ QByteArray renderV2Cache(const TID3List &tracks, bool unicodeRowsKept)
             for (qsizetype k = 0; k < kV2Readings; ++k)
                 readings[k + 1] = readingLetter(v.readings[size_t(k)]);
             appendLatin1LE(out, readings, kV2Readings + 1);
-        } else if (t->FileStamp) {
+        } else if (t->stamp) {
             appendLatin1LE(out, ",", 1); // the readings go without saying
         }
-        if (t->FileStamp) {
-            const QByteArray stamp = ',' + QByteArray::number(qulonglong(t->FileStamp), 36);
+        if (t->stamp) {
+            const QByteArray stamp = ',' + QByteArray::number(qulonglong(t->stamp), 36);
             appendLatin1LE(out, stamp.constData(), stamp.size());
         }
         appendLatin1LE(out, "\r\n", 2);
@@ -1042,7 +1042,7 @@ quint64 fingerprintOf(const TID3List &tracks, qsizetype from, qsizetype to)
         text(t->FileName);
         const quint64 flags = quint64(uint32_t(t->FileDate)) | (quint64(t->HasV1) << 32) | (quint64(t->HasV2) << 33);
         bytes(&flags, sizeof flags);
-        bytes(&t->FileStamp, sizeof t->FileStamp);
+        bytes(&t->stamp, sizeof t->stamp);
         if (t->HasV1) {
             const TID3v1Record &v = t->V1;
             bytes(v.Title.raw().data(), 30);

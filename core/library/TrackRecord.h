@@ -185,7 +185,7 @@ public:
     // The file's modification and change times to the nanosecond when it was
     // read (fileStamp); 0 when not known (a row of an older cache). A file
     // whose date is the record's but whose stamp is not was written since.
-    uint64_t FileStamp = 0;
+    uint64_t stamp = 0;
     bool HasV1 = false;
     bool HasV2 = false;
     int32_t CompilationIndex = -1;

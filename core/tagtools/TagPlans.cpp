@@ -131,11 +131,8 @@ bool setField(PlanRow &row, const TID3ListItem &t, TagField f, const QString &va
         } else if (n != t.V1.Track) {
             row.edits.v1Track = uint8_t(n);
             changed = true;
-            if (n > 0 && t.V1.Track == 0 && t.V1.Comment.length() > 28) {
+            if (n > 0 && t.V1.Track == 0 && t.V1.Comment.length() > 28) // the save counts the loss
                 row.notes.append(texts::v1Cut().arg(28).arg(fieldLabel(TagField::Comment)));
-                row.edits.losses.append(
-                    QStringLiteral("ID3v1 Comment: cut to 28 bytes (the track number takes its last two)"));
-            }
         }
     } else if (f == TagField::Genre) {
         const uint8_t code = value.isEmpty() ? uint8_t(255) : GenreCode(value);

@@ -72,7 +72,8 @@ ApplyOutcome applyMoves(TID3TagUseful *store, editing::UndoJournal *journal, con
     std::unique_ptr<editing::UndoJournal::Recording> rec = journal ? journal->begin(description) : nullptr;
     if (rec && !rec->keepMoves(moves)) {
         [[maybe_unused]] const Result discarded = rec->commit();
-        out.save.journal = Result::failure(ErrorCode::IoError, editing::texts::undoRecordFailed().arg(journal->folder()));
+        out.save.journal =
+            Result::failure(ErrorCode::IoError, editing::texts::undoRecordFailed().arg(journal->folder()));
         WriteLog(QStringLiteral("タグ変換中止：") + out.save.journal.message());
         return out;
     }

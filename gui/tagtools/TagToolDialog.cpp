@@ -114,7 +114,10 @@ TagToolDialog::TagToolDialog(Tool tool, Context context, Prompts &prompts, QWidg
     refreshPreview();
 }
 
-TagToolDialog::~TagToolDialog() { m_model->setPlan(nullptr); }
+TagToolDialog::~TagToolDialog()
+{
+    m_model->setPlan(nullptr);
+}
 
 QCheckBox *TagToolDialog::addCheck(QLayout *layout, const QString &text, const char *name, bool on)
 {
@@ -420,14 +423,15 @@ void TagToolDialog::apply()
     options.consent = loss.consent();
     if (m_playlists)
         options.rewritePlaylists = options.rewritePlaylists && m_playlists->isChecked();
-    m_outcome = applyPlan(m_context.store, m_context.journal, m_plan, applyDescription(m_plan, detail()), options,
-                          [this](int index, int total, const QString &path) {
-                              m_progress->setRange(0, total);
-                              m_progress->setValue(index);
-                              m_summary->setText(texts::progress().arg(index + 1).arg(total) + QStringLiteral("  ") + path);
-                              QApplication::processEvents();
-                              return !m_stop;
-                          });
+    m_outcome =
+        applyPlan(m_context.store, m_context.journal, m_plan, applyDescription(m_plan, detail()), options,
+                  [this](int index, int total, const QString &path) {
+                      m_progress->setRange(0, total);
+                      m_progress->setValue(index);
+                      m_summary->setText(texts::progress().arg(index + 1).arg(total) + QStringLiteral("  ") + path);
+                      QApplication::processEvents();
+                      return !m_stop;
+                  });
     m_running = false;
     saveSettings();
     showOutcome();

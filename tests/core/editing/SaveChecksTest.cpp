@@ -292,3 +292,30 @@ TEST_F(SaveChecks, ATagGoesOnlyIntoAnMp3File)
 }
 
 } // namespace
+
+namespace {
+
+// A track number given to an ID3v1.0 tag whose comment fills 30 bytes takes
+// the comment's last two: a loss like any other.
+TEST_F(SaveChecks, ATrackNumberThatCutsTheCommentIsALoss)
+{
+    V1Fields v1{"T", "A", "B", "1999", "123456789012345678901234567890", 0, 17};
+    const QString p = song(QStringLiteral("long-comment.mp3"), {{"TIT2", QStringLiteral("T")}}, &v1);
+    TagEdits e;
+    e.path = p;
+    e.v1Track = 5;
+    const QByteArray before = readFile(p);
+    SaveOutcome out = saveTagEdits(store.get(), journal.get(), QStringLiteral("number"), {e});
+    ASSERT_EQ(out.refusedForLoss(), 1);
+    EXPECT_TRUE(out.failures[0].result.message().contains(u"Comment")) << out.failureList().toStdString();
+    EXPECT_EQ(readFile(p), before);
+    e.acceptLoss = true;
+    out = saveTagEdits(store.get(), journal.get(), QStringLiteral("number"), {e});
+    ASSERT_TRUE(out.ok()) << out.failureList().toStdString();
+    TID3v1 t;
+    ASSERT_TRUE(t.LoadTag(p).ok());
+    EXPECT_EQ(t.Track(), 5);
+    EXPECT_EQ(t.Comment(), QByteArray("1234567890123456789012345678"));
+}
+
+} // namespace

@@ -73,7 +73,7 @@ TEST_F(FileStamp, AnEditWhoseDateWasSetBackIsReadAgain)
 TEST_F(FileStamp, TheCachesCarryItAndARowWithoutOneTakesTheFilesOnTrust)
 {
     song(QStringLiteral("first"));
-    const uint64_t stamp = lookUp()->FileStamp;
+    const uint64_t stamp = lookUp()->stamp;
     ASSERT_NE(stamp, 0u);
     for (bool withV1 : {false, true}) {
         TID3ListItem *t = store.findTrack(path);
@@ -82,21 +82,21 @@ TEST_F(FileStamp, TheCachesCarryItAndARowWithoutOneTakesTheFilesOnTrust)
         tagcache::loadV1Cache(again, tagcache::renderV1Cache(store.Tracks()));
         tagcache::loadV2Cache(again, tagcache::renderV2Cache(store.Tracks()), {});
         ASSERT_EQ(again.Count(), 1);
-        EXPECT_EQ(again.at(0)->FileStamp, stamp) << withV1;
+        EXPECT_EQ(again.at(0)->stamp, stamp) << withV1;
         // An ID3v1 row alone carries it too.
         t->HasV2 = false;
         t->HasV1 = true;
         TID3List onlyV1;
         tagcache::loadV1Cache(onlyV1, tagcache::renderV1Cache(store.Tracks()));
         ASSERT_EQ(onlyV1.Count(), 1);
-        EXPECT_EQ(onlyV1.at(0)->FileStamp, stamp);
+        EXPECT_EQ(onlyV1.at(0)->stamp, stamp);
         t->HasV2 = true;
     }
     // A row of an older version has none: the date vouches for the file, as
     // it always did, and the stamp is noted for the next time.
-    store.findTrack(path)->FileStamp = 0;
+    store.findTrack(path)->stamp = 0;
     bool read = true;
-    EXPECT_EQ(lookUp(&read)->FileStamp, stamp);
+    EXPECT_EQ(lookUp(&read)->stamp, stamp);
     EXPECT_FALSE(read);
 }
 
@@ -116,7 +116,7 @@ TEST_F(FileStamp, RowsWithoutAndWithMoreFieldsLoad)
     TID3List list;
     tagcache::loadV2Cache(list, later, {});
     ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.at(0)->FileStamp, store.findTrack(path)->FileStamp);
+    EXPECT_EQ(list.at(0)->stamp, store.findTrack(path)->stamp);
     EXPECT_EQ(list.at(0)->V2.Title, u"first");
 }
 
