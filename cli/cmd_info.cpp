@@ -170,18 +170,11 @@ void writeJson(std::string &out, const FileReport &r)
         j.key("reading");
         {
             JsonObject k(j.raw());
-            const std::pair<const char *, Id3v2Slot> fields[] = {{"title", SlotTitle},
-                                                                 {"artist", SlotArtist},
-                                                                 {"album", SlotAlbum},
-                                                                 {"track", SlotTrack},
-                                                                 {"year", SlotYear},
-                                                                 {"genre", SlotGenre},
-                                                                 {"comment", SlotComment},
-                                                                 {"composer", SlotComposer},
-                                                                 {"encoded_by", SlotEncodedBy},
-                                                                 {"copyright", SlotCopyright},
-                                                                 {"original_artist", SlotOriginalArtist},
-                                                                 {"url", SlotUrl}};
+            const std::pair<const char *, Id3v2Slot> fields[] = {
+                {"title", SlotTitle}, {"artist", SlotArtist}, {"album", SlotAlbum}, {"track", SlotTrack},
+                {"year", SlotYear}, {"genre", SlotGenre}, {"comment", SlotComment}, {"composer", SlotComposer},
+                {"encoded_by", SlotEncodedBy}, {"copyright", SlotCopyright}, {"original_artist", SlotOriginalArtist},
+                {"url", SlotUrl}};
             for (const auto &[name, slot] : fields)
                 k.str(name, readingKey(v2.fieldReading(slot)));
             k.close();

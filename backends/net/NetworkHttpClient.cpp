@@ -91,8 +91,8 @@ void NetworkHttpClient::complete(QNetworkReply *reply)
         // Qt reports a transfer timeout as a cancelled operation.
         r.transport = Result::failure(ErrorCode::Timeout, coverart::texts::timedOut(running.url));
     } else if (error != QNetworkReply::NoError && r.status == 0) {
-        r.transport =
-            Result::failure(ErrorCode::Network, coverart::texts::requestFailed(running.url, reply->errorString()));
+        r.transport = Result::failure(ErrorCode::Network,
+                                      coverart::texts::requestFailed(running.url, reply->errorString()));
     } else {
         r.body = reply->readAll();
     }
@@ -113,8 +113,7 @@ void NetworkHttpClient::cancelAll()
     }
     for (Running &r : running) {
         HttpResponse response;
-        response.transport =
-            Result::failure(ErrorCode::Cancelled, coverart::texts::requestFailed(r.url, QStringLiteral("cancelled")));
+        response.transport = Result::failure(ErrorCode::Cancelled, coverart::texts::requestFailed(r.url, QStringLiteral("cancelled")));
         if (r.done) {
             auto done = r.done;
             QTimer::singleShot(0, this, [done, response] { done(response); });

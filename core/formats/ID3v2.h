@@ -42,24 +42,9 @@ public:
 
 // The 18 frame slots: which frame feeds which field.
 enum Id3v2Slot {
-    SlotTitle = 1,
-    SlotArtist,
-    SlotAlbum,
-    SlotTrack,
-    SlotYear,
-    SlotGenre,
-    SlotComment,
-    SlotComposer,
-    SlotEncodedBy,
-    SlotCopyright,
-    SlotLanguage,
-    SlotUrl,
-    SlotRecordingTime,
-    SlotOriginalArtist,
-    SlotContentGroup,
-    SlotOriginalAlbum,
-    SlotSize,
-    SlotPicture,
+    SlotTitle = 1, SlotArtist, SlotAlbum, SlotTrack, SlotYear, SlotGenre, SlotComment,
+    SlotComposer, SlotEncodedBy, SlotCopyright, SlotLanguage, SlotUrl, SlotRecordingTime,
+    SlotOriginalArtist, SlotContentGroup, SlotOriginalAlbum, SlotSize, SlotPicture,
     SlotCount = 18
 };
 // The identifier of a slot for a major version (2 gives the three-letter form).

@@ -415,8 +415,7 @@ TID3v2::Rendered Id3v2TagRenderer::render(bool *changed)
     if (differs(SlotCopyright, now.copyright, was.copyright)) editText(SlotCopyright, now.copyright);
     if (differs(SlotLanguage, now.language, was.language)) editText(SlotLanguage, now.language);
     if (differs(SlotOriginalArtist, now.originalArtist, was.originalArtist)) editText(SlotOriginalArtist, now.originalArtist);
-    if (differs(SlotUrl, now.url, was.url))
-        editUrl();
+    if (differs(SlotUrl, now.url, was.url)) editUrl();
     if (Result r = editPicture(); !r) {
         out.status = r;
         return out;

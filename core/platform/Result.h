@@ -26,9 +26,11 @@ enum class ErrorCode {
     Unsupported,
     Network,
     Timeout,
-    InUse,     // another run holds it
-    WouldLose, // the change would lose characters or bytes the user did not agree to lose
-    Changed,   // the file changed since it was read (by another program)
+    InUse, // another run holds it
+    // The change would lose characters or bytes the user did not agree to lose.
+    WouldLose,
+    // The file changed since it was read (by another program).
+    Changed,
 };
 
 // The code that best matches an errno value.

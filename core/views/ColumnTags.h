@@ -8,23 +8,15 @@
 namespace vireo::trackcolumn {
 
 enum Tag {
-    FileName = 1,
-    Track = 2,
-    Title = 3,
-    Artist = 4,
-    Album = 5,
-    Year = 6,
-    Genre = 7,
-    Comment = 8,
-    Folder = 9,
-    ID3Info = 10,
+    FileName = 1, Track = 2, Title = 3, Artist = 4, Album = 5,
+    Year = 6, Genre = 7, Comment = 8, Folder = 9, ID3Info = 10,
 };
 constexpr int kTagCount = 10;
 constexpr int kPositionCount = 12;
 // The tag of each column position 0..11 (0 = the column has no tag: the
 // image column 0 and the lyrics column 1).
-constexpr std::array<int, kPositionCount> kTagOfPosition = {0,      0,     Folder, FileName, Track,   Title,
-                                                            Artist, Album, Year,   Genre,    Comment, ID3Info};
+constexpr std::array<int, kPositionCount> kTagOfPosition = {0, 0, Folder, FileName, Track, Title, Artist,
+                                                            Album, Year, Genre, Comment, ID3Info};
 // The width a hidden column gets back when it is shown again, by tag (index 0 unused).
 constexpr std::array<int, kTagCount + 1> kRestoreWidth = {0, 200, 50, 200, 100, 200, 50, 50, 50, 100, 50};
 

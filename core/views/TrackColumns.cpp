@@ -8,10 +8,7 @@
 namespace vireo::views {
 
 namespace {
-bool validTag(int tag)
-{
-    return tag >= 1 && tag <= 10;
-}
+bool validTag(int tag) { return tag >= 1 && tag <= 10; }
 } // namespace
 
 ColumnWidths::ColumnWidths() : m_restore(trackcolumn::kRestoreWidth)

@@ -28,8 +28,8 @@ public:
 
 private:
     std::array<int, kTrackColumnCount> m_widths{};
-    std::array<int, 11> m_restore{};  // by tag, index 0 unused
-    std::array<bool, 11> m_checked{}; // check marks by tag
+    std::array<int, 11> m_restore{};     // by tag, index 0 unused
+    std::array<bool, 11> m_checked{};    // check marks by tag
 };
 
 // The selection-size label after one more row became selected: the label read

@@ -80,8 +80,8 @@ void CoverGrid::paintCell(QPainter &p, int column, int x, qreal dpr)
     const int lineHeight = QFontMetrics(m_strip.cellFont()).height();
     auto drawName = [&](QPoint at, const QColor &colour) {
         p.setPen(colour);
-        p.drawText(QRect(at, QSize(side * 4, lineHeight)), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   entry.Name);
+        p.drawText(QRect(at, QSize(side * 4, lineHeight)),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, entry.Name);
     };
     p.setRenderHint(QPainter::TextAntialiasing, true);
     if (cover.state == CoverCache::State::Picture) {

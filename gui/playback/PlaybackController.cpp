@@ -123,8 +123,8 @@ void PlaybackController::selectPlay()
 
 void PlaybackController::launchFailed(const PlayerCommand &command, const QString &reason, bool notFound)
 {
-    const QString text =
-        texts::playerFailed(command.program, command.kind == PlayerCommand::OpenWithDefault, reason, notFound);
+    const QString text = texts::playerFailed(command.program, command.kind == PlayerCommand::OpenWithDefault,
+                                             reason, notFound);
     emit errorShown(text);
     const bool offer = m_playList && !m_lastPlayed.isEmpty();
     if (!offer) {

@@ -288,9 +288,6 @@ QString TFavMakeForm::chooseSaveFile(const QString &folder)
 {
     return m_prompts.chooseSaveFile(this, folder, {kFileFilter, kAllFilter}, QStringLiteral("m3u"));
 }
-void TFavMakeForm::showError(const QString &message)
-{
-    m_prompts.error(this, message, playlists::kEditorTitle);
-}
+void TFavMakeForm::showError(const QString &message) { m_prompts.error(this, message, playlists::kEditorTitle); }
 
 } // namespace vireo::gui

@@ -52,8 +52,9 @@ TrackListController::TrackListController(const StoreAccess &store, views::Librar
 
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TrackListController::selectionChanged);
-    connect(list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { w.trackMenu->popup(w.ListView_MAIN->viewport()->mapToGlobal(p)); });
+    connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        w.trackMenu->popup(w.ListView_MAIN->viewport()->mapToGlobal(p));
+    });
     connect(w.ctxSelectAll, &QAction::triggered, this, &TrackListController::selectAll);
     connect(w.ctxDeleteFromCache, &QAction::triggered, this, &TrackListController::deleteSelectedFromCache);
     for (auto it = w.columnByTag.begin(); it != w.columnByTag.end(); ++it) {

@@ -74,24 +74,10 @@ void expectV2Shape(const QJsonObject &v2)
     const QJsonValue::Type s = QJsonValue::String;
     const QJsonValue::Type picture = v2.value(QLatin1String("picture")).isNull() ? QJsonValue::Null : QJsonValue::Object;
     expectShape(v2,
-                {{"present", QJsonValue::Bool},
-                 {"version", QJsonValue::Double},
-                 {"title", s},
-                 {"artist", s},
-                 {"album", s},
-                 {"track", QJsonValue::Double},
-                 {"track_text", s},
-                 {"year", s},
-                 {"genre", s},
-                 {"comment", s},
-                 {"composer", s},
-                 {"encoded_by", s},
-                 {"copyright", s},
-                 {"original_artist", s},
-                 {"url", s},
-                 {"encoding", QJsonValue::Double},
-                 {"reading", QJsonValue::Object},
-                 {"picture", picture}},
+                {{"present", QJsonValue::Bool}, {"version", QJsonValue::Double}, {"title", s}, {"artist", s}, {"album", s},
+                 {"track", QJsonValue::Double}, {"track_text", s}, {"year", s}, {"genre", s}, {"comment", s},
+                 {"composer", s}, {"encoded_by", s}, {"copyright", s}, {"original_artist", s}, {"url", s},
+                 {"encoding", QJsonValue::Double}, {"reading", QJsonValue::Object}, {"picture", picture}},
                 "v2");
     Shape readings;
     for (const char *key : {"title", "artist", "album", "track", "year", "genre", "comment", "composer", "encoded_by",

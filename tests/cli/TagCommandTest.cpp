@@ -143,23 +143,17 @@ TEST_P(TagCommandRefuses, AndLeavesTheFileAlone)
 }
 INSTANTIATE_TEST_SUITE_P(
     Requests, TagCommandRefuses,
-    ::testing::Values(
-        BadRequest{"NoTagChosen", {QStringLiteral("--title"), QStringLiteral("x")}, 2},
-        BadRequest{"NotANumber", {QStringLiteral("--v1"), QStringLiteral("--track"), QStringLiteral("x")}, 2},
-        BadRequest{"TrackTooBigForV1", {QStringLiteral("--v1"), QStringLiteral("--track"), QStringLiteral("300")}, 2},
-        BadRequest{"V2OnlyField", {QStringLiteral("--v1"), QStringLiteral("--composer"), QStringLiteral("x")}, 2},
-        BadRequest{"BadEncoding", {QStringLiteral("--v2"), QStringLiteral("--encoding"), QStringLiteral("2")}, 2},
-        BadRequest{"UnknownGenre", {QStringLiteral("--v1"), QStringLiteral("--genre"), QStringLiteral("Nope")}, 2},
-        BadRequest{"MissingValue", {QStringLiteral("--v2"), QStringLiteral("--title")}, 2},
-        BadRequest{"UnknownOption", {QStringLiteral("--v2"), QStringLiteral("--colour"), QStringLiteral("x")}, 2},
-        BadRequest{"WriteAndStrip", {QStringLiteral("--v1"), QStringLiteral("--strip-v1")}, 2},
-        BadRequest{"PictureMissing",
-                   {QStringLiteral("--v2"), QStringLiteral("--picture"), QStringLiteral("/nonexistent.jpg")},
-                   1},
-        BadRequest{
-            "PictureNotAnImage",
-            {QStringLiteral("--v2"), QStringLiteral("--picture"), QStringLiteral(VIREO_SOURCE_DIR "/CMakeLists.txt")},
-            1}),
+    ::testing::Values(BadRequest{"NoTagChosen", {QStringLiteral("--title"), QStringLiteral("x")}, 2},
+                      BadRequest{"NotANumber", {QStringLiteral("--v1"), QStringLiteral("--track"), QStringLiteral("x")}, 2},
+                      BadRequest{"TrackTooBigForV1", {QStringLiteral("--v1"), QStringLiteral("--track"), QStringLiteral("300")}, 2},
+                      BadRequest{"V2OnlyField", {QStringLiteral("--v1"), QStringLiteral("--composer"), QStringLiteral("x")}, 2},
+                      BadRequest{"BadEncoding", {QStringLiteral("--v2"), QStringLiteral("--encoding"), QStringLiteral("2")}, 2},
+                      BadRequest{"UnknownGenre", {QStringLiteral("--v1"), QStringLiteral("--genre"), QStringLiteral("Nope")}, 2},
+                      BadRequest{"MissingValue", {QStringLiteral("--v2"), QStringLiteral("--title")}, 2},
+                      BadRequest{"UnknownOption", {QStringLiteral("--v2"), QStringLiteral("--colour"), QStringLiteral("x")}, 2},
+                      BadRequest{"WriteAndStrip", {QStringLiteral("--v1"), QStringLiteral("--strip-v1")}, 2},
+                      BadRequest{"PictureMissing", {QStringLiteral("--v2"), QStringLiteral("--picture"), QStringLiteral("/nonexistent.jpg")}, 1},
+                      BadRequest{"PictureNotAnImage", {QStringLiteral("--v2"), QStringLiteral("--picture"), QStringLiteral(VIREO_SOURCE_DIR "/CMakeLists.txt")}, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TagCommand, FailedWritesReportAndExitNonZero)

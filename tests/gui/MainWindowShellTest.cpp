@@ -97,7 +97,8 @@ private slots:
         TVireoMainForm &form = fx.start();
         QTabWidget *pc = form.treePanel().PageControl1;
         QCOMPARE(pc->count(), 5);
-        const QStringList hints = {"Artist & Album List", "Album List", "M3U Play List", "MP3 Finder", ""};
+        const QStringList hints = {"Artist & Album List", "Album List", "M3U Play List",
+                                   "MP3 Finder", ""};
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(pc->tabToolTip(i), hints[i]);
             QVERIFY(pc->tabText(i).isEmpty());

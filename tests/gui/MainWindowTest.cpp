@@ -2,19 +2,19 @@
 // through the trees, tabs, columns, search, folder view and filter, and a
 // clean close and restart.
 #include "core/library/ExistenceCheck.h"
-#include "core/library/LibraryStore.h"
-#include "core/platform/FileAccess.h"
-#include "core/settings/ProfileFile.h"
 #include "gui/app/AppServices.h"
+#include "core/library/LibraryStore.h"
 #include "gui/app/SingleInstance.h"
 #include "gui/app/VireoMainForm.h"
 #include "gui/fileops/CsvExportCommand.h"
-#include "gui/library/FindFileForm.h"
-#include "gui/library/ScanController.h"
-#include "gui/views/TrackListController.h"
-#include "gui/views/TreesController.h"
 #include "tests/gui/helpers/FakePrompts.h"
 #include "tests/gui/helpers/GuiFixture.h"
+#include "gui/library/FindFileForm.h"
+#include "gui/library/ScanController.h"
+#include "core/platform/FileAccess.h"
+#include "core/settings/ProfileFile.h"
+#include "gui/views/TrackListController.h"
+#include "gui/views/TreesController.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -9,8 +9,8 @@
 // offers must have a row, and every row must be reached: a command added to
 // a menu or toolbar without a row here fails the walk, naming the entry.
 #include "core/library/LibraryStore.h"
-#include "core/playback/PlayCommands.h"
 #include "core/playback/PlayListPlayer.h"
+#include "core/playback/PlayCommands.h"
 #include "core/views/TrackTable.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoMainForm.h"

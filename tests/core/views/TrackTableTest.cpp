@@ -107,9 +107,8 @@ TEST_P(SortColumnRange, OutOfRangeCountsAsOne)
     t.columnClick(GetParam().stored);
     EXPECT_EQ(t.sortKey(), GetParam().expected + 1);
 }
-INSTANTIATE_TEST_SUITE_P(Table, SortColumnRange,
-                         testing::Values(ColumnCase{-1, 1}, ColumnCase{0, 0}, ColumnCase{11, 11}, ColumnCase{12, 1},
-                                         ColumnCase{99999, 1}));
+INSTANTIATE_TEST_SUITE_P(Table, SortColumnRange, testing::Values(
+    ColumnCase{-1, 1}, ColumnCase{0, 0}, ColumnCase{11, 11}, ColumnCase{12, 1}, ColumnCase{99999, 1}));
 
 TEST_F(Table, RemovingATrackDropsAllItsRows)
 {

@@ -49,8 +49,7 @@ bool writeSong(const QString &path, const Song &song)
     QByteArray bytes = vireo::test::silentMpegFrames(song.sizeFrames);
     if (song.v1) {
         QByteArray tag("TAG");
-        tag +=
-            fixed(song.title, 30) + fixed(song.artist, 30) + fixed(song.album, 30) + fixed(QStringLiteral("2001"), 4);
+        tag += fixed(song.title, 30) + fixed(song.artist, 30) + fixed(song.album, 30) + fixed(QStringLiteral("2001"), 4);
         tag += fixed(QString(), 28);
         tag += char(0);
         tag += char(song.track);

@@ -32,7 +32,7 @@ struct Song {
     QString title;
     int track = 0;
     int sizeFrames = 20;
-    bool v1 = true; // also an ID3v1 tag (ASCII values only)
+    bool v1 = true;  // also an ID3v1 tag (ASCII values only)
 };
 
 // The songs of the standard fixture: three artists, five albums, one track without a number.
