@@ -164,17 +164,28 @@ void writeJson(std::string &out, const FileReport &r)
         j.str("copyright", v2.Copyright());
         j.str("original_artist", v2.OriginalArtist());
         j.str("url", v2.Url());
+        j.str("album_artist", v2.albumArtist());
+        j.str("disc", v2.disc());
         j.integer("encoding", v2.TextEncoding());
         // How the text of each field was read from its frame ("unknown":
         // the tag has no such frame).
         j.key("reading");
         {
             JsonObject k(j.raw());
-            const std::pair<const char *, Id3v2Slot> fields[] = {
-                {"title", SlotTitle}, {"artist", SlotArtist}, {"album", SlotAlbum}, {"track", SlotTrack},
-                {"year", SlotYear}, {"genre", SlotGenre}, {"comment", SlotComment}, {"composer", SlotComposer},
-                {"encoded_by", SlotEncodedBy}, {"copyright", SlotCopyright}, {"original_artist", SlotOriginalArtist},
-                {"url", SlotUrl}};
+            const std::pair<const char *, Id3v2Slot> fields[] = {{"title", SlotTitle},
+                                                                 {"artist", SlotArtist},
+                                                                 {"album", SlotAlbum},
+                                                                 {"track", SlotTrack},
+                                                                 {"year", SlotYear},
+                                                                 {"genre", SlotGenre},
+                                                                 {"comment", SlotComment},
+                                                                 {"composer", SlotComposer},
+                                                                 {"encoded_by", SlotEncodedBy},
+                                                                 {"copyright", SlotCopyright},
+                                                                 {"original_artist", SlotOriginalArtist},
+                                                                 {"url", SlotUrl},
+                                                                 {"album_artist", SlotAlbumArtist},
+                                                                 {"disc", SlotDisc}};
             for (const auto &[name, slot] : fields)
                 k.str(name, readingKey(v2.fieldReading(slot)));
             k.close();
@@ -259,6 +270,8 @@ void writeText(std::string &out, const FileReport &r)
         field("  copyright", v2.Copyright(), SlotCopyright);
         field("  original artist", v2.OriginalArtist(), SlotOriginalArtist);
         field("  url", v2.Url(), SlotUrl);
+        field("  album artist", v2.albumArtist(), SlotAlbumArtist);
+        line(out, "  disc", v2.disc());
         line(out, "  encoding", QString::number(v2.TextEncoding()));
         const TagPicInfo &pic = v2.Picture();
         if (!pic.MimeType.isEmpty())

@@ -35,9 +35,10 @@ void complain(const QString &text)
 }
 
 // Options that take a value, and whether they also apply to the ID3v1 tag.
-const char *const valueOptions[] = {"--title",           "--artist", "--album",    "--year",       "--comment",
-                                    "--track",           "--genre",  "--composer", "--encoded-by", "--copyright",
-                                    "--original-artist", "--url",    "--encoding", "--picture"};
+const char *const valueOptions[] = {"--title",        "--artist",    "--album",           "--year",
+                                    "--comment",      "--track",     "--genre",           "--composer",
+                                    "--encoded-by",   "--copyright", "--original-artist", "--url",
+                                    "--album-artist", "--disc",      "--encoding",        "--picture"};
 bool v1Field(const QString &o)
 {
     return o == u"--title" || o == u"--artist" || o == u"--album" || o == u"--year" || o == u"--comment"
@@ -162,6 +163,10 @@ int cmdTag(const QStringList &args)
             return 2;
         }
     }
+    if (given(u"--disc") && !editing::isDiscText(value(u"--disc"))) {
+        complain(QStringLiteral("--disc needs a number, or a number and the count of discs (1/2); empty removes it"));
+        return 2;
+    }
     if (v1 && given(u"--genre")) {
         const QString g = value(u"--genre");
         if (const auto code = number(g, 255))
@@ -220,7 +225,9 @@ int cmdTag(const QStringList &args)
                                                                {u"--encoded-by", TagField::EncodedBy},
                                                                {u"--copyright", TagField::Copyright},
                                                                {u"--original-artist", TagField::OriginalArtist},
-                                                               {u"--url", TagField::Url}};
+                                                               {u"--url", TagField::Url},
+                                                               {u"--album-artist", TagField::AlbumArtist},
+                                                               {u"--disc", TagField::Disc}};
     if (v2) {
         e.v2 = editing::TagPresence::Ensure;
         for (const auto &[option, field] : v2Options)
@@ -271,5 +278,5 @@ static const CommandRegistration reg{
     "tag", cmdTag,
     "tag FILE [--v1] [--v2] [--title T] [--artist A] [--album B] [--year Y] [--comment C] "
     "[--track N] [--genre G] [--composer X] [--encoded-by X] [--copyright X] "
-    "[--original-artist X] [--url X] [--encoding 0|1|3] [--picture IMAGE] [--strip-v1] [--strip-v2] [--accept-loss]"
-    " [--no-undo]"};
+    "[--original-artist X] [--url X] [--album-artist X] [--disc N[/M]] [--encoding 0|1|3] [--picture IMAGE] "
+    "[--strip-v1] [--strip-v2] [--accept-loss] [--no-undo]"};

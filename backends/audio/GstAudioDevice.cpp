@@ -379,6 +379,16 @@ Result GstAudioDevice::stop()
     return Result::success();
 }
 
+Result GstAudioDevice::seek(qint64 ms)
+{
+    if (!m_open || (m_mode != PlayerMode::Playing && m_mode != PlayerMode::Paused))
+        return Result::failure(ErrorCode::Failed, playerErrorText(0, QString()));
+    const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT);
+    if (!gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME, flags, std::max<qint64>(ms, 0) * GST_MSECOND))
+        return takeError(0, QString());
+    return Result::success();
+}
+
 PlayerMode GstAudioDevice::mode() const { return m_open ? m_mode : PlayerMode::NoDevice; }
 
 void GstAudioDevice::deliverAdvance(const QString &path, quint64 generation)

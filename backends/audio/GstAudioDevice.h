@@ -42,6 +42,7 @@ public:
     Result pause() override;
     Result resume() override;
     Result stop() override;
+    Result seek(qint64 ms) override;
     PlayerMode mode() const override;
     bool queueNext(const QStringList &paths) override;
 

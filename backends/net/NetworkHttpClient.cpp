@@ -10,6 +10,31 @@
 
 namespace vireo::net {
 
+namespace {
+
+// The transport's failure in the user's words, naming the server by its host.
+QString failureText(QNetworkReply::NetworkError error, const QString &host)
+{
+    namespace t = coverart::texts;
+    switch (error) {
+    case QNetworkReply::HostNotFoundError: return t::hostNotFound(host);
+    case QNetworkReply::ConnectionRefusedError: return t::connectionRefused(host);
+    case QNetworkReply::RemoteHostClosedError: return t::connectionClosed(host);
+    case QNetworkReply::TimeoutError: return t::timedOut(host);
+    case QNetworkReply::SslHandshakeFailedError: return t::secureConnectionFailed(host);
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError: return t::offline();
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: return t::proxyFailed();
+    default: return t::transferFailed(host, int(error));
+    }
+}
+
+} // namespace
+
 using coverart::HttpRequest;
 using coverart::HttpResponse;
 
@@ -46,8 +71,7 @@ void NetworkHttpClient::get(const HttpRequest &request, std::function<void(const
     const QUrl url(request.url, QUrl::TolerantMode);
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
         HttpResponse r;
-        r.transport = Result::failure(ErrorCode::InvalidArgument,
-                                      coverart::texts::requestFailed(request.url, QStringLiteral("invalid address")));
+        r.transport = Result::failure(ErrorCode::InvalidArgument, coverart::texts::badAddress());
         // Always answer later, never inside get().
         QTimer::singleShot(0, this, [done, r] { done(r); });
         return;
@@ -84,15 +108,14 @@ void NetworkHttpClient::complete(QNetworkReply *reply)
     const int retry = reply->rawHeader("Retry-After").trimmed().toInt(&ok);
     r.retryAfterSeconds = ok && retry >= 0 ? retry : -1;
     const QNetworkReply::NetworkError error = reply->error();
+    const QString host = QUrl(running.url).host();
     if (running.tooLarge) {
-        r.transport = Result::failure(ErrorCode::TooLarge,
-                                      coverart::texts::requestFailed(running.url, QStringLiteral("answer too large")));
+        r.transport = Result::failure(ErrorCode::TooLarge, coverart::texts::answerTooLarge(host));
     } else if (error == QNetworkReply::OperationCanceledError) {
         // Qt reports a transfer timeout as a cancelled operation.
-        r.transport = Result::failure(ErrorCode::Timeout, coverart::texts::timedOut(running.url));
+        r.transport = Result::failure(ErrorCode::Timeout, coverart::texts::timedOut(host));
     } else if (error != QNetworkReply::NoError && r.status == 0) {
-        r.transport = Result::failure(ErrorCode::Network,
-                                      coverart::texts::requestFailed(running.url, reply->errorString()));
+        r.transport = Result::failure(ErrorCode::Network, failureText(error, host));
     } else {
         r.body = reply->readAll();
     }
@@ -113,7 +136,7 @@ void NetworkHttpClient::cancelAll()
     }
     for (Running &r : running) {
         HttpResponse response;
-        response.transport = Result::failure(ErrorCode::Cancelled, coverart::texts::requestFailed(r.url, QStringLiteral("cancelled")));
+        response.transport = Result::failure(ErrorCode::Cancelled, coverart::texts::requestCancelled());
         if (r.done) {
             auto done = r.done;
             QTimer::singleShot(0, this, [done, response] { done(response); });

@@ -1,5 +1,5 @@
 // vireo-cli bulk FILE... [--artist A] [--album B] [--year Y] [--genre G]
-// [--number-from N] [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2]: the bulk
+// [--album-artist A] [--disc N[/M]] [--number-from N] [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2]: the bulk
 // tag editor without its window. The files are taken into the library of the
 // program folder; the fields given are ticked, every other box unticked; the
 // tags written are those the files have (--v1/--v2 also make them where
@@ -25,7 +25,8 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: vireo-cli bulk FILE... [--artist A] [--album B] [--year Y] [--genre G] [--number-from N]"
+    std::fputs("usage: vireo-cli bulk FILE... [--artist A] [--album B] [--year Y] [--genre G] [--album-artist A]"
+               " [--disc N[/M]] [--number-from N]"
                " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--no-undo]\n",
                stderr);
     return 2;
@@ -36,9 +37,10 @@ int cmdBulk(const QStringList &args)
     QStringList files;
     QHash<QString, QString> values;
     bool forceV1 = false, forceV2 = false, keepUndo = true, acceptLoss = false;
-    const QStringList valued = {QStringLiteral("--artist"),      QStringLiteral("--album"),
-                                QStringLiteral("--year"),        QStringLiteral("--genre"),
-                                QStringLiteral("--number-from"), QStringLiteral("--encoding")};
+    const QStringList valued = {QStringLiteral("--artist"),       QStringLiteral("--album"),
+                                QStringLiteral("--year"),         QStringLiteral("--genre"),
+                                QStringLiteral("--album-artist"), QStringLiteral("--disc"),
+                                QStringLiteral("--number-from"),  QStringLiteral("--encoding")};
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (valued.contains(a)) {
@@ -71,6 +73,10 @@ int cmdBulk(const QStringList &args)
             return 2;
         }
     }
+    if (values.contains(QStringLiteral("--disc")) && !isDiscText(values.value(QStringLiteral("--disc")))) {
+        cliError(QStringLiteral("--disc needs a number, or a number and the count of discs (1/2)"));
+        return 2;
+    }
     int encoding = -1;
     if (values.contains(QStringLiteral("--encoding"))) {
         encoding = int(BulkEditModel::encodingEntries().indexOf(values.value(QStringLiteral("--encoding"))));
@@ -96,17 +102,22 @@ int cmdBulk(const QStringList &args)
     if (forceV2)
         model.setV2Enabled(true, true);
     model.encodingIndex = encoding;
+    // A value given is asked for, whatever the box opened with (a file
+    // another program changed since the library read it gets it too).
     const auto take = [&](const char *option, bool &tick, ComboState &box) {
         tick = values.contains(QLatin1String(option));
         if (tick) {
             box.text = values.value(QLatin1String(option));
             box.selected = int(box.items.indexOf(box.text));
+            box.shown = mixedValues();
         }
     };
     take("--artist", model.chkArtist, model.artist);
     take("--album", model.chkAlbum, model.album);
     take("--year", model.chkYear, model.year);
     take("--genre", model.chkGenre, model.selGenre);
+    take("--album-artist", model.chkAlbumArtist, model.albumArtist);
+    take("--disc", model.chkDisc, model.disc);
     model.chkTitle = model.chkComment = false;
     model.chkEncodedBy = model.chkCopyright = model.chkOriginal = model.chkUrl = model.chkComposer = false;
     model.chkTrack = numberFrom > 0;
@@ -134,7 +145,8 @@ int cmdBulk(const QStringList &args)
 }
 
 const CommandRegistration reg{"bulk", cmdBulk,
-                              "bulk FILE... [--artist A] [--album B] [--year Y] [--genre G] [--number-from N]"
+                              "bulk FILE... [--artist A] [--album B] [--year Y] [--genre G] [--album-artist A]"
+                              " [--disc N[/M]] [--number-from N]"
                               " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--no-undo]"};
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 namespace vireo::coverart {
 
@@ -148,7 +149,8 @@ void CoverSearch::onSearchAnswer(const HttpResponse &response, int attempt)
 {
     const QString source = sourceName(m_source);
     if (!response.transport) {
-        noteFailure(response.transport);
+        noteFailure(
+            Result::failure(response.transport.code(), texts::searchFailed(source, response.transport.message())));
         nextSource();
         return;
     }
@@ -163,8 +165,9 @@ void CoverSearch::onSearchAnswer(const HttpResponse &response, int attempt)
         return;
     }
     if (response.status != 200) {
-        noteFailure(Result::failure(ErrorCode::Network,
-                                    texts::requestFailed(m_searchUrl, QStringLiteral("HTTP %1").arg(response.status))));
+        noteFailure(
+            Result::failure(ErrorCode::Network,
+                            texts::searchFailed(source, texts::httpStatus(QUrl(m_searchUrl).host(), response.status))));
         nextSource();
         return;
     }
@@ -236,7 +239,8 @@ void CoverSearch::onPicture(const HttpResponse &response)
     if (!response.transport) {
         // A picture that does not arrive costs only itself; the first such
         // failure is reported when the search ends.
-        noteFailure(response.transport);
+        noteFailure(Result::failure(response.transport.code(),
+                                    texts::pictureFailed(sourceName(m_source), response.transport.message())));
     } else if (response.status == 200) {
         PictureInfo info;
         if (acceptPicture(response.body, info))

@@ -21,10 +21,12 @@ struct CoverSearchSubject {
     bool operator==(const CoverSearchSubject &) const = default;
 };
 
-// A track: its artist and album as the tag preference picks them, its folder.
+// A track: its artist and album as the tag preference picks them, its folder;
+// no artist for a track of a compilation.
 CoverSearchSubject subjectOfTrack(const TID3ListItem &track, int preference);
-// A cover strip cell: the album node's artist key, the cell's album name and
-// the folder of the track that made the node. Empty when the cell has no node.
+// A cover strip cell: the album node's artist (none for a compilation album,
+// whose key only numbers the group), the cell's album name and the folder of
+// the track that made the node. Empty when the cell has no node.
 CoverSearchSubject subjectOfAlbum(const views::AlbumEntry &cell);
 
 } // namespace vireo::coverart

@@ -14,6 +14,7 @@ inline const QString kSavePicture = QStringLiteral("画像を保存");
 inline const QString kSaveFilter = QStringLiteral("すべてのファイル (*)");
 inline const QString kDefaultSaveName = QStringLiteral("folder.jpg");
 inline const QString kSearchDone = QStringLiteral("画像検索終了");
+inline const QString kSearchFailed = QStringLiteral("検索できませんでした");
 inline const QString kCancel = QStringLiteral("キャンセル");
 inline const QString kCancelHint = QStringLiteral("実行中の検索を中止します");
 inline const QString kCancelled = QStringLiteral("検索を中止しました");
@@ -31,13 +32,67 @@ inline QString sourceError(const QString &source, const QString &message)
 {
     return QStringLiteral("%1 がエラーを返しました: %2").arg(source, message);
 }
-inline QString requestFailed(const QString &url, const QString &cause)
+// Why a request failed, in the user's words: the server is named by its host
+// alone (the address carries the keywords, percent-encoded, and tells a
+// reader nothing).
+inline QString hostNotFound(const QString &host)
 {
-    return QStringLiteral("%1 を取得できませんでした: %2").arg(url, cause);
+    return QStringLiteral("サーバー %1 が見つかりません。インターネットへの接続とプロキシの設定を確かめてください。")
+        .arg(host);
 }
-inline QString timedOut(const QString &url)
+inline QString connectionRefused(const QString &host)
 {
-    return QStringLiteral("%1 が応答しません（タイムアウト）").arg(url);
+    return QStringLiteral("サーバー %1 に接続できません（接続を拒否されました）。").arg(host);
+}
+inline QString connectionClosed(const QString &host)
+{
+    return QStringLiteral("サーバー %1 との接続が途中で切れました。").arg(host);
+}
+inline QString timedOut(const QString &host)
+{
+    return QStringLiteral("サーバー %1 が応答しません（タイムアウト）。").arg(host);
+}
+inline QString proxyFailed()
+{
+    return QStringLiteral("プロキシサーバーに接続できません。"
+                          "「オプション」→「その他設定」のインターネット接続設定を確かめてください。");
+}
+inline QString secureConnectionFailed(const QString &host)
+{
+    return QStringLiteral("サーバー %1 と安全な接続ができませんでした。").arg(host);
+}
+inline QString offline()
+{
+    return QStringLiteral("ネットワークに接続されていません。");
+}
+inline QString transferFailed(const QString &host, int code)
+{
+    return QStringLiteral("サーバー %1 との通信に失敗しました（エラー %2）。").arg(host).arg(code);
+}
+inline QString httpStatus(const QString &host, int status)
+{
+    return QStringLiteral("サーバー %1 がエラーを返しました（HTTP %2）。").arg(host).arg(status);
+}
+inline QString answerTooLarge(const QString &host)
+{
+    return QStringLiteral("サーバー %1 の応答が大きすぎます。").arg(host);
+}
+inline QString badAddress()
+{
+    return QStringLiteral("検索先のアドレスが正しくありません。");
+}
+inline QString requestCancelled()
+{
+    return QStringLiteral("取り消しました。");
+}
+// What failed, then why.
+inline QString searchFailed(const QString &source, const QString &cause)
+{
+    return QStringLiteral("%1 を検索できませんでした。\n%2").arg(source, cause);
+}
+inline QString pictureFailed(const QString &source, const QString &cause)
+{
+    return QStringLiteral("%1 の画像を取得できませんでした。\n%2").arg(source, cause);
 }
 inline QString busy(const QString &source)
 {

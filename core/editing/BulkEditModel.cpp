@@ -4,6 +4,7 @@
 #include "core/editing/TagEditorModel.h"
 #include "core/editing/TagWriteBack.h"
 #include "core/formats/GenreTable.h"
+#include "core/formats/ID3v2.h"
 #include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/CodePage.h"
@@ -18,6 +19,11 @@ QString trimBlanks(const QString &text)
     while (e > b && text[e - 1].unicode() <= 32)
         --e;
     return text.mid(b, e - b);
+}
+
+QString mixedValues()
+{
+    return texts::mixedValues();
 }
 
 void ComboState::addUnique(const QString &item)
@@ -61,7 +67,8 @@ void BulkEditModel::reset()
     chkTrack = chkTitle = chkComment = true;
     v1Enabled = true;
     setV2Enabled(true);
-    artist = album = year = selGenre = genreChoices = ComboState();
+    artist = album = year = selGenre = genreChoices = albumArtist = disc = ComboState();
+    chkAlbumArtist = chkDisc = true;
     genreChoices.items = TagEditorModel::genreEntries();
     v1Grid = {v1Header()};
     v2Grid = {v2Header()};
@@ -74,12 +81,28 @@ void BulkEditModel::reset()
     m_v1Add = m_v2Add = false;
     m_v1Shown = v1Grid;
     m_v2Shown = v2Grid;
+    m_values = {RowValues()};
+}
+
+ComboState &BulkEditModel::box(Box b)
+{
+    switch (b) {
+    case BoxArtist: return artist;
+    case BoxAlbum: return album;
+    case BoxYear: return year;
+    case BoxGenre: return selGenre;
+    case BoxAlbumArtist: return albumArtist;
+    case BoxDisc:
+    case BoxCount: break;
+    }
+    return disc;
 }
 
 void BulkEditModel::setV2Enabled(bool on)
 {
     m_v2Enabled = on;
     chkEncodedBy = chkCopyright = chkOriginal = chkUrl = chkComposer = on;
+    chkAlbumArtist = chkDisc = on;
 }
 
 void BulkEditModel::addTrack(TID3ListItem *t)
@@ -118,13 +141,65 @@ void BulkEditModel::addTrack(TID3ListItem *t)
     m_v2Shown.append(v2Grid.last());
     if (!selGenre.items.isEmpty())
         selGenre.select(0);
+
+    RowValues values;
+    if (t->HasV2) {
+        values[BoxArtist] = trimBlanks(r2.Artist);
+        values[BoxAlbum] = trimBlanks(r2.Album);
+        values[BoxYear] = trimBlanks(r2.Year);
+        values[BoxGenre] = r2.Genre;
+    } else if (t->HasV1) {
+        values[BoxArtist] = trimBlanks(r1.Artist.text());
+        values[BoxAlbum] = trimBlanks(r1.Album.text());
+        values[BoxYear] = trimBlanks(r1.Year.text());
+        values[BoxGenre] = r1.Genre < GenreCount ? GenreName(r1.Genre) : QString();
+    }
+    m_values.append(values);
+}
+
+void BulkEditModel::readFileOnlyValues()
+{
+    // The album artist and the disc are not kept by the library: the files'
+    // tags tell them. Past ReadFilesUpTo rows they are not read (that would
+    // read every file of a whole library): the boxes then leave them as
+    // they are unless the user types a value.
+    m_fileValuesRead = rowCount() <= ReadFilesUpTo;
+    if (!m_fileValuesRead)
+        return;
+    for (int r = 1; r < m_values.size() && r < v1Tracks.size(); ++r) {
+        const TID3ListItem *t = v1Tracks[r];
+        TID3v2 tag;
+        if (!t || !t->HasV2 || !tag.LoadTag(t->FileName) || !tag.Present())
+            continue;
+        m_values[r][BoxAlbumArtist] = tag.albumArtist();
+        m_values[r][BoxDisc] = tag.disc();
+        for (const auto &[b, value] : {std::pair{&albumArtist, tag.albumArtist()}, std::pair{&disc, tag.disc()}})
+            if (const QString v = trimBlanks(value); !v.isEmpty())
+                b->addUnique(v);
+    }
 }
 
 void BulkEditModel::prepareShow()
 {
-    for (ComboState *box : {&artist, &album, &year})
-        if (!box->items.isEmpty())
-            box->select(0);
+    readFileOnlyValues();
+    for (int b = 0; b < BoxCount; ++b) {
+        ComboState &c = box(Box(b));
+        bool mixed = false;
+        for (qsizetype r = 2; r < m_values.size() && !mixed; ++r)
+            mixed = m_values[r][b] != m_values[1][b];
+        if (!m_fileValuesRead && (b == BoxAlbumArtist || b == BoxDisc))
+            mixed = rowCount() > 0; // not known: left as they are
+        c.mixed = mixed;
+        if (c.mixed) {
+            // The values are left as they are until the user picks or types one.
+            c.items.prepend(mixedValues());
+            c.select(0);
+        } else {
+            c.text = m_values.size() > 1 ? m_values[1][b] : QString();
+            c.selected = int(c.items.indexOf(c.text));
+        }
+        c.shown = c.text;
+    }
 }
 
 void BulkEditModel::copyChosenGenre()
@@ -182,7 +257,8 @@ bool BulkEditModel::anyV1Field() const
 
 bool BulkEditModel::anyV2Field() const
 {
-    return anyV1Field() || chkEncodedBy || chkCopyright || chkOriginal || chkUrl || chkComposer;
+    return anyV1Field() || chkEncodedBy || chkCopyright || chkOriginal || chkUrl || chkComposer || chkAlbumArtist
+        || chkDisc;
 }
 
 QString BulkEditModel::valueError() const
@@ -211,9 +287,10 @@ QString BulkEditModel::checkBeforeSave() const
     };
     // The tag code page is written into ID3v2 frames only when "ANSI" was chosen.
     if (m_v2Enabled && encodingIndex == 0 && anyV2Field()) {
-        check(lossy, chkArtist, QStringLiteral("Artist"), artist.text);
-        check(lossy, chkAlbum, QStringLiteral("Album"), album.text);
-        check(lossy, chkGenre, QStringLiteral("Genre"), selGenre.text);
+        check(lossy, chkArtist && artist.edited(), QStringLiteral("Artist"), artist.text);
+        check(lossy, chkAlbum && album.edited(), QStringLiteral("Album"), album.text);
+        check(lossy, chkGenre && selGenre.edited(), QStringLiteral("Genre"), selGenre.text);
+        check(lossy, chkAlbumArtist && albumArtist.edited(), QStringLiteral("Album Artist"), albumArtist.text);
         const bool ticked[] = {false, false, chkTitle, chkComment, chkEncodedBy, chkCopyright, chkOriginal, chkUrl,
                                chkComposer};
         for (qsizetype r = 1; r < v2Grid.size(); ++r)
@@ -248,7 +325,8 @@ TagEdits BulkEditModel::editsOf(const TID3ListItem &t, int row) const
     const QStringList s1 = m_v1Shown.value(row, QStringList(V1Columns));
     const QStringList s2 = m_v2Shown.value(row, QStringList(V2Columns));
     // A ticked field is written where its value differs from what this row
-    // showed: a box that holds the file's own value asks for nothing.
+    // showed: a box that holds the file's own value asks for nothing, and a
+    // box the user left as it opened asks for nothing at all.
     if (v1Enabled && anyV1Field()) {
         e.v1 = m_v1Add || !m_v1ByTracks ? TagPresence::Ensure : TagPresence::AsIs;
         const TID3v1Record &r = t.V1;
@@ -256,13 +334,13 @@ TagEdits BulkEditModel::editsOf(const TID3ListItem &t, int row) const
             if (ticked && (now != shown || !t.HasV1))
                 e.v1Fields.insert(f, v1FieldBytes(now, width, f, e.losses));
         };
-        field(chkArtist, TagField::Artist, artist.text, r.Artist.text(), 30);
-        field(chkAlbum, TagField::Album, album.text, r.Album.text(), 30);
-        field(chkYear, TagField::Year, year.text, r.Year.text(), 4);
+        field(chkArtist && artist.edited(), TagField::Artist, artist.text, r.Artist.text(), 30);
+        field(chkAlbum && album.edited(), TagField::Album, album.text, r.Album.text(), 30);
+        field(chkYear && year.edited(), TagField::Year, year.text, r.Year.text(), 4);
         // ID3v1.1 keeps the title's last byte zero.
         field(chkTitle, TagField::Title, c1.value(V1Title), s1.value(V1Title), 29);
         field(chkComment, TagField::Comment, c1.value(V1Comment), s1.value(V1Comment), 28);
-        if (chkGenre) {
+        if (chkGenre && selGenre.edited()) {
             const uint8_t g = selGenre.text.isEmpty() ? NoGenre : GenreCode(selGenre.text);
             if (g != r.Genre)
                 e.v1Genre = g;
@@ -281,11 +359,16 @@ TagEdits BulkEditModel::editsOf(const TID3ListItem &t, int row) const
             if (ticked && now != shown)
                 e.v2Fields.insert(f, now);
         };
-        field(chkArtist, TagField::Artist, artist.text, r.Artist);
-        field(chkAlbum, TagField::Album, album.text, r.Album);
-        field(chkYear, TagField::Year, year.text, r.Year);
-        if (chkGenre && selGenre.text != r.Genre)
+        field(chkArtist && artist.edited(), TagField::Artist, artist.text, r.Artist);
+        field(chkAlbum && album.edited(), TagField::Album, album.text, r.Album);
+        field(chkYear && year.edited(), TagField::Year, year.text, r.Year);
+        if (chkGenre && selGenre.edited() && selGenre.text != r.Genre)
             e.v2Fields.insert(TagField::Genre, m_store.GenreText(selGenre.text));
+        // Not kept by the record: the save leaves a frame that already holds the text as it is.
+        if (chkAlbumArtist && albumArtist.edited())
+            e.v2Fields.insert(TagField::AlbumArtist, albumArtist.text);
+        if (chkDisc && disc.edited())
+            e.v2Fields.insert(TagField::Disc, disc.text);
         if (chkTrack && c2.value(V2Track) != s2.value(V2Track)) {
             const int n = cellNumber(c2.value(V2Track));
             e.v2Fields.insert(TagField::Track, QString::number(n > 0 && n <= 65535 ? n : 0));
@@ -315,8 +398,8 @@ TagEdits BulkEditModel::editsOf(const TID3ListItem &t, int row) const
 
 SaveOutcome BulkEditModel::save(const SaveProgress &progress, const LossConsent &consent)
 {
-    m_confirmedArtist = artist.text;
-    m_confirmedAlbum = album.text;
+    m_confirmedArtist = artist.edited() || !artist.mixed ? artist.text : QString();
+    m_confirmedAlbum = album.edited() || !album.mixed ? album.text : QString();
     QList<TagEdits> edits;
     for (int r = 1; r < v1Grid.size(); ++r)
         if (const TID3ListItem *t = v1Tracks.value(r))

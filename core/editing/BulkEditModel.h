@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace vireo {
 class TID3ListItem;
 class TID3TagUseful;
@@ -19,13 +21,20 @@ namespace vireo::editing {
 
 class UndoJournal;
 
-// An editable box with the entries found and the text shown.
+// An editable box with the entries found and the text shown. A box whose
+// tracks hold different values opens on the entry mixedValues() and writes
+// nothing until the user changes it; a box whose tracks agree opens on their
+// value. Either way a box is written only when its text is no longer the one
+// it opened with.
 struct ComboState {
     QStringList items;
     QString text;
     int selected = -1;
+    QString shown;      // the text the box opened with
+    bool mixed = false; // the tracks' values differ
     void addUnique(const QString &item);
     void select(int index);
+    bool edited() const { return text != shown; }
 };
 
 class BulkEditModel {
@@ -46,8 +55,11 @@ public:
     // Adds a track: ticks the tag boxes it has tags for, collects its values
     // into the boxes and appends its row to both grids.
     void addTrack(TID3ListItem *track);
-    // Before the dialog shows: the first entry of the artist, album and year boxes selected.
+    // Before the dialog shows: each box opens on the value its tracks share,
+    // or on mixedValues() when their values differ. The album artist and
+    // the disc are read from the files then (up to ReadFilesUpTo of them).
     void prepareShow();
+    static constexpr int ReadFilesUpTo = 5000;
 
     // Tag boxes; the five ID3v2-only field boxes follow the ID3v2 box. A box
     // that the tracks ticked writes into the tags the files have; a box the
@@ -63,8 +75,10 @@ public:
     bool chkArtist = true, chkAlbum = true, chkYear = true, chkGenre = true;
     bool chkTrack = true, chkTitle = true, chkComment = true;
     bool chkEncodedBy = true, chkCopyright = true, chkOriginal = true, chkUrl = true, chkComposer = true;
+    bool chkAlbumArtist = true, chkDisc = true; // ID3v2 only, like the five above
 
     ComboState artist, album, year, selGenre;
+    ComboState albumArtist, disc; // "TPE2" and "TPOS" of the files' ID3v2 tags
     ComboState genreChoices; // GenreComb: the empty entry and every genre name, sorted
 
     // "<<": the chosen genre of GenreComb into SelGenreComb, and selected there.
@@ -92,11 +106,19 @@ public:
     // only when consent agrees. A file changed since the dialog read it is
     // planned again from the file.
     SaveOutcome save(const SaveProgress &progress = {}, const LossConsent &consent = {});
-    // The artist and album boxes' texts when the save was confirmed.
+    // The artist and album boxes' texts when the save was confirmed (empty
+    // for a box left on mixedValues()).
     QString confirmedArtist() const { return m_confirmedArtist; }
     QString confirmedAlbum() const { return m_confirmedAlbum; }
 
 private:
+    // The value each box stands for in one row: the ID3v2 tag's where the
+    // track has one, else the ID3v1 tag's.
+    enum Box { BoxArtist, BoxAlbum, BoxYear, BoxGenre, BoxAlbumArtist, BoxDisc, BoxCount };
+    using RowValues = std::array<QString, BoxCount>;
+    ComboState &box(Box b);
+
+    void readFileOnlyValues();
     TagEdits editsOf(const TID3ListItem &t, int row) const;
     bool anyV1Field() const;
     bool anyV2Field() const;
@@ -107,8 +129,13 @@ private:
     bool m_v1ByTracks = false, m_v2ByTracks = false; // a track had the tag
     bool m_v1Add = false, m_v2Add = false;            // the user asked for missing tags
     QList<QStringList> m_v1Shown, m_v2Shown;          // the grids as filled
+    QList<RowValues> m_values;                        // per row (row 0: none)
+    bool m_fileValuesRead = false;                    // album artist and disc of every row read
     QString m_confirmedArtist, m_confirmedAlbum;
 };
+
+// What a box shows for the values it leaves as they are.
+QString mixedValues();
 
 // Trims blanks and control characters (codes 0 to 32) at both ends.
 QString trimBlanks(const QString &text);

@@ -33,11 +33,46 @@ inline QString pictureUnknown()
 {
     return QStringLiteral("画像の形式を判別できません（JPEG, PNG, BMP, GIF のみ）：%1");
 }
+inline QString pictureSaved()
+{
+    return QStringLiteral("画像を保存しました：\n%1");
+}
+inline QString pictureSaveFailed()
+{
+    return QStringLiteral("画像を保存できませんでした：\n%1");
+}
+inline QString fileExistsReplace()
+{
+    return QStringLiteral("%1 は既にあります。置き換えますか？");
+}
+// Moving to another file with unsaved edits.
+inline QString askSaveChanges()
+{
+    return QStringLiteral("%1 の変更を保存しますか？");
+}
+inline QString saveButton()
+{
+    return QStringLiteral("保存");
+}
+inline QString discardButton()
+{
+    return QStringLiteral("保存しない");
+}
+inline QString cancelButton()
+{
+    return QStringLiteral("キャンセル");
+}
+inline QString fileGone()
+{
+    return QStringLiteral("ファイルを開けません。移動または削除された可能性があります。\n%1: %2");
+}
 
 // Bulk tag editor.
-inline QString bulkCaption()
+inline QString bulkCaption() { return QStringLiteral("ID3TAG一括設定"); }
+// A box whose tracks hold different values, left as they are unless changed.
+inline QString mixedValues()
 {
-    return QStringLiteral("ID3TAG一括設定");
+    return QStringLiteral("(複数の値)");
 }
 
 // Name dialog modes: title, prompt, note.

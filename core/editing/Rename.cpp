@@ -55,7 +55,7 @@ QList<TID3ListItem *> artistTracks(const TID3TagUseful &store, const QString &ar
     const bool compilation = artist.contains(QStringLiteral("コンピレーション"), Qt::CaseInsensitive);
     for (qsizetype i = 0, n = store.TrackCount(); i < n; ++i) {
         TID3ListItem *t = store.TrackAt(i);
-        if (t->MatchArtist(artist, p) >= 0 || (compilation && t->CompilationIndex >= 0))
+        if (t->filedUnderArtist(artist, p) || (compilation && t->CompilationIndex >= 0))
             out.append(t);
     }
     return out;
@@ -66,7 +66,7 @@ QList<TID3ListItem *> albumTracks(const TID3TagUseful &store, const QString &art
     QList<TID3ListItem *> out;
     const int p = store.preference();
     for (TID3ListItem *t : artistTracks(store, artist))
-        if (t->MatchAlbum(album, p) >= 0)
+        if (t->filedUnderAlbum(album, p))
             out.append(t);
     return out;
 }

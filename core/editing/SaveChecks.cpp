@@ -26,7 +26,9 @@ const QString &v2Value(const TID3v2Record &r, TagField f)
     case TagField::Copyright: return r.Copyright();
     case TagField::OriginalArtist: return r.OriginalArtist();
     case TagField::Url: return r.Url();
-    case TagField::Track: break;
+    case TagField::Track:
+    case TagField::AlbumArtist: // not kept by the record
+    case TagField::Disc: break;
     }
     return none;
 }
@@ -74,6 +76,8 @@ QString tagFieldName(TagField field)
     case TagField::Copyright: return QStringLiteral("Copyright");
     case TagField::OriginalArtist: return QStringLiteral("Original artist");
     case TagField::Url: return QStringLiteral("URL");
+    case TagField::AlbumArtist: return QStringLiteral("Album artist");
+    case TagField::Disc: return QStringLiteral("Disc");
     }
     return {};
 }

@@ -182,6 +182,8 @@ void TagEditorModel::setV2Reading(TextReading reading)
     again(v2.copyright, f.copyright, SlotCopyright);
     again(v2.originalArtist, f.originalArtist, SlotOriginalArtist);
     again(v2.composer, f.composer, SlotComposer);
+    again(v2.albumArtist, f.albumArtist, SlotAlbumArtist);
+    again(v2.disc, f.disc, SlotDisc);
 }
 
 void TagEditorModel::open(TID3ListItem *track)
@@ -246,6 +248,8 @@ void TagEditorModel::fillV2()
         v2.originalArtist = tag.OriginalArtist();
         v2.url = tag.Url();
         v2.composer = tag.Composer();
+        v2.albumArtist = tag.albumArtist();
+        v2.disc = tag.disc();
         v2.track = tag.TrackNumber() > 0 ? QString::number(tag.TrackNumber()) : QString();
         for (int slot = 1; slot <= SlotCount; ++slot)
             v2.readings[size_t(slot - 1)] = tag.fieldReading(Id3v2Slot(slot));
@@ -254,6 +258,12 @@ void TagEditorModel::fillV2()
             v2.pictureMime = tag.Picture().MimeType;
             v2.pictureData = tag.Picture().ImageData;
         }
+        m_newV2Tag = false;
+    } else {
+        // A new tag is written in UTF-16 (the tag code page only when the
+        // user chooses "ANSI"): that is what the list shows.
+        v2.encodingIndex = encodingIndexOf(1);
+        m_newV2Tag = true;
     }
     m_shownEncoding = v2.encodingIndex;
     m_filledV2 = v2;
@@ -328,6 +338,21 @@ Result TagEditorModel::choosePicture(const QString &path)
     return Result::success();
 }
 
+void TagEditorModel::removePicture()
+{
+    v2.pictureRemoved = !m_filledV2.pictureMime.isEmpty();
+    v2.pictureFile.clear();
+    v2.pictureMime.clear();
+    v2.pictureData.clear();
+}
+
+QByteArray TagEditorModel::embeddedPicture() const
+{
+    if (v2.pictureRemoved || !v2.pictureFile.isEmpty())
+        return {};
+    return m_filledV2.pictureData;
+}
+
 bool TagEditorModel::hasChanges()
 {
     bool changed = false;
@@ -362,7 +387,8 @@ bool TagEditorModel::hasChanges()
         if (v2.title != r.Title || artist || album || editNumber(v2.track) != r.TrackNumber || v2.year != r.Year
             || v2.genre != r.Genre || v2.comment != r.Comment() || v2.encodedBy != r.EncodedBy()
             || v2.copyright != r.Copyright() || v2.originalArtist != r.OriginalArtist() || v2.url != r.Url()
-            || v2.composer != r.Composer() || v2.encodingIndex != m_shownEncoding || !v2.pictureFile.isEmpty()
+            || v2.composer != r.Composer() || v2.albumArtist != m_filledV2.albumArtist || v2.disc != m_filledV2.disc
+            || v2.encodingIndex != m_shownEncoding || !v2.pictureFile.isEmpty() || v2.pictureRemoved
             || v2.compilation != (t.CompilationIndex >= 0))
             changed = true;
     } else if (t.HasV2) {
@@ -405,6 +431,8 @@ TagEditorModel::SaveCheck TagEditorModel::checkBeforeSave() const
         collectLossy(lossy, "ｵﾘｼﾞﾅﾙ", v2.originalArtist);
         collectLossy(lossy, "URL", v2.url);
         collectLossy(lossy, "作曲者", v2.composer);
+        collectLossy(lossy, "Album Artist", v2.albumArtist);
+        collectLossy(lossy, "Disc", v2.disc);
     }
     QStringList parts;
     if (!lossy.isEmpty())
@@ -493,14 +521,21 @@ TagEdits TagEditorModel::buildEdits() const
         field(TagField::OriginalArtist, v2.originalArtist, was.originalArtist);
         field(TagField::Url, v2.url, was.url);
         field(TagField::Composer, v2.composer, was.composer);
+        field(TagField::AlbumArtist, v2.albumArtist, was.albumArtist);
+        field(TagField::Disc, v2.disc, was.disc);
         if (v2.encodingIndex != m_shownEncoding) {
             // A new choice in "文字コード" rewrites every text in it.
             e.v2Encoding = uint8_t(encodingCode(v2.encodingIndex));
             e.v2EncodingForAllFields = true;
+        } else if (m_newV2Tag) {
+            // Every frame of a new tag is written in the encoding shown.
+            e.v2Encoding = uint8_t(encodingCode(v2.encodingIndex));
         }
         if (!v2.pictureFile.isEmpty()) {
             e.pictureFile = v2.pictureFile;
             e.pictureMime = v2.pictureMime;
+        } else if (v2.pictureRemoved) {
+            e.removePicture = true;
         }
     } else if (t.HasV2) {
         e.v2 = TagPresence::Remove;

@@ -41,9 +41,11 @@ struct TagEditorV2Side {
     int encodingIndex = 0; // list position: 0 "ANSI", 1 "Unicode", 2 "UTF-8"
     QString title, artist, album, year, track, genre, comment;
     QString encodedBy, copyright, originalArtist, url, composer;
+    QString albumArtist, disc; // "TPE2", and "TPOS" as its text stands ("1/2")
     QString pictureFile;    // "ファイル：": a picture chosen to embed
     QString pictureMime;    // "MIME TYPE："
     QByteArray pictureData; // the picture shown (embedded or chosen)
+    bool pictureRemoved = false; // the embedded picture is taken out on save
     bool compilation = false;
     // How each field's text was read from its frame, by Id3v2Slot - 1.
     std::array<TextReading, SlotCount> readings{};
@@ -110,6 +112,15 @@ public:
     // "画像選択": the MIME type comes from the file's content; a file that is no
     // picture is refused with a message and nothing changes.
     Result choosePicture(const QString &path);
+    // "画像消去": the picture shown goes; an embedded one is taken out of the
+    // tag on save (the tag's other pictures stay), a chosen one is forgotten.
+    void removePicture();
+    // The embedded picture as the file holds it, when that is what is shown
+    // (none while a picture file is chosen or after removePicture()).
+    QByteArray embeddedPicture() const;
+    // Whether the file had no ID3v2 tag when it was opened: a new one is
+    // written in the encoding shown ("Unicode" unless the user chose another).
+    bool newV2Tag() const { return m_newV2Tag; }
 
     // The change test; sets the rebuild flag.
     bool hasChanges();
@@ -142,6 +153,7 @@ private:
     TID3ListItem *m_track = nullptr;
     bool m_rebuild = false;
     int m_shownEncoding = 0;
+    bool m_newV2Tag = false;
     TagEditorV1Side m_filledV1; // the left side as filled from the record
     TagEditorV2Side m_filledV2; // the right side as filled from the file
     QStringList m_notes;

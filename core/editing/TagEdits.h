@@ -33,8 +33,13 @@ enum class TagField {
     EncodedBy,
     Copyright,
     OriginalArtist,
-    Url
+    Url,
+    AlbumArtist, // ID3v2 only
+    Disc,        // ID3v2 only: the frame's whole text ("1", "1/2")
 };
+
+// Whether a text is what a disc field takes: "" (none), "1" or "1/2".
+bool isDiscText(const QString &text);
 
 // What a save does with one tag of a file.
 enum class TagPresence {
@@ -98,6 +103,8 @@ struct TagEdits {
     QMap<QString, QString> userTexts;
     // A picture file to embed as the shown picture, with its MIME type.
     QString pictureFile, pictureMime;
+    // The shown picture taken out of the tag (its other pictures stay).
+    bool removePicture = false;
     int newV2Version = 0; // version of a tag made for a file without one; 0: the store's setting (3 without a store)
 
     TagPresence v1 = TagPresence::AsIs;

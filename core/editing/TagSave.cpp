@@ -27,8 +27,14 @@ namespace vireo::editing {
 bool TagEdits::isEmpty() const
 {
     return v2 == TagPresence::AsIs && v2Fields.isEmpty() && userTexts.isEmpty() && pictureFile.isEmpty()
-        && !(v2Encoding && v2EncodingForAllFields) && v1 == TagPresence::AsIs && v1Fields.isEmpty() && !v1Track
-        && !v1Genre;
+        && !removePicture && !(v2Encoding && v2EncodingForAllFields) && v1 == TagPresence::AsIs && v1Fields.isEmpty()
+        && !v1Track && !v1Genre;
+}
+
+bool isDiscText(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d+(/\\d+)?)?$"));
+    return form.match(text.trimmed()).hasMatch();
 }
 
 namespace {
@@ -48,6 +54,8 @@ Id3v2Slot slotOf(TagField field)
     case TagField::Copyright: return SlotCopyright;
     case TagField::OriginalArtist: return SlotOriginalArtist;
     case TagField::Url: return SlotUrl;
+    case TagField::AlbumArtist: return SlotAlbumArtist;
+    case TagField::Disc: return SlotDisc;
     }
     return SlotTitle;
 }
@@ -79,6 +87,8 @@ void setV2Field(TID3v2 &tag, TagField field, const QString &text)
     case TagField::Copyright: tag.setCopyright(text); break;
     case TagField::OriginalArtist: tag.setOriginalArtist(text); break;
     case TagField::Url: tag.setUrl(text); break;
+    case TagField::AlbumArtist: tag.setAlbumArtist(text); break;
+    case TagField::Disc: tag.setDisc(text); break;
     }
 }
 
@@ -251,6 +261,9 @@ FileSave applyTagEdits(const TagEdits &e, Durability durability)
         if (!e.pictureFile.isEmpty()) {
             v2.Picture().SourceFile = e.pictureFile;
             v2.Picture().MimeType = e.pictureMime;
+        } else if (e.removePicture) {
+            v2.Picture().MimeType.clear();
+            v2.Picture().ImageData.clear();
         }
         const TID3v2::Rendered r = v2.render();
         if (!r.status) {

@@ -35,6 +35,20 @@ inline QString copyCancelled() { return QStringLiteral("ファイルコピー中
 inline QString folderPickerTitle() { return QStringLiteral("フォルダを選択してください。"); }
 
 // Clipboard and Trash
+inline QString filesOnClipboard(int files)
+{
+    return QStringLiteral("%1 個のファイルをクリップボードにコピーしました（ファイルマネージャで貼り付けできます）")
+        .arg(files);
+}
+inline QString nothingOnClipboard()
+{
+    return QStringLiteral(
+        "クリップボードにコピーするファイルがありません（曲が選ばれていないか、ファイルが見つかりません）");
+}
+inline QString csvWritten(qsizetype tracks, const QString &path)
+{
+    return QStringLiteral("CSV出力が完了しました: %1 曲 → %2").arg(tracks).arg(path);
+}
 inline QString deleteFiles() { return QStringLiteral("ファイル削除"); }
 inline QString trashRefusedHead()
 {

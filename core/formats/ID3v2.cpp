@@ -70,12 +70,11 @@ bool TagPicInfo::loadFrameV22(QByteArrayView body)
 
 QByteArray id3v2SlotId(int slot, int majorVersion)
 {
-    static const char *const v3[SlotCount] = {
-        "TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "COMM", "TCOM", "TENC",
-        "TCOP", "TLAN", "WXXX", "TDRC", "TOPE", "TIT1", "TOAL", "TSIZ", "APIC"};
-    static const char *const v2[SlotCount] = {
-        "TT2", "TP1", "TAL", "TRK", "TYE", "TCO", "COM", "TCM", "TEN",
-        "TCR", "TLA", "WXX", "TOR", "TOA", "TT1", "TOT", "TSI", "PIC"};
+    static const char *const v3[SlotCount] = {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "COMM",
+                                              "TCOM", "TENC", "TCOP", "TLAN", "WXXX", "TDRC", "TOPE",
+                                              "TIT1", "TOAL", "TSIZ", "APIC", "TPE2", "TPOS"};
+    static const char *const v2[SlotCount] = {"TT2", "TP1", "TAL", "TRK", "TYE", "TCO", "COM", "TCM", "TEN", "TCR",
+                                              "TLA", "WXX", "TOR", "TOA", "TT1", "TOT", "TSI", "PIC", "TP2", "TPA"};
     if (slot < 1 || slot > SlotCount)
         return QByteArray();
     return QByteArray(majorVersion == 2 ? v2[slot - 1] : v3[slot - 1]);
@@ -110,6 +109,14 @@ void TID3v2::setCopyright(const QString &v) { m_fields.copyright = trimControl(v
 void TID3v2::setOriginalArtist(const QString &v) { m_fields.originalArtist = trimTrailingControl(v); }
 void TID3v2::setLanguage(const QString &v) { m_fields.language = trimControl(v); }
 void TID3v2::setUrl(const QString &v) { m_fields.url = trimControl(v); }
+void TID3v2::setAlbumArtist(const QString &v)
+{
+    m_fields.albumArtist = trimControl(v);
+}
+void TID3v2::setDisc(const QString &v)
+{
+    m_fields.disc = trimControl(v);
+}
 
 void TID3v2::setTextEncoding(uint16_t code, Id3v2EncodingScope scope)
 {

@@ -40,12 +40,30 @@ public:
     bool loadFrameV22(QByteArrayView body);
 };
 
-// The 18 frame slots: which frame feeds which field.
+// The frame slots: which frame feeds which field. The album artist
+// ("TPE2") and the disc ("TPOS") come after the first 18.
 enum Id3v2Slot {
-    SlotTitle = 1, SlotArtist, SlotAlbum, SlotTrack, SlotYear, SlotGenre, SlotComment,
-    SlotComposer, SlotEncodedBy, SlotCopyright, SlotLanguage, SlotUrl, SlotRecordingTime,
-    SlotOriginalArtist, SlotContentGroup, SlotOriginalAlbum, SlotSize, SlotPicture,
-    SlotCount = 18
+    SlotTitle = 1,
+    SlotArtist,
+    SlotAlbum,
+    SlotTrack,
+    SlotYear,
+    SlotGenre,
+    SlotComment,
+    SlotComposer,
+    SlotEncodedBy,
+    SlotCopyright,
+    SlotLanguage,
+    SlotUrl,
+    SlotRecordingTime,
+    SlotOriginalArtist,
+    SlotContentGroup,
+    SlotOriginalAlbum,
+    SlotSize,
+    SlotPicture,
+    SlotAlbumArtist,
+    SlotDisc,
+    SlotCount = 20
 };
 // The identifier of a slot for a major version (2 gives the three-letter form).
 QByteArray id3v2SlotId(int slot, int majorVersion);
@@ -119,6 +137,9 @@ public:
     QString Language() const { return m_fields.language; }
     QString Url() const { return m_fields.url; }
     QString SizeText() const { return m_fields.sizeText; }
+    QString albumArtist() const { return m_fields.albumArtist; }
+    // The disc frame's text as it stands ("1", "1/2").
+    QString disc() const { return m_fields.disc; }
     // The encoding of the tag's last text frame (a Unicode one is not given
     // up for a later frame in the legacy encoding).
     uint16_t TextEncoding() const { return m_textEncoding; }
@@ -149,6 +170,8 @@ public:
     void setOriginalArtist(const QString &v);
     void setLanguage(const QString &v);
     void setUrl(const QString &v);
+    void setAlbumArtist(const QString &v);
+    void setDisc(const QString &v);
     // The encoding the user chose for the frames this save writes: 0 the tag
     // code page ("ANSI"), 1 UTF-16 with a byte-order mark, 2 UTF-16
     // big-endian, 3 UTF-8; another code is 0. Without a choice, a rewritten
@@ -194,6 +217,7 @@ private:
     struct Fields {
         QString title, artist, album, year, genre, comment;
         QString composer, encodedBy, copyright, originalArtist, language, url, sizeText;
+        QString albumArtist, disc;
         uint16_t trackNumber = 0;
         bool operator==(const Fields &) const = default;
     };

@@ -292,6 +292,8 @@ Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file)
     v.language = text(SlotLanguage, SlotLanguage);
     v.originalArtist = text(SlotOriginalArtist, SlotOriginalArtist);
     v.sizeText = text(SlotSize, SlotSize);
+    v.albumArtist = text(SlotAlbumArtist, SlotAlbumArtist);
+    v.disc = text(SlotDisc, SlotDisc);
     const DescribedText url = decodeDescribed(data(SlotUrl), false);
     v.url = url.text;
     if (source[SlotUrl - 1] >= 0)

@@ -416,6 +416,10 @@ TID3v2::Rendered Id3v2TagRenderer::render(bool *changed)
     if (differs(SlotLanguage, now.language, was.language)) editText(SlotLanguage, now.language);
     if (differs(SlotOriginalArtist, now.originalArtist, was.originalArtist)) editText(SlotOriginalArtist, now.originalArtist);
     if (differs(SlotUrl, now.url, was.url)) editUrl();
+    if (differs(SlotAlbumArtist, now.albumArtist, was.albumArtist))
+        editText(SlotAlbumArtist, now.albumArtist);
+    if (differs(SlotDisc, now.disc, was.disc))
+        editText(SlotDisc, now.disc);
     if (Result r = editPicture(); !r) {
         out.status = r;
         return out;

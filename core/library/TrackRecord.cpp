@@ -101,6 +101,16 @@ int TID3ListItem::MatchAlbum(QStringView name, int preference) const
     return matchBoth(name, preference, HasV1, HasV1 ? V1.Album.text() : QString(), HasV2, V2.Album);
 }
 
+bool TID3ListItem::filedUnderArtist(QStringView name, int preference) const
+{
+    return MatchArtist(name, preference) >= 0 || (!HasV1 && !HasV2 && name.isEmpty());
+}
+
+bool TID3ListItem::filedUnderAlbum(QStringView name, int preference) const
+{
+    return MatchAlbum(name, preference) >= 0 || (!HasV1 && !HasV2 && name.isEmpty());
+}
+
 QString TID3ListItem::TagVersionLabel() const
 {
     if (HasV2)

@@ -204,6 +204,11 @@ public:
     // the other tag's does; -1: neither, or no tag.
     int MatchArtist(QStringView name, int preference) const;
     int MatchAlbum(QStringView name, int preference) const;
+    // Whether the views list the track under this artist (album): a match
+    // through either tag, and for a track with no tag at all, whose artist
+    // and album are empty, the empty name.
+    bool filedUnderArtist(QStringView name, int preference) const;
+    bool filedUnderAlbum(QStringView name, int preference) const;
     // "ID3v2.<version>", "ID3v1.1", "ID3v1.0" or "-".
     QString TagVersionLabel() const;
     // 1 "utf16", 2 "utf16BE", 3 "utf8"; anything else empty.

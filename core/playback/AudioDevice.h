@@ -35,6 +35,13 @@ public:
     virtual Result pause() = 0;
     virtual Result resume() = 0;
     virtual Result stop() = 0;
+    // Moves the playing (or paused) file to a position; false when the
+    // device cannot.
+    virtual Result seek(qint64 ms)
+    {
+        (void)ms;
+        return Result::failure(ErrorCode::Unsupported, QStringLiteral("seek"));
+    }
     virtual PlayerMode mode() const = 0;
 
     // Gapless playback: the files to go on with, in order, when the playing

@@ -93,30 +93,55 @@ Result PlayCommands::selectPlay(const QVector<PlayListEntry> &rows, const std::v
     return writeAndStart(selectedRowPaths(rowPaths, selected), choice, selectedRows(rows, selected));
 }
 
-void PlayCommands::add(const QVector<PlayListEntry> &rows, const std::vector<bool> &selected)
+namespace {
+// The rows whose file is there (Add and ALL ADD leave missing files out).
+QVector<PlayListEntry> presentRows(const QVector<PlayListEntry> &rows)
 {
-    if (!anySelected(selected))
-        return;
-    const PlayerChoice choice = m_s.choice ? m_s.choice() : PlayerChoice{};
-    for (const PlayListEntry &e : selectedRows(rows, selected)) {
-        if (e.row.imageIndex == RowImageMissing)
-            continue;
-        if (choice.playDefault == 2) {
-            if (m_s.playList)
-                m_s.playList->appendRow(e);
-        } else if (m_s.remote) {
-            (void)m_s.remote->addFile(e.path); // no player found: nothing is reported
-        }
-    }
-}
-
-void PlayCommands::allAdd(const QVector<PlayListEntry> &rows)
-{
-    if (!m_s.remote)
-        return;
+    QVector<PlayListEntry> out;
     for (const PlayListEntry &e : rows)
         if (e.row.imageIndex != RowImageMissing)
-            (void)m_s.remote->addFile(e.path);
+            out << e;
+    return out;
+}
+} // namespace
+
+void PlayCommands::appendToPlayList(const QVector<PlayListEntry> &rows)
+{
+    if (!m_s.playList)
+        return;
+    for (const PlayListEntry &e : rows)
+        m_s.playList->appendRow(e);
+}
+
+AddOutcome PlayCommands::sendToRemote(const QVector<PlayListEntry> &rows)
+{
+    AddOutcome out;
+    for (const PlayListEntry &e : rows) {
+        if (m_s.remote && m_s.remote->addFile(e.path))
+            ++out.added;
+        else
+            out.notAdded << e;
+    }
+    return out;
+}
+
+AddOutcome PlayCommands::add(const QVector<PlayListEntry> &rows, const std::vector<bool> &selected)
+{
+    if (!anySelected(selected))
+        return {};
+    const PlayerChoice choice = m_s.choice ? m_s.choice() : PlayerChoice{};
+    const QVector<PlayListEntry> chosen = presentRows(selectedRows(rows, selected));
+    if (choice.playDefault != 2)
+        return sendToRemote(chosen);
+    appendToPlayList(chosen);
+    AddOutcome out;
+    out.added = int(chosen.size());
+    return out;
+}
+
+AddOutcome PlayCommands::allAdd(const QVector<PlayListEntry> &rows)
+{
+    return sendToRemote(presentRows(rows));
 }
 
 void PlayCommands::setQuickPlay(bool on)

@@ -14,6 +14,15 @@
 
 namespace vireo {
 
+// What Add or ALL ADD did with the rows it took (missing files left out).
+struct AddOutcome {
+    int added = 0;                   // files the player took
+    QVector<PlayListEntry> notAdded; // rows no running player took
+    // No running player took any file (none was found, or it refused them
+    // all): the caller says so and what to do.
+    bool noPlayer() const { return added == 0 && !notAdded.isEmpty(); }
+};
+
 class PlayCommands : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +38,8 @@ public:
     };
     PlayCommands(Services services, QString tempPlaylistPath, QObject *parent = nullptr);
 
+    // The player choice as the commands read it now.
+    PlayerChoice playerChoice() const { return m_s.choice ? m_s.choice() : PlayerChoice{}; }
     bool shuffle() const { return m_shuffle; }
     void setShuffle(bool on) { m_shuffle = on; }
     void setGenerator(std::mt19937 g) { m_generator = g; }
@@ -38,8 +49,10 @@ public:
     // the user to see; no player is started then.
     Result allPlay(const QVector<PlayListEntry> &rows);
     Result selectPlay(const QVector<PlayListEntry> &rows, const std::vector<bool> &selected);
-    void add(const QVector<PlayListEntry> &rows, const std::vector<bool> &selected);
-    void allAdd(const QVector<PlayListEntry> &rows);
+    AddOutcome add(const QVector<PlayListEntry> &rows, const std::vector<bool> &selected);
+    AddOutcome allAdd(const QVector<PlayListEntry> &rows);
+    // Appends the rows to the built-in player's play list without starting it.
+    void appendToPlayList(const QVector<PlayListEntry> &rows);
 
     // Quick play: when switched off, the quick-play player is stopped and discarded.
     bool quickPlayOn() const { return m_quickPlay; }
@@ -54,6 +67,7 @@ signals:
 
 private:
     void startBuiltIn(QVector<PlayListEntry> rows);
+    AddOutcome sendToRemote(const QVector<PlayListEntry> &rows);
     Result writeAndStart(const QStringList &paths, const PlayerChoice &choice,
                          const QVector<PlayListEntry> &builtInRows);
 

@@ -124,6 +124,14 @@ void PlayListPlayer::introDue()
         armIntro();
 }
 
+bool PlayListPlayer::seek(int seconds)
+{
+    const bool moved = m_slot.seek(seconds);
+    if (moved)
+        armIntro();
+    return moved;
+}
+
 void PlayListPlayer::setRows(QVector<PlayListEntry> rows)
 {
     m_rows = std::move(rows);

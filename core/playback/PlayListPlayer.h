@@ -55,6 +55,9 @@ public slots:
     void previous();
     void pauseToggle();
     void deleteSelected();
+    // Moves the playing track to the second given (intro play measures
+    // from the new position).
+    bool seek(int seconds);
 
 signals:
     void rowsChanged();

@@ -84,6 +84,11 @@ void PlayerSlot::pauseToggle()
     emit stateChanged();
 }
 
+bool PlayerSlot::seek(int seconds)
+{
+    return m_player && m_player->seek(seconds).ok();
+}
+
 bool PlayerSlot::queueNext(const QStringList &paths)
 {
     return m_player && m_player->queueNext(paths);

@@ -24,6 +24,9 @@ public:
     Result playFile(const QString &path, const QStringList &next = {});
     // Pause when playing, resume when paused, nothing without a player.
     void pauseToggle();
+    // Moves the playing file to the second given; false without a player
+    // or when the device cannot.
+    bool seek(int seconds);
     // Stops and discards the player and resets the bar; nothing without one.
     void stop();
     // Gapless: the files the player goes on with after the current one

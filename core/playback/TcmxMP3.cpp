@@ -2,6 +2,8 @@
 
 #include "core/platform/Paths.h"
 
+#include <algorithm>
+
 namespace vireo {
 
 QString playerErrorText(int code, const QString &text)
@@ -87,6 +89,9 @@ ResultOf<std::unique_ptr<TcmxMP3>> TcmxMP3::create(const QString &fileName, cons
     device->close();
     std::unique_ptr<TcmxMP3> p(new TcmxMP3(fileName, std::move(device)));
     p->m_lengthSeconds = secondsFromMs(ms);
+    // A stream without a length in its headers may tell it only once it
+    // plays: the progress step asks again until it is known.
+    p->m_lengthPending = ms <= 0;
     return p;
 }
 
@@ -138,6 +143,17 @@ Result TcmxMP3::resume()
     Result r = m_device->resume();
     if (r)
         m_timer.start();
+    return r;
+}
+
+Result TcmxMP3::seek(int seconds)
+{
+    if (!m_device->isOpen())
+        return Result::failure(ErrorCode::Failed, playerErrorText(0, QString()));
+    const int to = std::clamp(seconds, 0, std::max(0, m_lengthSeconds));
+    Result r = m_device->seek(qint64(to) * 1000);
+    if (r)
+        emit progress(to);
     return r;
 }
 

@@ -25,6 +25,9 @@ public:
     void stop();
     Result pause();
     Result resume();
+    // Moves to the second given (within the file), playing or paused; the
+    // progress step reports the new position at once.
+    Result seek(int seconds);
     PlayerMode mode() const;
     int Position() const; // whole seconds, 0 without an open device
     qint64 positionMs() const; // milliseconds, 0 without an open device
@@ -44,7 +47,7 @@ signals:
     void progress(int seconds);
     void ended();                        // played to its end; the player has stopped
     void advanced();                     // the queued file has begun; FileName() and Length() are its own
-    void lengthChanged(int seconds);     // the length of an advanced file became known late
+    void lengthChanged(int seconds);     // the length became known late (an advanced file, or no length in the headers)
     void failed(const QString &message); // failed while playing; the player has stopped
 
 private:
@@ -56,7 +59,7 @@ private:
     std::unique_ptr<AudioDevice> m_device;
     int m_lengthSeconds = 0;
     QStringList m_queued;
-    bool m_lengthPending = false; // the advanced file's length is not known yet
+    bool m_lengthPending = false; // the length is not known yet (asked again at each progress step)
     QTimer m_timer;
 };
 

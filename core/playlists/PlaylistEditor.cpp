@@ -3,9 +3,12 @@
 #include "core/library/EventLog.h"
 #include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
+#include "core/platform/FileMove.h"
 #include "core/platform/Paths.h"
 #include "core/playlists/PlaylistTexts.h"
 #include "core/views/StoreTrackSource.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -175,8 +178,22 @@ bool PlaylistEditor::save()
     return saveTo(m_current);
 }
 
+bool PlaylistEditor::saveOrSaveAs()
+{
+    return m_current ? save() : saveAs();
+}
+
 bool PlaylistEditor::saveAs()
 {
+    // The playlist folder may not exist yet (the default one often does
+    // not): made when the user agrees, so the save lands where the tab looks.
+    if (!m_folder.isEmpty() && !QFileInfo(m_folder).isDir() && m_host.askMakeFolder(m_folder)) {
+        if (ResultOf<QStringList> made = makeFolders(excludeTrailingSlash(m_folder)); !made) {
+            WriteLog(made.status().message());
+            m_host.showError(made.status().message());
+            return false;
+        }
+    }
     const QString chosen = m_host.chooseSaveFile(m_folder);
     if (chosen.isEmpty())
         return false;

@@ -45,6 +45,14 @@ public:
     virtual QString chooseSaveFile(const QString &folder) = 0;
     // A file error the user must see.
     virtual void showError(const QString &message) = 0;
+    // The playlist folder is not there: make it before the save dialog
+    // opens in it? (Without an answer it is not made; the dialog then starts
+    // elsewhere.)
+    virtual bool askMakeFolder(const QString &folder)
+    {
+        (void)folder;
+        return false;
+    }
 };
 
 class PlaylistEditor {
@@ -81,6 +89,9 @@ public:
     // current playlist and a new list entry. Choosing a playlist the list
     // already holds asks before it is overwritten (in the Unicode form).
     bool saveAs();
+    // The window's "保存(&S)" and "上書き保存": save the current playlist, or
+    // for a new one ask for its name ("名前をつけて保存").
+    bool saveOrSaveAs();
     // "やり直し(&Z)" / "キャンセル": drops the changes; a current playlist is
     // loaded again from its entries.
     void undo();

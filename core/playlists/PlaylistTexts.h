@@ -17,5 +17,9 @@ inline const QString kLabelDesign = QStringLiteral("編集中：新規作成");
 inline const QString kLabelPrefix = QStringLiteral(" 編集中:");
 inline const QString kAskSave = QStringLiteral("編集中のデータを保存しますか？");
 inline const QString kAskOverwrite = QStringLiteral("同名のファイルが存在します。上書きしますか？");
+inline QString askMakeFolder(const QString &folder)
+{
+    return QStringLiteral("プレイリストの保存先フォルダ %1 がありません。作成しますか？").arg(folder);
+}
 
 } // namespace vireo::playlists

@@ -41,6 +41,8 @@ QString v2Text(const TID3v2Record &r, TagField f)
     case TagField::Copyright: return r.Copyright();
     case TagField::OriginalArtist: return r.OriginalArtist();
     case TagField::Url: return r.Url();
+    case TagField::AlbumArtist: // not kept by the library's record; the tools do not offer them
+    case TagField::Disc: return {};
     }
     return {};
 }

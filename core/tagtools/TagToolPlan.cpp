@@ -48,6 +48,8 @@ QString fieldLabel(TagField field)
     case TagField::Copyright: return QStringLiteral("著作権");
     case TagField::OriginalArtist: return QStringLiteral("オリジナルアーティスト");
     case TagField::Url: return QStringLiteral("URL");
+    case TagField::AlbumArtist: return QStringLiteral("アルバムアーティスト");
+    case TagField::Disc: return QStringLiteral("ディスク");
     }
     return {};
 }
@@ -67,6 +69,8 @@ QString fieldKey(TagField field)
     case TagField::Copyright: return QStringLiteral("copyright");
     case TagField::OriginalArtist: return QStringLiteral("original-artist");
     case TagField::Url: return QStringLiteral("url");
+    case TagField::AlbumArtist: return QStringLiteral("album-artist");
+    case TagField::Disc: return QStringLiteral("disc");
     }
     return {};
 }

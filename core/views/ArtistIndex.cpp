@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace vireo::views {
 
@@ -41,6 +42,7 @@ ArtistIndex::ArtistIndex(const TrackSource &library, int preference)
     m_album.resize(size_t(n));
     m_albumKey.resize(size_t(n));
     m_artistKey.resize(size_t(n));
+    m_inCompilation.assign(size_t(n), 0);
     // A text's position in m_texts, added the first time it is met.
     auto positionOf = [this](const QString &text) {
         const auto it = m_positions.constFind(TextKey{text});
@@ -114,10 +116,16 @@ ArtistIndex::ArtistIndex(const TrackSource &library, int preference)
             if (!t->HasV1 || v2Key != v1Key)
                 addTo(v2Key, i);
         }
+        // A track with no tag has the empty artist: it is listed with the
+        // tracks whose artist is empty.
+        if (!t->HasV1 && !t->HasV2)
+            addTo(0, i);
         // The preferred artist is the preferred tag's when present, else the other's.
         m_artistKey[size_t(i)] = (v2First ? t->HasV2 : !t->HasV1) ? v2Key : v1Key;
-        if (t->CompilationIndex != -1)
+        if (t->CompilationIndex != -1) {
             m_byCompilation[t->CompilationIndex].push_back(i);
+            m_inCompilation[size_t(i)] = 1;
+        }
     }
 }
 
@@ -130,7 +138,7 @@ std::optional<uint32_t> ArtistIndex::keyId(const QString &text) const
 }
 
 void ArtistIndex::laterMatches(qsizetype after, std::optional<uint32_t> artistKey, int compilation,
-                               std::vector<qsizetype> &out) const
+                               std::vector<qsizetype> &out, bool skipCompilations) const
 {
     out.clear();
     static const std::vector<qsizetype> none;
@@ -139,7 +147,12 @@ void ArtistIndex::laterMatches(qsizetype after, std::optional<uint32_t> artistKe
     };
     const std::vector<qsizetype> &a = artistKey && *artistKey < m_byArtist.size() ? m_byArtist[*artistKey] : none;
     if (compilation == -1) {
-        out.assign(tail(a), a.end());
+        if (!skipCompilations) {
+            out.assign(tail(a), a.end());
+            return;
+        }
+        std::copy_if(tail(a), a.end(), std::back_inserter(out),
+                     [this](qsizetype j) { return m_inCompilation[size_t(j)] == 0; });
         return;
     }
     const auto ci = m_byCompilation.constFind(compilation);

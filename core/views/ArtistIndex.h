@@ -31,10 +31,13 @@ public:
 
     // Positions after `after`, in library order and each once, of the tracks
     // whose present ID3v1 or ID3v2 artist has the fold key numbered
-    // artistKey (none: no artist), together with those of compilation group
-    // `compilation` when it is not -1.
-    void laterMatches(qsizetype after, std::optional<uint32_t> artistKey, int compilation,
-                      std::vector<qsizetype> &out) const;
+    // artistKey (none: no artist; a track without tags has the empty
+    // artist), together with those of compilation group
+    // `compilation` when it is not -1. With skipCompilations (an artist of
+    // its own, compilation -1), tracks of any compilation are left out: they
+    // are filed under the compilation node only.
+    void laterMatches(qsizetype after, std::optional<uint32_t> artistKey, int compilation, std::vector<qsizetype> &out,
+                      bool skipCompilations = false) const;
 
 private:
     // Each distinct text once (albums and keys repeat over thousands of
@@ -47,6 +50,7 @@ private:
     // By artist fold key number: the tracks in library order.
     std::vector<std::vector<qsizetype>> m_byArtist;
     QHash<int, std::vector<qsizetype>> m_byCompilation;
+    std::vector<char> m_inCompilation; // by track: it belongs to a compilation
 };
 
 // The hidden-genre list, compared without regard to case.

@@ -9,6 +9,11 @@
 
 namespace vireo::views {
 
+QString AlbumTab::shownCaption() const
+{
+    return tabKind == Kind::Album ? albumCaption(caption) : caption;
+}
+
 BrowseState::BrowseState(const TrackSource &library) : m_library(library)
 {
     m_table.setRowFiller(library.rowFiller());
@@ -111,7 +116,7 @@ void BrowseState::tabChange(int p)
     const QString album = m_tabs[size_t(m_activeTab)].caption;
     TrackList rows;
     for (TID3ListItem *t : m_currentTracks)
-        if (t->MatchAlbum(album, m_tagPreference) >= 0)
+        if (t->filedUnderAlbum(album, m_tagPreference))
             rows.push_back(t);
     fillTable(rows, false);
     if (m_viewMode == ViewMode::Artist)
@@ -186,7 +191,9 @@ void BrowseState::chooseArtistTracks(const QString &artistKey)
         TID3ListItem *t = m_library.trackAt(i);
         if (!isTrackVisible(*t, cacheOnly, m_showNoExist))
             continue;
-        if (t->MatchArtist(artistKey, m_tagPreference) >= 0 || (compilations && t->CompilationIndex >= 0))
+        // A compilation's tracks are listed under its node, not under their artists.
+        const bool own = t->CompilationIndex < 0 || compilations;
+        if ((own && t->filedUnderArtist(artistKey, m_tagPreference)) || (compilations && t->CompilationIndex >= 0))
             m_currentTracks.push_back(t);
     }
     addTab(kAllTracksTab);

@@ -25,6 +25,8 @@ struct AlbumTab {
     enum class Kind { Album, WholeLibrary, SearchResult };
     QString caption;
     Kind tabKind = Kind::Album;
+    // What the strip shows: "(アルバム名なし)" for the album tab of the empty album.
+    QString shownCaption() const;
 };
 
 // What an operation changed, for the window to show.

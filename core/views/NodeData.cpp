@@ -1,14 +1,30 @@
 #include "core/views/NodeData.h"
 
+#include "core/views/ViewTexts.h"
+
 namespace vireo::views {
+
+QString artistCaption(const QString &artistKey)
+{
+    return artistKey.isEmpty() ? kNoArtistName : artistKey;
+}
+
+QString albumCaption(const QString &album)
+{
+    return album.isEmpty() ? kNoAlbumName : album;
+}
 
 QString artistTreeText(const TreeNode &node, bool showTitleNums)
 {
-    if (!node.data || node.data->Kind != T_Vireo_NodeData::ArtistKind)
+    if (!node.data)
+        return node.text;
+    if (node.data->Kind == T_Vireo_NodeData::AlbumKind)
+        return albumCaption(node.text);
+    if (node.data->Kind != T_Vireo_NodeData::ArtistKind)
         return node.text;
     if (!showTitleNums)
-        return node.data->Artist;
-    return node.data->Artist + QStringLiteral(" (") + QString::number(node.data->Count) + u')';
+        return artistCaption(node.data->Artist);
+    return artistCaption(node.data->Artist) + QStringLiteral(" (") + QString::number(node.data->Count) + u')';
 }
 
 TreeNode makeAlbumNode(const QString &album, const QString &artistKey, const QString &folder,
@@ -34,8 +50,8 @@ QString albumTreeText(const TreeNode &node, bool showAlbumArtist)
     if (!node.data || node.data->Kind != T_Vireo_NodeData::AlbumKind)
         return node.text;
     if (!showAlbumArtist)
-        return node.data->Album;
-    return node.data->Album + QStringLiteral(" / ") + node.data->Artist;
+        return albumCaption(node.data->Album);
+    return albumCaption(node.data->Album) + QStringLiteral(" / ") + artistCaption(node.data->Artist);
 }
 
 AlbumList albumEntriesOf(const std::vector<TreeNode> &nodes)

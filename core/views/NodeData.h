@@ -57,6 +57,11 @@ struct AlbumEntry {
 };
 using AlbumList = std::vector<AlbumEntry>;
 
+// The name shown for an artist key or an album name: the name itself, or
+// "(アーティスト名なし)" / "(アルバム名なし)" for the empty one.
+QString artistCaption(const QString &artistKey);
+QString albumCaption(const QString &album);
+
 // The text a node shows in the artist tree or the folder view: artist nodes
 // get " (count)" after their artist key while ShowTitleNums is on.
 QString artistTreeText(const TreeNode &node, bool showTitleNums);

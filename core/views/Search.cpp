@@ -95,4 +95,26 @@ TrackList searchTracks(const TrackSource &library, const SearchRequest &request)
     return found;
 }
 
+QString searchProblem(const SearchRequest &request)
+{
+    constexpr unsigned kBothVersions = SearchFileName | SearchArtist | SearchTitle | SearchAlbum | SearchComment;
+    if (request.text.isEmpty())
+        return QStringLiteral("検索文字列を入力してください。");
+    if (!request.V1 && !request.V2)
+        return QStringLiteral("検索対象の「ID3v1」か「ID3v2」にチェックを入れてください。");
+    if (request.fields == 0)
+        return QStringLiteral("検索対象の項目（アーティスト名、タイトルなど）にチェックを入れてください。");
+    if (!request.V2 && (request.fields & kBothVersions) == 0)
+        return QStringLiteral("チェックした項目は ID3v2 にしかありません。「ID3v2」にもチェックを入れてください。");
+    return QString();
+}
+
+QString searchOutcomeText(const SearchRequest &request, qsizetype found)
+{
+    const QString problem = searchProblem(request);
+    if (!problem.isEmpty())
+        return QStringLiteral("何も検索できません: ") + problem;
+    return QStringLiteral("検索結果: %1 曲").arg(found);
+}
+
 } // namespace vireo::views

@@ -39,4 +39,11 @@ bool trackMatches(const TID3ListItem &track, const SearchRequest &request);
 // The matching tracks of the library, in library order, each once.
 TrackList searchTracks(const TrackSource &library, const SearchRequest &request);
 
+// Why a request can find nothing whatever the library holds (no text, no
+// tag version or no field ticked, only ID3v2 fields with only "ID3v1"), in
+// the user's words; empty when it can find something.
+QString searchProblem(const SearchRequest &request);
+// The status line after a search: the problem, or how many tracks were found.
+QString searchOutcomeText(const SearchRequest &request, qsizetype found);
+
 } // namespace vireo::views

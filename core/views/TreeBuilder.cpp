@@ -142,7 +142,8 @@ std::optional<LibraryTrees> BuildTrees(const TrackSource &library, const TreeBui
         currentAlbums.clear();
         addAlbum(artistNode, index.album(i), index.albumKeyId(i), artistKey, t->FileName, t->CompilationIndex);
 
-        index.laterMatches(i, artistFold, inCompilation ? t->CompilationIndex : -1, matches);
+        // A compilation's tracks are filed under its node only, not under their artists.
+        index.laterMatches(i, artistFold, inCompilation ? t->CompilationIndex : -1, matches, !inCompilation);
         for (qsizetype j : matches) {
             ++artistNode.data->Count;
             if (!currentAlbums.contains(index.albumKeyId(j))) {

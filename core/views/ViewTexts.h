@@ -10,6 +10,10 @@ inline const QString kCompilationKeyPrefix = QStringLiteral("コンピレーシ�
 inline const QString kAllTracksTab = QStringLiteral("全曲");
 inline const QString kSearchResultTab = QStringLiteral("検索結果");
 inline const QString kNoFilesNode = QStringLiteral("N/A");
+// What a node, a tab or a cover shows for the empty artist or album (tracks
+// without those tags, or without any tag); the key itself stays empty.
+inline const QString kNoArtistName = QStringLiteral("(アーティスト名なし)");
+inline const QString kNoAlbumName = QStringLiteral("(アルバム名なし)");
 
 inline const QString kLogTreeBuildStart = QStringLiteral("TreeView作成処理開始");
 inline const QString kLogTreeBuildDone = QStringLiteral("Artist Tree & Album Tree 作成処理完了");

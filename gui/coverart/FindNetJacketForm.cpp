@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace vireo::gui {
@@ -36,33 +35,43 @@ TFindNetJacketForm::TFindNetJacketForm(coverart::HttpClient &client, coverart::R
     setObjectName(QStringLiteral("FindNetJacketForm"));
     setWindowTitle(t::kWindowTitle);
     m_search.setSettings(settings);
-    resize(640, 480);
+    resize(780, 520);
 
+    // The search row is a plain row, not a tool bar: every control stays in
+    // sight however narrow the window (the window cannot be made narrower
+    // than the row), none goes into an overflow menu.
     auto *lay = new QVBoxLayout(this);
-    auto *bar = new QToolBar(this);
-    bar->addWidget(new QLabel(t::kArtistLabel, bar));
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("SearchBar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(t::kArtistLabel, bar));
     m_artistEdit = new QLineEdit(bar);
     m_artistEdit->setObjectName(QStringLiteral("ArtistEdit"));
-    m_artistEdit->setFixedWidth(150);
-    bar->addWidget(m_artistEdit);
-    bar->addWidget(new QLabel(t::kAlbumLabel, bar));
+    m_artistEdit->setMinimumWidth(100);
+    m_artistEdit->setProperty("scrollsText", true);
+    row->addWidget(m_artistEdit, 150);
+    row->addWidget(new QLabel(t::kAlbumLabel, bar));
     m_albumEdit = new QLineEdit(bar);
     m_albumEdit->setObjectName(QStringLiteral("AlbumEdit"));
-    m_albumEdit->setFixedWidth(200);
-    bar->addWidget(m_albumEdit);
+    m_albumEdit->setMinimumWidth(120);
+    m_albumEdit->setProperty("scrollsText", true);
+    row->addWidget(m_albumEdit, 200);
     m_searchButton = new QPushButton(t::kSearch, bar);
     m_searchButton->setObjectName(QStringLiteral("SpTBXItem4"));
     m_searchButton->setToolTip(t::kSearchHint);
+    // Enter in either field searches (it never closes the window).
     m_searchButton->setAutoDefault(false);
+    m_searchButton->setDefault(true);
     connect(m_searchButton, &QPushButton::clicked, this, &TFindNetJacketForm::SpTBXItem4Click);
-    bar->addWidget(m_searchButton);
+    row->addWidget(m_searchButton);
     m_cancelButton = new QPushButton(t::kCancel, bar);
     m_cancelButton->setObjectName(QStringLiteral("CancelButton"));
     m_cancelButton->setToolTip(t::kCancelHint);
     m_cancelButton->setAutoDefault(false);
     m_cancelButton->setEnabled(false);
     connect(m_cancelButton, &QPushButton::clicked, this, &TFindNetJacketForm::cancelSearch);
-    bar->addWidget(m_cancelButton);
+    row->addWidget(m_cancelButton);
     lay->addWidget(bar);
 
     m_scroll = new QScrollArea(this);
@@ -96,7 +105,7 @@ TFindNetJacketForm::TFindNetJacketForm(coverart::HttpClient &client, coverart::R
     m_status->addWidget(m_progress);
     auto *close = new QPushButton(t::kClose, this);
     close->setObjectName(QStringLiteral("CloseButton"));
-    close->setDefault(true);
+    close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     bottom->addWidget(m_status, 1);
     bottom->addWidget(close);
@@ -224,14 +233,17 @@ void TFindNetJacketForm::addHit(const coverart::CoverHit &hit)
 void TFindNetJacketForm::onFinished(const Result &result)
 {
     showRunning(false);
-    m_stepLabel->setText(result ? t::kSearchDone : QString());
+    m_stepLabel->setText(result ? t::kSearchDone : t::kSearchFailed);
     emit searchFinished(result);
     message(result ? t::kSearchDone : result.message(), !result);
 }
 
-void TFindNetJacketForm::message(const QString &text, bool)
+void TFindNetJacketForm::message(const QString &text, bool error)
 {
-    m_prompts.notice(this, text, windowTitle());
+    if (error)
+        m_prompts.warn(this, text, windowTitle());
+    else
+        m_prompts.notice(this, text, windowTitle());
 }
 
 const QByteArray &TFindNetJacketForm::pictureData(int index) const

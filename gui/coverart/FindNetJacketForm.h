@@ -7,7 +7,9 @@
 // before replacing a file). The search runs in the background: the status
 // bar shows which source and match it is at, "キャンセル" stops it, and
 // "画像検索実行" is disabled meanwhile; closing the window cancels the
-// running requests first. The window does not block the main window.
+// running requests first. The window does not block the main window. Enter
+// searches ("閉じる" and Escape close); a failure is said in words, naming
+// the source and the server, never the address.
 #include "core/coverart/CoverSearch.h"
 
 #include <QDialog>

@@ -1,6 +1,7 @@
 #include "gui/covers/CoverGrid.h"
 
 #include "core/views/FileInfoTexts.h"
+#include "core/views/ViewTexts.h"
 #include "gui/covers/CoverCache.h"
 #include "gui/covers/CoverStrip.h"
 
@@ -77,11 +78,14 @@ void CoverGrid::paintCell(QPainter &p, int column, int x, qreal dpr)
     }
     p.setFont(m_strip.cellFont());
     const QPoint caption = views::coverCaptionPosition(side, m_strip.captionFontHeight());
-    const int lineHeight = QFontMetrics(m_strip.cellFont()).height();
+    const QFontMetrics metrics(m_strip.cellFont());
+    const int lineHeight = metrics.height();
+    // A name longer than the cell ends in "…" inside it, clear of the next cell.
+    const int room = side - 2 * caption.x() - views::kCaptionShadowOffset.x();
+    const QString name = metrics.elidedText(views::albumCaption(entry.Name), Qt::ElideRight, std::max(0, room));
     auto drawName = [&](QPoint at, const QColor &colour) {
         p.setPen(colour);
-        p.drawText(QRect(at, QSize(side * 4, lineHeight)),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, entry.Name);
+        p.drawText(QRect(at, QSize(room, lineHeight)), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, name);
     };
     p.setRenderHint(QPainter::TextAntialiasing, true);
     if (cover.state == CoverCache::State::Picture) {
@@ -132,7 +136,11 @@ bool CoverGrid::event(QEvent *event)
             return true;
         }
         const views::AlbumEntry &e = m_strip.m_list[size_t(column)];
-        const QString text = e.Name + u'\n' + (e.data ? e.data->Artist : QString());
+        // A compilation's key only numbers its group: the hint names the node.
+        QString artist = e.data ? views::artistCaption(e.data->Artist) : QString();
+        if (artist.startsWith(views::kCompilationKeyPrefix))
+            artist = views::kCompilationNode;
+        const QString text = views::albumCaption(e.Name) + u'\n' + artist;
         // Bound to the cell, so the next cell brings a new hint.
         QToolTip::showText(help->globalPos() + QPoint(0, 18), text, this, cellRect(column));
         return true;

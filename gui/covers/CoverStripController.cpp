@@ -30,6 +30,14 @@ CoverStripController::CoverStripController(views::LibraryViews &views, gui::Main
     connect(&mediator, &gui::MainMediator::coverSaved, this, &CoverStripController::coverFileSaved);
     // Moved files: the covers are looked for again at their new paths.
     connect(&mediator, &gui::MainMediator::filesMoved, this, [this] { m_cache->clear(); });
+    // A tag was saved (a picture embedded or removed): the covers are looked
+    // for again, so a cell that had none shows the new picture.
+    connect(&mediator, &gui::MainMediator::shownFileWritten, this, [this] {
+        m_cache->clear();
+        m_strip->update();
+        if (QWidget *grid = m_strip->grid())
+            grid->update();
+    });
     // Until the strip has cells, the menu's search runs for the album of the
     // track list's current row; on a cover it searches for that cell's album.
     region.searchCover->setEnabled(true);

@@ -15,8 +15,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vireo::gui::editing {
@@ -42,6 +44,13 @@ QComboBox *combo(QWidget *parent, const char *name, bool editable, const QString
         c->setInsertPolicy(QComboBox::NoInsert);
     c->setToolTip(hint);
     return c;
+}
+
+// A box beside its check box: named after it for assistive technology.
+QComboBox *boxFor(QCheckBox *tick, QComboBox *box)
+{
+    box->setAccessibleName(tick->text());
+    return box;
 }
 
 QTableWidget *grid(QWidget *parent, const char *name, const QStringList &header, const QList<int> &widths)
@@ -139,6 +148,12 @@ void TID3AllSetDlg::build()
     Chk_year = check(this, "Chk_year", QStringLiteral("Year"));
     yearComb = combo(this, "yearComb", true);
     yearComb->lineEdit()->setMaxLength(4);
+    chkAlbumArtist = check(this, "chkAlbumArtist", QStringLiteral("Album Artist"), QStringLiteral("V2のみ"));
+    albumArtistBox = combo(this, "albumArtistBox", true);
+    chkDisc = check(this, "chkDisc", QStringLiteral("Disc"), QStringLiteral("V2のみ"));
+    discBox = combo(this, "discBox", true, QStringLiteral("ディスク番号（例：1、1/2）"));
+    discBox->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(/[0-9]*)?")), discBox));
     Chk_Genre = check(this, "Chk_Genre", QStringLiteral("Genre"));
     SelGenreComb = combo(this, "SelGenreComb", true, QStringLiteral("こちらが有効"));
     Button3 = new QPushButton(QStringLiteral("<<"), this);
@@ -146,15 +161,20 @@ void TID3AllSetDlg::build()
     Button3->setToolTip(QStringLiteral("右で選んだジャンルを左へコピーします"));
     GenreComb = combo(this, "GenreComb", false, QStringLiteral("こちらから選んで"));
     boxes->addWidget(Chk_Artist, 0, 0);
-    boxes->addWidget(ArtistComb, 0, 1, 1, 3);
+    boxes->addWidget(boxFor(Chk_Artist, ArtistComb), 0, 1, 1, 3);
     boxes->addWidget(Chk_Album, 1, 0);
-    boxes->addWidget(AlbumComb, 1, 1, 1, 3);
-    boxes->addWidget(Chk_year, 2, 0);
-    boxes->addWidget(yearComb, 2, 1);
-    boxes->addWidget(Chk_Genre, 3, 0);
-    boxes->addWidget(SelGenreComb, 3, 1);
-    boxes->addWidget(Button3, 3, 2);
-    boxes->addWidget(GenreComb, 3, 3);
+    boxes->addWidget(boxFor(Chk_Album, AlbumComb), 1, 1, 1, 3);
+    boxes->addWidget(chkAlbumArtist, 2, 0);
+    boxes->addWidget(boxFor(chkAlbumArtist, albumArtistBox), 2, 1, 1, 3);
+    boxes->addWidget(Chk_year, 3, 0);
+    boxes->addWidget(boxFor(Chk_year, yearComb), 3, 1);
+    boxes->addWidget(chkDisc, 3, 2);
+    boxes->addWidget(boxFor(chkDisc, discBox), 3, 3);
+    boxes->addWidget(Chk_Genre, 4, 0);
+    boxes->addWidget(boxFor(Chk_Genre, SelGenreComb), 4, 1);
+    boxes->addWidget(Button3, 4, 2);
+    boxes->addWidget(GenreComb, 4, 3);
+    GenreComb->setAccessibleName(QStringLiteral("Genre (") + GenreComb->toolTip() + u')');
     boxes->setColumnStretch(1, 1);
     boxes->setColumnStretch(3, 1);
     layout->addLayout(boxes);
@@ -198,9 +218,28 @@ void TID3AllSetDlg::build()
     resize(900, 600);
 
     connect(ID3v2Chk, &QCheckBox::toggled, this, [this](bool on) {
-        // The five ID3v2-only boxes follow the ID3v2 box.
-        for (QCheckBox *c : {Chk_Encode, Chk_Cope, Chk_Original, Chk_URL, Chk_Composer})
+        // The ID3v2-only boxes follow the ID3v2 box.
+        for (QCheckBox *c : {Chk_Encode, Chk_Cope, Chk_Original, Chk_URL, Chk_Composer, chkAlbumArtist, chkDisc})
             c->setChecked(on);
+    });
+    // A box that says its tracks differ is replaced by what the user types:
+    // a click or the focus selects the whole text, and text typed beside it
+    // loses it. The year takes four characters; while it says that the
+    // tracks' years differ it holds that text instead.
+    for (QComboBox *box : {ArtistComb, AlbumComb, albumArtistBox, yearComb, discBox, SelGenreComb}) {
+        QLineEdit *line = box->lineEdit();
+        line->installEventFilter(this);
+        connect(line, &QLineEdit::textEdited, this, [this, line](const QString &text) {
+            const QString mixed = mixedValues();
+            if (text != mixed && text.contains(mixed))
+                line->setText(QString(text).remove(mixed));
+            if (line == yearComb->lineEdit() && line->text() != mixed)
+                line->setMaxLength(4);
+        });
+    }
+    connect(yearComb, &QComboBox::currentIndexChanged, this, [this] {
+        if (yearComb->currentText() != mixedValues())
+            yearComb->lineEdit()->setMaxLength(4);
     });
     connect(Button1, &QPushButton::clicked, this, [this] {
         readBack();
@@ -219,6 +258,15 @@ void TID3AllSetDlg::build()
     });
     connect(Btn_Set, &QPushButton::clicked, this, &TID3AllSetDlg::save);
     connect(Btn_TagEditEnd, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TID3AllSetDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *line = qobject_cast<QLineEdit *>(watched);
+    if (line && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease)
+        && line->text() == mixedValues())
+        QTimer::singleShot(0, line, &QLineEdit::selectAll);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TID3AllSetDlg::load(const QList<TID3ListItem *> &tracks)
@@ -245,17 +293,31 @@ void TID3AllSetDlg::showModel()
     ID3v1Chk->setChecked(m_model.v1Enabled);
     ID3v2Chk->setChecked(m_model.v2Enabled());
     EnCodeCharIdx->setCurrentIndex(m_model.encodingIndex);
-    const std::pair<QCheckBox *, bool> ticks[] = {
-        {Chk_Artist, m_model.chkArtist},     {Chk_Album, m_model.chkAlbum},      {Chk_year, m_model.chkYear},
-        {Chk_Genre, m_model.chkGenre},       {Chk_Track, m_model.chkTrack},      {Chk_Title, m_model.chkTitle},
-        {Chk_Comment, m_model.chkComment},   {Chk_Encode, m_model.chkEncodedBy}, {Chk_Cope, m_model.chkCopyright},
-        {Chk_Original, m_model.chkOriginal}, {Chk_URL, m_model.chkUrl},          {Chk_Composer, m_model.chkComposer}};
+    const std::pair<QCheckBox *, bool> ticks[] = {{Chk_Artist, m_model.chkArtist},
+                                                  {Chk_Album, m_model.chkAlbum},
+                                                  {Chk_year, m_model.chkYear},
+                                                  {Chk_Genre, m_model.chkGenre},
+                                                  {Chk_Track, m_model.chkTrack},
+                                                  {Chk_Title, m_model.chkTitle},
+                                                  {Chk_Comment, m_model.chkComment},
+                                                  {Chk_Encode, m_model.chkEncodedBy},
+                                                  {Chk_Cope, m_model.chkCopyright},
+                                                  {Chk_Original, m_model.chkOriginal},
+                                                  {Chk_URL, m_model.chkUrl},
+                                                  {Chk_Composer, m_model.chkComposer},
+                                                  {chkAlbumArtist, m_model.chkAlbumArtist},
+                                                  {chkDisc, m_model.chkDisc}};
     for (const auto &[box, on] : ticks)
         box->setChecked(on);
     fillCombo(ArtistComb, m_model.artist);
     fillCombo(AlbumComb, m_model.album);
+    yearComb->lineEdit()->setMaxLength(32767);
     fillCombo(yearComb, m_model.year);
+    if (yearComb->currentText() != mixedValues())
+        yearComb->lineEdit()->setMaxLength(4);
     fillCombo(SelGenreComb, m_model.selGenre);
+    fillCombo(albumArtistBox, m_model.albumArtist);
+    fillCombo(discBox, m_model.disc);
     fillCombo(GenreComb, m_model.genreChoices);
     showGrids();
     m_filling = false;
@@ -284,11 +346,15 @@ void TID3AllSetDlg::readBack()
     m_model.chkOriginal = Chk_Original->isChecked();
     m_model.chkUrl = Chk_URL->isChecked();
     m_model.chkComposer = Chk_Composer->isChecked();
+    m_model.chkAlbumArtist = chkAlbumArtist->isChecked();
+    m_model.chkDisc = chkDisc->isChecked();
     readCombo(ArtistComb, m_model.artist);
     readCombo(AlbumComb, m_model.album);
     readCombo(yearComb, m_model.year);
     readCombo(SelGenreComb, m_model.selGenre);
     readCombo(GenreComb, m_model.genreChoices);
+    readCombo(albumArtistBox, m_model.albumArtist);
+    readCombo(discBox, m_model.disc);
     readGrid(StringGrid_v1, m_model.v1Grid);
     readGrid(StringGrid_v2, m_model.v2Grid);
 }

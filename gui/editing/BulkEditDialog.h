@@ -41,11 +41,16 @@ public:
     QComboBox *EnCodeCharIdx;
     QCheckBox *Chk_Artist, *Chk_Album, *Chk_year, *Chk_Genre;
     QComboBox *ArtistComb, *AlbumComb, *yearComb, *SelGenreComb, *GenreComb;
+    QCheckBox *chkAlbumArtist, *chkDisc; // ID3v2 only: they follow "ID3v2有効" like the five below
+    QComboBox *albumArtistBox, *discBox;
     QCheckBox *Chk_Track, *Chk_Title, *Chk_Comment, *Chk_Encode, *Chk_Cope, *Chk_Original, *Chk_URL, *Chk_Composer;
     QTabWidget *tabs;
     QTableWidget *StringGrid_v1, *StringGrid_v2;
     QProgressBar *ProgressBar1;
     QPushButton *Btn_Set, *Btn_TagEditEnd;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();

@@ -102,7 +102,7 @@ TMdlgForm &EditingCommands::nameDialog()
     return *m_nameDialog;
 }
 
-bool EditingCommands::editTrack(TID3ListItem *track)
+bool EditingCommands::editTrack(TID3ListItem *track, QList<TID3ListItem *> files)
 {
     TID3TagUseful *store = m_store.store();
     if (!track || !store)
@@ -110,12 +110,13 @@ bool EditingCommands::editTrack(TID3ListItem *track)
     const FileStat st = statFile(track->FileName);
     if (!st.isRegular) {
         // Not an editor of empty fields over a file that is gone.
-        m_prompts.warn(m_window,
-                       QStringLiteral("ファイルを開けません。移動または削除された可能性があります。\n%1: %2")
-                           .arg(track->FileName, pathProblem(track->FileName, st)));
+        m_prompts.warn(m_window, texts::fileGone().arg(track->FileName, pathProblem(track->FileName, st)));
         return false;
     }
+    const qsizetype at = files.indexOf(track);
     track = store->FindOrRead(track->FileName, st.dosDate, st.size, nullptr, st.stamp());
+    if (at >= 0)
+        files[at] = track;
     if (useExternalTagEditor(m_external, m_externalProgram)) {
         const ExternalEditorCommand c = buildExternalEditorCommand(m_externalProgram, track->FileName, programFolder());
         if (!QProcess::startDetached(c.program, c.arguments, c.workingFolder))
@@ -123,7 +124,7 @@ bool EditingCommands::editTrack(TID3ListItem *track)
         return false;
     }
     TID3TagEditDlg &dlg = tagEditor(*store);
-    if (!dlg.execute(track))
+    if (!dlg.execute(track, files))
         return false;
     const TID3ListItem *saved = dlg.track();
     emit libraryChanged(dlg.rebuildNeeded(), QString(), saved->PreferredAlbum(store->preference()));
@@ -242,9 +243,11 @@ bool EditingCommands::undoLastSave()
 
 void EditingCommands::editSelectedTrack()
 {
+    // "前のファイル"/"次のファイル" move through the selected rows when there
+    // are several, else through every row of the list.
     const QList<TID3ListItem *> tracks = m_tracks.selectedTracks();
     if (!tracks.isEmpty())
-        editTrack(tracks.first());
+        editTrack(tracks.first(), tracks.size() > 1 ? tracks : m_tracks.shownTracks());
 }
 
 void EditingCommands::editSelectedTracks()

@@ -9,6 +9,7 @@
 #include "core/editing/Rename.h"
 #include "core/editing/UndoJournal.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 
@@ -54,8 +55,9 @@ public:
     void setExternalEditor(bool on, const QString &program);
 
     // "ID3Tag編集": the record refreshed from its file, then the external
-    // editor started on it, or the dialog shown. True when something was saved.
-    bool editTrack(vireo::TID3ListItem *track);
+    // editor started on it, or the dialog shown (moving through files, when
+    // given). True when something was saved.
+    bool editTrack(vireo::TID3ListItem *track, QList<vireo::TID3ListItem *> files = {});
     // "ID3Tag一括編集"/"ID3TAG一括編集".
     bool editTracks(const QList<vireo::TID3ListItem *> &tracks);
     // "Artist名変更" over the artist's track set; false when cancelled.

@@ -1,14 +1,18 @@
 #include "gui/editing/TagEditDialog.h"
 
 #include "core/editing/EditingTexts.h"
+#include "core/editing/EmbeddedCover.h"
 #include "core/editing/SaveBatch.h"
 #include "core/editing/TagWriteBack.h"
+#include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/CodePage.h"
+#include "core/platform/FileAccess.h"
 #include "gui/shell/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,9 +46,20 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
+// A field and its caption: the caption is the field's buddy, so assistive
+// technology names the field by it; the panel's title describes it.
+QLabel *buddyLabel(const QString &text, QWidget *w)
+{
+    auto *label = new QLabel(text, w->parentWidget());
+    label->setBuddy(w);
+    if (auto *panel = qobject_cast<QGroupBox *>(w->parentWidget()))
+        w->setAccessibleDescription(panel->title());
+    return label;
+}
+
 void addRow(QGridLayout *grid, int row, const QString &label, QWidget *w, int span = 1)
 {
-    grid->addWidget(new QLabel(label, w->parentWidget()), row, 0);
+    grid->addWidget(buddyLabel(label, w), row, 0);
     grid->addWidget(w, row, 1, 1, span);
 }
 
@@ -57,7 +72,7 @@ void digitsOnly(QLineEdit *e)
 } // namespace
 
 TID3TagEditDlg::TID3TagEditDlg(TID3TagUseful &store, UndoJournal *journal, Prompts &prompts, QWidget *parent)
-    : QDialog(parent), m_model(store, journal), m_prompts(prompts)
+    : QDialog(parent), m_store(store), m_model(store, journal), m_prompts(prompts)
 {
     build();
 }
@@ -71,6 +86,8 @@ void TID3TagEditDlg::build()
     auto *top = new QHBoxLayout;
     Edit_FileName = edit(this, "Edit_FileName");
     Edit_FileName->setReadOnly(true);
+    Edit_FileName->setAccessibleName(QStringLiteral("ファイル"));
+    Edit_FileName->setProperty("scrollsText", true); // a path may be longer than the box
     top->addWidget(Edit_FileName, 1);
     layout->addLayout(top);
     auto *checks = new QHBoxLayout;
@@ -118,6 +135,8 @@ void TID3TagEditDlg::build()
     addRow(lg, 5, QStringLiteral("Comment"), Edit_Comment, 2);
     lg->addWidget(CheckBox1, 6, 0);
     lg->addWidget(Edit_TrackNo, 6, 1);
+    Edit_TrackNo->setAccessibleName(CheckBox1->text());
+    Edit_TrackNo->setAccessibleDescription(leftPanel->title());
     lg->addWidget(v1paste_Btn, 7, 1, 1, 2);
     addRow(lg, 8, QStringLiteral("ID3v1の読み方"), v1CodePage, 2);
     lg->setRowStretch(9, 1);
@@ -152,28 +171,40 @@ void TID3TagEditDlg::build()
     Edit2_TOPE = edit(rightPanel, "Edit2_TOPE");
     Edit2_WXXX = edit(rightPanel, "Edit2_WXXX");
     Edit2_TCOM = edit(rightPanel, "Edit2_TCOM");
+    albumArtistEdit = edit(rightPanel, "albumArtistEdit");
+    discEdit = edit(rightPanel, "discEdit");
+    discEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(/[0-9]*)?")), discEdit));
+    discEdit->setToolTip(QStringLiteral("ディスク番号（例：1、1/2）"));
     addRow(rg, 0, QStringLiteral("文字コード"), EnCodeCharIdx);
     auto *readingRow = new QHBoxLayout;
-    readingRow->addWidget(new QLabel(QStringLiteral("読み方"), rightPanel));
+    readingRow->addWidget(buddyLabel(QStringLiteral("読み方"), v2Reading));
     readingRow->addWidget(v2Reading, 1);
     rg->addLayout(readingRow, 0, 2);
     addRow(rg, 1, QStringLiteral("Title"), Edit2_TITLE, 2);
     addRow(rg, 2, QStringLiteral("Artist"), Edit2_Artist, 2);
     addRow(rg, 3, QStringLiteral("Album"), Edit2_Album, 2);
-    addRow(rg, 4, QStringLiteral("Year"), Edit2_Year);
-    addRow(rg, 5, QStringLiteral("Track"), Edit2_Track);
-    addRow(rg, 6, QStringLiteral("Genre"), Edit2_Genre, 2);
-    addRow(rg, 7, QStringLiteral("Comment"), Edit2_Comm, 2);
-    addRow(rg, 8, QStringLiteral("エンコード"), Edit2_TENC, 2);
-    addRow(rg, 9, QStringLiteral("著作権"), Edit2_TCOP, 2);
-    addRow(rg, 10, QStringLiteral("ｵﾘｼﾞﾅﾙ"), Edit2_TOPE, 2);
-    addRow(rg, 11, QStringLiteral("URL"), Edit2_WXXX, 2);
-    addRow(rg, 12, QStringLiteral("作曲者"), Edit2_TCOM, 2);
+    addRow(rg, 4, QStringLiteral("Album Artist"), albumArtistEdit, 2);
+    addRow(rg, 5, QStringLiteral("Year"), Edit2_Year);
+    addRow(rg, 6, QStringLiteral("Track"), Edit2_Track);
+    // The disc beside the track: both number the track within the album.
+    auto *discRow = new QHBoxLayout;
+    discRow->addWidget(buddyLabel(QStringLiteral("Disc"), discEdit));
+    discRow->addWidget(discEdit, 1);
+    rg->addLayout(discRow, 6, 2);
+    addRow(rg, 7, QStringLiteral("Genre"), Edit2_Genre, 2);
+    addRow(rg, 8, QStringLiteral("Comment"), Edit2_Comm, 2);
+    addRow(rg, 9, QStringLiteral("エンコード"), Edit2_TENC, 2);
+    addRow(rg, 10, QStringLiteral("著作権"), Edit2_TCOP, 2);
+    addRow(rg, 11, QStringLiteral("ｵﾘｼﾞﾅﾙ"), Edit2_TOPE, 2);
+    addRow(rg, 12, QStringLiteral("URL"), Edit2_WXXX, 2);
+    addRow(rg, 13, QStringLiteral("作曲者"), Edit2_TCOM, 2);
     ArtWorkImage = new QLabel(rightPanel);
     ArtWorkImage->setObjectName(QStringLiteral("ArtWorkImage"));
     ArtWorkImage->setFixedSize(120, 120);
     ArtWorkImage->setAlignment(Qt::AlignCenter);
     ArtWorkImage->setFrameShape(QFrame::StyledPanel);
+    ArtWorkImage->setAccessibleName(QStringLiteral("アートワーク"));
     Label_AT_Filename = new QLabel(rightPanel);
     Label_AT_Filename->setObjectName(QStringLiteral("Label_AT_Filename"));
     Label_ATSize = new QLabel(rightPanel);
@@ -181,6 +212,10 @@ void TID3TagEditDlg::build()
     Label_AT_MIME = new QLabel(rightPanel);
     Label_AT_MIME->setObjectName(QStringLiteral("Label_AT_MIME"));
     SpTBXButton1 = button(rightPanel, "SpTBXButton1", QStringLiteral("画像選択"));
+    imageClearButton = button(rightPanel, "imageClearButton", QStringLiteral("画像消去"));
+    imageClearButton->setToolTip(QStringLiteral("表示中の画像をタグから削除します（保存時）"));
+    imageSaveButton = button(rightPanel, "imageSaveButton", QStringLiteral("画像保存..."));
+    imageSaveButton->setToolTip(QStringLiteral("埋め込まれた画像をファイルに保存します"));
     auto *art = new QGridLayout;
     art->addWidget(new QLabel(QStringLiteral("アートワーク："), rightPanel), 0, 0);
     art->addWidget(ArtWorkImage, 1, 0, 4, 1);
@@ -190,24 +225,38 @@ void TID3TagEditDlg::build()
     art->addWidget(Label_ATSize, 2, 2);
     art->addWidget(new QLabel(QStringLiteral("MIME TYPE："), rightPanel), 3, 1);
     art->addWidget(Label_AT_MIME, 3, 2);
-    art->addWidget(SpTBXButton1, 4, 1, 1, 2);
+    auto *pictureButtons = new QHBoxLayout;
+    pictureButtons->addWidget(SpTBXButton1);
+    pictureButtons->addWidget(imageClearButton);
+    pictureButtons->addWidget(imageSaveButton);
+    pictureButtons->addStretch();
+    art->addLayout(pictureButtons, 4, 1, 1, 2);
     art->setColumnStretch(2, 1);
-    for (QLineEdit *e : {Edit2_TITLE, Edit2_Artist, Edit2_Album, Edit2_Year, Edit2_Comm, Edit2_TENC, Edit2_TCOP,
-                         Edit2_TOPE, Edit2_WXXX, Edit2_TCOM})
+    for (QLineEdit *e : {Edit2_TITLE, Edit2_Artist, Edit2_Album, albumArtistEdit, Edit2_Year, Edit2_Comm, Edit2_TENC,
+                         Edit2_TCOP, Edit2_TOPE, Edit2_WXXX, Edit2_TCOM})
         addReading(rg, rg->indexOf(e), e);
-    rg->addLayout(art, 13, 0, 1, 3);
+    rg->addLayout(art, 14, 0, 1, 3);
     Check_Compilation = new QCheckBox(QStringLiteral("コンピレーションアルバムとして登録する。"), rightPanel);
     Check_Compilation->setObjectName(QStringLiteral("Check_Compilation"));
     v2paste_Btn = button(rightPanel, "v2paste_Btn", QStringLiteral("ID3v1へコピー"));
-    rg->addWidget(Check_Compilation, 14, 0, 1, 3);
-    rg->addWidget(v2paste_Btn, 15, 1, 1, 2);
+    rg->addWidget(Check_Compilation, 15, 0, 1, 3);
+    rg->addWidget(v2paste_Btn, 16, 1, 1, 2);
     panels->addWidget(leftPanel);
     panels->addWidget(rightPanel, 1);
     layout->addLayout(panels);
 
     auto *bottom = new QHBoxLayout;
+    prevFileButton = button(this, "prevFileButton", QStringLiteral("前のファイル(&B)"));
+    prevFileButton->setToolTip(QStringLiteral("一覧の前のファイルを開きます（変更は保存するか確認します）"));
+    nextFileButton = button(this, "nextFileButton", QStringLiteral("次のファイル(&N)"));
+    nextFileButton->setToolTip(QStringLiteral("一覧の次のファイルを開きます（変更は保存するか確認します）"));
+    filePosition = new QLabel(this);
+    filePosition->setObjectName(QStringLiteral("filePosition"));
     Btn_TagEditEnd = button(this, "Btn_TagEditEnd", QStringLiteral("保存終了"));
     Btn_Set = button(this, "Btn_Set", QStringLiteral("保存せずに終了"));
+    bottom->addWidget(prevFileButton);
+    bottom->addWidget(nextFileButton);
+    bottom->addWidget(filePosition);
     bottom->addStretch();
     bottom->addWidget(Btn_TagEditEnd);
     bottom->addWidget(Btn_Set);
@@ -253,13 +302,22 @@ void TID3TagEditDlg::build()
         showV2();
     });
     connect(SpTBXButton1, &QPushButton::clicked, this, &TID3TagEditDlg::choosePicture);
+    connect(imageClearButton, &QPushButton::clicked, this, &TID3TagEditDlg::removePicture);
+    connect(imageSaveButton, &QPushButton::clicked, this, &TID3TagEditDlg::savePictureAs);
+    connect(prevFileButton, &QPushButton::clicked, this, [this] { showFile(-1); });
+    connect(nextFileButton, &QPushButton::clicked, this, [this] { showFile(1); });
     connect(Btn_TagEditEnd, &QPushButton::clicked, this, &TID3TagEditDlg::saveAndClose);
     connect(Btn_Set, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TID3TagEditDlg::load(TID3ListItem *track)
+void TID3TagEditDlg::load(TID3ListItem *track, const QList<TID3ListItem *> &files)
 {
     m_saved = false;
+    m_rebuild = false;
+    m_files = files;
+    m_index = int(files.indexOf(track));
+    if (m_index < 0)
+        m_files.clear();
     m_model.open(track);
     m_filling = true;
     v1CodePage->setCurrentIndex(0);
@@ -268,12 +326,56 @@ void TID3TagEditDlg::load(TID3ListItem *track)
     Edit_FileName->setText(track->FileName);
     showV1();
     showV2();
+    showPosition();
 }
 
-bool TID3TagEditDlg::execute(TID3ListItem *track)
+bool TID3TagEditDlg::execute(TID3ListItem *track, const QList<TID3ListItem *> &files)
 {
-    load(track);
-    return exec() == QDialog::Accepted && m_saved;
+    load(track, files);
+    exec();
+    return m_saved;
+}
+
+void TID3TagEditDlg::showPosition()
+{
+    const bool moves = m_files.size() > 1;
+    prevFileButton->setVisible(moves);
+    nextFileButton->setVisible(moves);
+    filePosition->setVisible(moves);
+    prevFileButton->setEnabled(moves && m_index > 0);
+    nextFileButton->setEnabled(moves && m_index + 1 < m_files.size());
+    filePosition->setText(moves ? QStringLiteral("%1 / %2").arg(m_index + 1).arg(m_files.size()) : QString());
+}
+
+bool TID3TagEditDlg::showFile(int step)
+{
+    const int to = m_index + step;
+    if (m_files.size() < 2 || to < 0 || to >= m_files.size())
+        return false;
+    readV1();
+    readV2();
+    if (m_model.hasChanges()) {
+        const int answer = m_prompts.choose(this, windowTitle(), texts::askSaveChanges().arg(m_model.track()->FileName),
+                                            {texts::saveButton(), texts::discardButton(), texts::cancelButton()});
+        // A failed save stays on the file: its edits are still in the dialog.
+        if (answer == 2 || (answer == 0 && saveEdits() != SaveStep::Saved))
+            return false;
+    }
+    // The file as it is now: read again when it changed since it was cached.
+    TID3ListItem *next = m_files[to];
+    const FileStat st = statFile(next->FileName);
+    if (!st.isRegular) {
+        m_prompts.warn(this, texts::fileGone().arg(next->FileName, pathProblem(next->FileName, st)));
+        return false;
+    }
+    next = m_store.FindOrRead(next->FileName, st.dosDate, st.size);
+    m_files[to] = next;
+    const QList<TID3ListItem *> files = m_files;
+    const bool saved = m_saved, rebuild = rebuildNeeded();
+    load(next, files);
+    m_saved = saved;
+    m_rebuild = rebuild;
+    return true;
 }
 
 void TID3TagEditDlg::setLeftEnabled(bool on)
@@ -347,7 +449,8 @@ void TID3TagEditDlg::showReadings()
         {Edit2_TCOP, {&b.copyright, SlotCopyright}},
         {Edit2_TOPE, {&b.originalArtist, SlotOriginalArtist}},
         {Edit2_WXXX, {&b.url, SlotUrl}},
-        {Edit2_TCOM, {&b.composer, SlotComposer}}};
+        {Edit2_TCOM, {&b.composer, SlotComposer}},
+        {albumArtistEdit, {&b.albumArtist, SlotAlbumArtist}}};
     for (const auto &[edit, field] : v2Edits)
         readingLabel(edit)->setText(shown(*field.first, b.readings[size_t(field.second - 1)]));
     v2Reading->setEnabled(m_model.v2HasByteTexts());
@@ -372,6 +475,8 @@ void TID3TagEditDlg::showV2()
     Edit2_TOPE->setText(s.originalArtist);
     Edit2_WXXX->setText(s.url);
     Edit2_TCOM->setText(s.composer);
+    albumArtistEdit->setText(s.albumArtist);
+    discEdit->setText(s.disc);
     Check_Compilation->setChecked(s.compilation);
     showPicture();
     showReadings();
@@ -394,6 +499,41 @@ void TID3TagEditDlg::showPicture()
     }
     Label_AT_MIME->setText(s.pictureMime);
     Label_AT_Filename->setText(s.pictureFile);
+    imageClearButton->setEnabled(!s.pictureData.isEmpty() || !s.pictureFile.isEmpty());
+    imageSaveButton->setEnabled(!m_model.embeddedPicture().isEmpty());
+}
+
+void TID3TagEditDlg::removePicture()
+{
+    readV2();
+    m_model.removePicture();
+    showPicture();
+}
+
+void TID3TagEditDlg::savePictureAs()
+{
+    const QByteArray bytes = m_model.embeddedPicture();
+    if (bytes.isEmpty())
+        return;
+    const PictureType type = embeddedPictureType(bytes, m_model.v2.pictureMime);
+    if (type == PictureType::Unknown) {
+        m_prompts.error(this, texts::pictureUnknown().arg(m_model.v2.pictureMime));
+        return;
+    }
+    const QString proposed = defaultPictureTarget(m_model.track()->FileName, type);
+    const QString ext = pictureExtension(type).mid(1);
+    const QString filter = QStringLiteral("%1 (*.%2)").arg(ext.toUpper(), ext);
+    const QString chosen = m_prompts.chooseSaveTarget(this, QFileInfo(proposed).absolutePath(),
+                                                      QFileInfo(proposed).fileName(), {filter}, ext);
+    if (chosen.isEmpty())
+        return;
+    const QString target = pictureTarget(chosen, type);
+    if (fileExists(target) && !m_prompts.askYesNo(this, texts::fileExistsReplace().arg(target)))
+        return;
+    if (const Result r = writePictureFile(bytes, target); !r)
+        m_prompts.error(this, texts::pictureSaveFailed().arg(r.message()));
+    else
+        m_prompts.notice(this, texts::pictureSaved().arg(target));
 }
 
 void TID3TagEditDlg::readV1()
@@ -427,6 +567,8 @@ void TID3TagEditDlg::readV2()
     s.originalArtist = Edit2_TOPE->text();
     s.url = Edit2_WXXX->text();
     s.composer = Edit2_TCOM->text();
+    s.albumArtist = albumArtistEdit->text();
+    s.disc = discEdit->text();
     s.compilation = Check_Compilation->isChecked();
 }
 
@@ -476,6 +618,35 @@ void TID3TagEditDlg::choosePicture()
     showPicture();
 }
 
+TID3TagEditDlg::SaveStep TID3TagEditDlg::saveEdits()
+{
+    const TagEditorModel::SaveCheck check = m_model.checkBeforeSave();
+    if (!check.error.isEmpty()) {
+        m_prompts.error(this, check.error);
+        if (check.error == texts::trackTooLarge())
+            Edit_TrackNo->setFocus();
+        else
+            (check.error.contains(QLatin1String("ID3v1")) ? Edit_Year : Edit2_Year)->setFocus();
+        return SaveStep::Stayed;
+    }
+    // What the save would lose is asked once: here, or by the save itself
+    // when only it finds out (an ID3v1 tag made from the ID3v2 one).
+    LossQuestion loss(m_prompts, this);
+    if (!check.warning.isEmpty()) {
+        if (!m_prompts.askYesNo(this, check.warning))
+            return SaveStep::Stayed;
+        loss.answered(true);
+    }
+    const Result r = m_model.save(loss.consent());
+    m_saved = true; // the library changed (or was read again): the views must follow
+    m_rebuild = rebuildNeeded();
+    if (!r)
+        m_prompts.error(this, failureMessage({m_model.track()->FileName, r}));
+    else if (!m_model.saveNotes().isEmpty())
+        m_prompts.notice(this, m_model.saveNotes().join(QLatin1Char('\n')));
+    return r ? SaveStep::Saved : SaveStep::Failed;
+}
+
 void TID3TagEditDlg::saveAndClose()
 {
     readV1();
@@ -484,30 +655,8 @@ void TID3TagEditDlg::saveAndClose()
         reject(); // as "保存せずに終了"
         return;
     }
-    const TagEditorModel::SaveCheck check = m_model.checkBeforeSave();
-    if (!check.error.isEmpty()) {
-        m_prompts.error(this, check.error);
-        if (check.error == texts::trackTooLarge())
-            Edit_TrackNo->setFocus();
-        else
-            (check.error.contains(QLatin1String("ID3v1")) ? Edit_Year : Edit2_Year)->setFocus();
-        return;
-    }
-    // What the save would lose is asked once: here, or by the save itself
-    // when only it finds out (an ID3v1 tag made from the ID3v2 one).
-    LossQuestion loss(m_prompts, this);
-    if (!check.warning.isEmpty()) {
-        if (!m_prompts.askYesNo(this, check.warning))
-            return;
-        loss.answered(true);
-    }
-    const Result r = m_model.save(loss.consent());
-    m_saved = true; // the library changed (or was read again): the views must follow
-    if (!r)
-        m_prompts.error(this, failureMessage({m_model.track()->FileName, r}));
-    else if (!m_model.saveNotes().isEmpty())
-        m_prompts.notice(this, m_model.saveNotes().join(QLatin1Char('\n')));
-    accept();
+    if (saveEdits() != SaveStep::Stayed)
+        accept();
 }
 
 } // namespace vireo::gui::editing

@@ -9,13 +9,12 @@ namespace vireo::gui {
 
 namespace {
 
-// "歌詞" … "Comment" as on the track list, and "No" for the last cell.
+// The cells under the track list's captions ("歌詞" … "ID3Info"): the last
+// cell holds the tag version, so it is not captioned "No"; "No" heads the
+// order number in front.
 QStringList cellCaptions()
 {
-    QStringList captions = listRowCaptions();
-    if (!captions.isEmpty())
-        captions.last() = QStringLiteral("No");
-    return captions;
+    return listRowCaptions();
 }
 
 } // namespace
@@ -69,7 +68,7 @@ QVariant CopyListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     if (section == 0)
-        return QString();
+        return QStringLiteral("No");
     static const QStringList captions = cellCaptions();
     return captions.value(section - 1);
 }

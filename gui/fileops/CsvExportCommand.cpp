@@ -1,6 +1,7 @@
 #include "gui/fileops/CsvExportCommand.h"
 
 #include "core/fileops/CsvExport.h"
+#include "core/fileops/FileOpsTexts.h"
 #include "core/library/LibraryStore.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/StoreAccess.h"
@@ -31,6 +32,8 @@ bool CsvExportCommand::exportTo(const QString &path)
     const Result r = exportCsv(*store, path);
     if (!r.ok())
         m_prompts.error(window, r.message());
+    else
+        emit exported(fileops::texts::csvWritten(store->TrackCount(), path));
     return r.ok();
 }
 

@@ -19,6 +19,10 @@ public:
     // Writes the CSV file; false (with an error message) when it cannot be written.
     bool exportTo(const QString &path);
 
+signals:
+    // The file was written: what the status bar says.
+    void exported(const QString &status);
+
 private:
     const StoreAccess &m_store;
     QWidget *window;

@@ -1,5 +1,6 @@
 #include "gui/fileops/FileOpsCommands.h"
 
+#include "core/fileops/FileOpsTexts.h"
 #include "core/library/LibraryStore.h"
 #include "core/library/ListRow.h"
 #include "core/library/TrackRecord.h"
@@ -102,7 +103,11 @@ void FileOpsCommands::orderedCopy()
 
 void FileOpsCommands::filesToClipboard()
 {
-    putFilesOnClipboard(selectedPaths(true));
+    const QStringList paths = selectedPaths(true);
+    putFilesOnClipboard(paths);
+    // The clipboard shows nothing by itself: the status bar says what went there.
+    m_mediator.showStatus(paths.isEmpty() ? fileops::texts::nothingOnClipboard()
+                                          : fileops::texts::filesOnClipboard(int(paths.size())));
 }
 
 void FileOpsCommands::deleteFiles()

@@ -3,6 +3,7 @@
 #include "core/library/ListRow.h"
 #include "core/playback/PlayListPlayer.h"
 #include "gui/playback/PlaybackTexts.h"
+#include "gui/playback/SeekBar.h"
 #include "gui/playback/VolumeBar.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ PlayListPage::PlayListPage(QWidget *parent) : QWidget(parent)
     m_introSeconds->setValue(1);
     if (auto *edit = m_introSeconds->findChild<QLineEdit *>())
         edit->setReadOnly(true); // changed with its spin buttons only
-    m_bar = new QProgressBar(this);
+    m_bar = new SeekBar(this);
     m_bar->setObjectName(QStringLiteral("SpTBXProgressBar2"));
     m_bar->setRange(0, 0);
     m_bar->setValue(0);
@@ -120,6 +121,7 @@ void PlayListPage::bind(PlayListPlayer *player)
     });
     PlayerSlot *slot = &player->slot();
     connect(slot, &PlayerSlot::barRangeChanged, m_bar, [this](int max) { m_bar->setRange(0, max); });
+    connect(static_cast<SeekBar *>(m_bar), &SeekBar::seekRequested, player, &PlayListPlayer::seek);
     connect(slot, &PlayerSlot::barPositionChanged, m_bar, [this](int s, const QString &caption) {
         m_bar->setValue(s);
         m_bar->setFormat(caption);

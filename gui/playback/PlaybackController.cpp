@@ -1,11 +1,13 @@
 #include "gui/playback/PlaybackController.h"
 
+#include "core/library/EventLog.h"
 #include "core/playback/PlayCommands.h"
 #include "core/views/LibraryViews.h"
 #include "gui/playback/PlayListPage.h"
 #include "gui/playback/PlaybackServices.h"
 #include "gui/playback/PlaybackTexts.h"
 #include "gui/playback/QuickPlayBar.h"
+#include "gui/playback/SeekBar.h"
 #include "gui/playback/TrackListRows.h"
 #include "gui/playback/VolumeBar.h"
 #include "gui/shell/LowerPanelWidgets.h"
@@ -18,6 +20,13 @@
 #include <QWidget>
 
 namespace vireo::gui {
+
+namespace {
+QProgressBar *quickBar(QWidget *w)
+{
+    return static_cast<QProgressBar *>(w);
+}
+} // namespace
 
 PlaybackController::TrackList PlaybackController::trackListOf(const views::LibraryViews &views,
                                                               const TrackSelection &selection)
@@ -44,7 +53,34 @@ void PlaybackController::playersReady(PlaybackServices &players)
     const QuickPlayControls quick{m_bar.quickPlay, m_bar.play,           m_bar.pause,
                                   m_bar.stop,      m_bar.quickPlayLabel, makeQuickPlayProgressBar(m_parent)};
     m_progress = quick.bar;
-    bindQuickPlay(quick, m_commands, &players.quickPlay());
+    m_quickSlot = &players.quickPlay();
+    bindQuickPlay(quick, m_commands, m_quickSlot);
+    // Without quick play the toolbar follows the play-list player.
+    PlayerSlot *listSlot = &m_playList->slot();
+    connect(m_commands, &PlayCommands::quickPlayChanged, this, &PlaybackController::showToolbarPlayer);
+    connect(listSlot, &PlayerSlot::stateChanged, this, &PlaybackController::showToolbarPlayer);
+    connect(listSlot, &PlayerSlot::barRangeChanged, this, [this](int max) {
+        if (!m_commands->quickPlayOn())
+            quickBar(m_progress)->setRange(0, max);
+    });
+    connect(listSlot, &PlayerSlot::barPositionChanged, this, [this](int s, const QString &caption) {
+        if (m_commands->quickPlayOn())
+            return;
+        quickBar(m_progress)->setValue(s);
+        quickBar(m_progress)->setFormat(caption);
+    });
+    connect(m_bar.pause, &QAction::triggered, this, [this] {
+        if (!m_commands->quickPlayOn())
+            m_playList->pauseToggle();
+    });
+    connect(m_bar.stop, &QAction::triggered, this, [this] {
+        if (!m_commands->quickPlayOn())
+            m_playList->stop();
+    });
+    connect(static_cast<SeekBar *>(quick.bar), &SeekBar::seekRequested, this, [this](int seconds) {
+        if (!m_commands->quickPlayOn())
+            m_playList->seek(seconds);
+    });
 
     // The failing row is the list's current one while it reports.
     connect(m_playList, &PlayListPlayer::errorOccurred, this, [this](const QString &message) {
@@ -63,7 +99,7 @@ void PlaybackController::playersReady(PlaybackServices &players)
     connect(m_bar.allPlay, &QAction::triggered, this, &PlaybackController::allPlay);
     connect(m_bar.selectPlay, &QAction::triggered, this, &PlaybackController::selectPlay);
     connect(m_bar.add, &QAction::triggered, this, &PlaybackController::add);
-    connect(m_bar.play, &QAction::triggered, this, &PlaybackController::quickPlay);
+    connect(m_bar.play, &QAction::triggered, this, &PlaybackController::toolbarPlay);
     connect(&m_mediator, &MainMediator::playRequested, this, &PlaybackController::play);
     m_mediator.announcePlaybackReady();
 }
@@ -71,6 +107,35 @@ void PlaybackController::playersReady(PlaybackServices &players)
 void PlaybackController::resetQuickPlay()
 {
     m_bar.quickPlay->setChecked(false);
+}
+
+void PlaybackController::showToolbarPlayer()
+{
+    if (!m_commands || !m_quickSlot)
+        return;
+    const bool quick = m_commands->quickPlayOn();
+    const PlayerSlot &slot = quick ? *m_quickSlot : m_playList->slot();
+    const bool on = quick || slot.hasPlayer();
+    for (QAction *a : {m_bar.play, m_bar.pause, m_bar.stop})
+        a->setEnabled(on);
+    QProgressBar *bar = quickBar(m_progress);
+    bar->setEnabled(on);
+    bar->setRange(0, slot.barMaximum());
+    bar->setValue(slot.barPosition());
+    bar->setFormat(slot.hasPlayer() ? slot.barCaption() : QString());
+}
+
+void PlaybackController::toolbarPlay()
+{
+    if (!m_commands)
+        return;
+    if (m_commands->quickPlayOn()) {
+        quickPlay();
+        return;
+    }
+    // The play list's track, paused, goes on; a playing one plays on.
+    if (m_playList->mode() == PlayerMode::Paused)
+        m_playList->pauseToggle();
 }
 
 void PlaybackController::play(PlayRequest request)
@@ -123,8 +188,8 @@ void PlaybackController::selectPlay()
 
 void PlaybackController::launchFailed(const PlayerCommand &command, const QString &reason, bool notFound)
 {
-    const QString text = texts::playerFailed(command.program, command.kind == PlayerCommand::OpenWithDefault,
-                                             reason, notFound);
+    WriteLog(texts::playerFailedLog(command.program, reason));
+    const QString text = texts::playerFailed(command.program, command.kind == PlayerCommand::OpenWithDefault, notFound);
     emit errorShown(text);
     const bool offer = m_playList && !m_lastPlayed.isEmpty();
     if (!offer) {
@@ -143,13 +208,39 @@ void PlaybackController::launchFailed(const PlayerCommand &command, const QStrin
 void PlaybackController::add()
 {
     if (m_commands)
-        m_commands->add(m_tracks.rows(), m_tracks.selection());
+        showAddOutcome(m_commands->add(m_tracks.rows(), m_tracks.selection()));
 }
 
 void PlaybackController::allAdd()
 {
-    if (m_commands)
-        m_commands->allAdd(m_tracks.rows());
+    if (!m_commands)
+        return;
+    // With the built-in player chosen, ALL ADD fills its play list as Add does.
+    const QVector<PlayListEntry> rows = m_tracks.rows();
+    if (m_commands->playerChoice().playDefault == 2) {
+        showAddOutcome(m_commands->add(rows, std::vector<bool>(size_t(rows.size()), true)));
+        return;
+    }
+    showAddOutcome(m_commands->allAdd(rows));
+}
+
+void PlaybackController::showAddOutcome(const AddOutcome &outcome)
+{
+    if (outcome.notAdded.isEmpty())
+        return;
+    if (!outcome.noPlayer()) {
+        const QString text = texts::someNotAdded(outcome.added, int(outcome.notAdded.size()));
+        emit errorShown(text);
+        m_prompts.warn(m_parent, text);
+        return;
+    }
+    // No player took them: say so, and offer the built-in player's list.
+    const QString text = texts::noPlayerToAddTo(int(outcome.notAdded.size()));
+    emit errorShown(text);
+    if (!m_prompts.askYesNo(m_parent, text + QStringLiteral("\n\n") + texts::kOfferBuiltInAdd))
+        return;
+    m_commands->appendToPlayList(outcome.notAdded);
+    m_mediator.requestLowerPage(LowerPanelWidgets::PlayListPage);
 }
 
 void PlaybackController::quickPlay()

@@ -5,7 +5,13 @@
 // the copy list), and the play-list page. It reads the track list's rows and
 // selection, calls the core's PlayCommands and shows failures: a playlist
 // that cannot be written, an unplayable file once, without stopping the play
-// list.
+// list, an external player that cannot open it, files no running player
+// took (with the built-in player offered instead).
+//
+// The toolbar's Play, pause, Stop and progress bar act on the quick-play
+// player while quick play is on, and otherwise on the play-list player while
+// it has a track (playing or paused); a click on the bar moves that player.
+#include "core/playback/PlayCommands.h"
 #include "core/playback/PlayListPlayer.h"
 #include "core/playback/PlayerCommand.h"
 #include "gui/shell/MainMediator.h"
@@ -64,7 +70,9 @@ public slots:
     void selectPlay();
     void add();
     void allAdd();
-    void quickPlay(); // a click in the track list or Btn1_Play
+    void quickPlay(); // a click in the track list, or Btn1_Play with quick play on
+    // Btn1_Play: quick play when it is on, else the play-list player resumes.
+    void toolbarPlay();
     void setShuffle(bool on);
     // The external player of the last play command could not start or
     // failed: says what to install or set, and offers the built-in player
@@ -78,6 +86,9 @@ signals:
 
 private:
     void play(PlayRequest request);
+    void showAddOutcome(const AddOutcome &outcome);
+    // Which player the toolbar's controls act on, their enabled state and the bar.
+    void showToolbarPlayer();
     void showError(const QString &message);
     // The player's message, or the missing-file message when path is gone.
     void showPlayError(const QString &path, const QString &message);
@@ -91,6 +102,7 @@ private:
     PlayListPlayer *m_playList = nullptr;
     PlayListPage *m_page = nullptr;
     QWidget *m_progress = nullptr;
+    PlayerSlot *m_quickSlot = nullptr;
     QVector<PlayListEntry> m_lastPlayed; // the tracks of the last play command
     QString m_quickPath;                 // the file quick play was last given
 };

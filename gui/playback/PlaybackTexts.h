@@ -20,24 +20,50 @@ inline const QString kShuffle = QStringLiteral("シャッフル");
 inline const QString kShuffleHint = QStringLiteral("演奏時のｼｬｯﾌﾙON/OFF");
 inline const QString kPlayColumn = QStringLiteral("Play");
 
-// An external player that could not start or failed at once. The desktop's
+// Where the player is chosen, as the menu names it.
+inline const QString kChoosePlayer =
+    QStringLiteral("「オプション」→「MP3再生ソフト設定」で再生ソフトを指定するか、内蔵プレイヤーを選んでください。");
+
+// An external player that could not start or failed at once, said in the
+// user's words (the opener's own output goes to the log only). The desktop's
 // opener (MP3Playdef 0) names the package that brings it.
-inline QString playerFailed(const QString &program, bool desktopOpener, const QString &reason, bool notFound)
+inline QString playerFailed(const QString &program, bool desktopOpener, bool notFound)
 {
     if (desktopOpener && notFound)
         return QStringLiteral("プレイリストを開くプログラム %1 が見つかりません。\n"
-                              "パッケージ xdg-utils をインストールしてください（例: sudo apt install xdg-utils）。")
-            .arg(program);
+                              "パッケージ xdg-utils をインストールするか（例: sudo apt install xdg-utils）、")
+                   .arg(program)
+            + kChoosePlayer;
     if (desktopOpener)
-        return QStringLiteral("%1 はプレイリストを開けませんでした。\n"
-                              "デスクトップに .m3u を開くプログラムが設定されていない可能性があります。\n%2")
-            .arg(program, reason);
+        return QStringLiteral("デスクトップにプレイリスト（.m3u）を開くアプリケーションが設定されていません。\n"
+                              ".m3u を開くアプリケーションをデスクトップの設定で選ぶか、")
+            + kChoosePlayer;
     if (notFound)
         return QStringLiteral("再生ソフト %1 を起動できません。\n"
                               "「オプション」の「MP3再生ソフト設定」で再生ソフトを確かめてください。")
             .arg(program.isEmpty() ? QStringLiteral("（未設定）") : program);
-    return QStringLiteral("再生ソフト %1 がエラーで終了しました。\n%2").arg(program, reason);
+    return QStringLiteral("再生ソフト %1 がエラーで終了しました。\n"
+                          "「オプション」の「MP3再生ソフト設定」で再生ソフトとオプションを確かめてください。")
+        .arg(program);
 }
+// The event log's line for the same failure, with the program's own words.
+inline QString playerFailedLog(const QString &program, const QString &reason)
+{
+    return QStringLiteral("再生ソフトの起動に失敗: %1 %2").arg(program, reason);
+}
+// Add or ALL ADD found no running player that takes files.
+inline QString noPlayerToAddTo(int files)
+{
+    return QStringLiteral("%1 曲を追加できませんでした。曲を受け取れる再生中のプレイヤーが見つかりません。\n"
+                          "トラックリストに曲を追加できる MPRIS 対応のプレイヤーを起動してからもう一度追加するか、")
+               .arg(files)
+        + kChoosePlayer;
+}
+inline QString someNotAdded(int added, int files)
+{
+    return QStringLiteral("%1 曲を追加しました。%2 曲はプレイヤーが受け取りませんでした。").arg(added).arg(files);
+}
+inline const QString kOfferBuiltInAdd = QStringLiteral("Vireo の内蔵プレイヤーのプレイリストに追加しますか？");
 inline const QString kOfferBuiltIn = QStringLiteral("Vireo の内蔵プレイヤーで再生しますか？");
 
 // A track that cannot be played because its file is gone, said in the
@@ -74,5 +100,14 @@ inline const QString kReplayGainNotWritten = QStringLiteral("このバージョ�
 inline const QString kReplayGainFailures = QStringLiteral("解析できなかったファイル:");
 inline const QString kReplayGainWriteFailures = QStringLiteral("書き込めなかったファイル:");
 inline const QString kReplayGainNothing = QStringLiteral("解析する曲がありません。");
+inline const QString kReplayGainResultsTitle = QStringLiteral("ReplayGain 解析結果");
+inline const QString kReplayGainColumnFile = QStringLiteral("ファイル");
+inline const QString kReplayGainColumnTrack = QStringLiteral("トラックゲイン");
+inline const QString kReplayGainColumnPeak = QStringLiteral("ピーク");
+inline const QString kReplayGainColumnAlbum = QStringLiteral("アルバムゲイン");
+inline const QString kReplayGainColumnState = QStringLiteral("状態");
+inline const QString kReplayGainStateMeasured = QStringLiteral("解析済み");
+inline const QString kReplayGainStateSkipped = QStringLiteral("スキップ（解析済みのタグあり）");
+inline const QString kReplayGainClose = QStringLiteral("閉じる");
 
 } // namespace vireo::gui::texts

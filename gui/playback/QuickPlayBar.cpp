@@ -2,6 +2,7 @@
 
 #include "core/playback/PlayCommands.h"
 #include "gui/playback/PlaybackTexts.h"
+#include "gui/playback/SeekBar.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
@@ -12,9 +13,9 @@
 
 namespace vireo::gui {
 
-QProgressBar *makeQuickPlayProgressBar(QWidget *parent)
+SeekBar *makeQuickPlayProgressBar(QWidget *parent)
 {
-    auto *bar = new QProgressBar(parent);
+    auto *bar = new SeekBar(parent);
     bar->setObjectName(QStringLiteral("SpTBXProgressBar1"));
     bar->setRange(0, 0);
     bar->setValue(0);
@@ -59,6 +60,8 @@ void bindQuickPlay(const QuickPlayControls &c, PlayCommands *commands, PlayerSlo
     QObject::connect(commands, &PlayCommands::quickPlayChanged, c.toggle, [c](bool on) { showQuickPlay(c, on); });
     QObject::connect(c.pause, &QAction::triggered, quickPlayer, &PlayerSlot::pauseToggle);
     QObject::connect(c.stop, &QAction::triggered, quickPlayer, &PlayerSlot::stop);
+    if (auto *seek = qobject_cast<SeekBar *>(c.bar))
+        QObject::connect(seek, &SeekBar::seekRequested, quickPlayer, &PlayerSlot::seek);
     if (QProgressBar *bar = c.bar) {
         QObject::connect(quickPlayer, &PlayerSlot::barRangeChanged, bar, [bar](int max) { bar->setRange(0, max); });
         QObject::connect(quickPlayer, &PlayerSlot::barPositionChanged, bar,

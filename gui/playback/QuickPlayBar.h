@@ -33,7 +33,9 @@ struct QuickPlayControls {
 void bindQuickPlay(const QuickPlayControls &c, PlayCommands *commands, PlayerSlot *quickPlayer);
 // The label's look and the controls' enabled state for quick play on or off.
 void showQuickPlay(const QuickPlayControls &c, bool on);
-QProgressBar *makeQuickPlayProgressBar(QWidget *parent);
+// SpTBXProgressBar1, which also seeks the player it shows.
+class SeekBar;
+SeekBar *makeQuickPlayProgressBar(QWidget *parent);
 
 class QuickPlayBar : public QWidget {
     Q_OBJECT

@@ -160,8 +160,8 @@ void TFavMakeForm::buildMenus(const DataModule &)
     for (QAction *a : {openAct, toolOpen})
         connect(a, &QAction::triggered, this, run([this] { m_editor.open(); }));
     for (QAction *a : {saveAct, toolSave})
-        connect(a, &QAction::triggered, this, run([this] { m_editor.save(); }));
-    connect(btnSave, &QPushButton::clicked, this, run([this] { m_editor.save(); }));
+        connect(a, &QAction::triggered, this, run([this] { m_editor.saveOrSaveAs(); }));
+    connect(btnSave, &QPushButton::clicked, this, run([this] { m_editor.saveOrSaveAs(); }));
     connect(saveAsAct, &QAction::triggered, this, run([this] { m_editor.saveAs(); }));
     connect(undoAct, &QAction::triggered, this, run([this] { m_editor.undo(); }));
     connect(btnCancel, &QPushButton::clicked, this, run([this] { m_editor.undo(); }));
@@ -289,5 +289,9 @@ QString TFavMakeForm::chooseSaveFile(const QString &folder)
     return m_prompts.chooseSaveFile(this, folder, {kFileFilter, kAllFilter}, QStringLiteral("m3u"));
 }
 void TFavMakeForm::showError(const QString &message) { m_prompts.error(this, message, playlists::kEditorTitle); }
+bool TFavMakeForm::askMakeFolder(const QString &folder)
+{
+    return m_prompts.askYesNo(this, playlists::askMakeFolder(folder), playlists::kEditorTitle);
+}
 
 } // namespace vireo::gui

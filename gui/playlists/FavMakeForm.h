@@ -56,6 +56,7 @@ private:
     QString chooseOpenFile(const QString &folder) override;
     QString chooseSaveFile(const QString &folder) override;
     void showError(const QString &message) override;
+    bool askMakeFolder(const QString &folder) override;
 
     void buildMenus(const DataModule &images);
     void buildColumnsMenu();

@@ -27,18 +27,35 @@ PlaylistCommands::PlaylistCommands(const StoreAccess &store, views::LibraryViews
     connect(&mediator, &MainMediator::playlistsReloadRequested, m_tab, &PlaylistTabController::reload);
 }
 
-void PlaylistCommands::openEditor()
+void PlaylistCommands::showEditor()
 {
     m_editor->openFromMain(m_tab->files().files(), m_folder ? m_folder() : QString(), m_tab->selectedPlaylist());
 }
 
+void PlaylistCommands::openEditor()
+{
+    // An editor holding nothing starts the new playlist with the tracks
+    // chosen in the list; one with rows keeps them as they are.
+    const playlists::PlaylistEditor &editor = m_editor->editor();
+    const bool empty = editor.rows().empty() && !editor.current();
+    showEditor();
+    if (empty)
+        appendSelection();
+}
+
 void PlaylistCommands::addSelectedToEditor()
 {
-    openEditor();
+    showEditor();
+    appendSelection();
+}
+
+void PlaylistCommands::appendSelection()
+{
     std::vector<int> rows;
     for (int row : m_selection.selectedRows())
         rows.push_back(row);
-    m_editor->addRows(playlists::copyTableRows(m_views.browse().table(), std::move(rows)));
+    if (!rows.empty())
+        m_editor->addRows(playlists::copyTableRows(m_views.browse().table(), std::move(rows)));
 }
 
 void PlaylistCommands::release() { m_tab->release(); }

@@ -35,7 +35,7 @@ public:
     PlaylistTabController &tab() { return *m_tab; }
     TFavMakeForm &editor() { return *m_editor; }
 
-    // "Make Playlist".
+    // "Make Playlist": a new playlist starts with the selected rows.
     void openEditor();
     // "お気に入りに追加": the selected rows of the track list, in list order.
     void addSelectedToEditor();
@@ -43,6 +43,9 @@ public:
     void release();
 
 private:
+    void showEditor();
+    void appendSelection();
+
     views::LibraryViews &m_views;
     std::function<QString()> m_folder;
     PlaylistTabController *m_tab;

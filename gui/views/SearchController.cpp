@@ -32,6 +32,8 @@ void SearchController::search()
             request.fields |= bits[i];
     m_views.browse().search(request);
     mediator.showBrowseChanges(m_views.browse().takeChanges());
+    // A search that cannot find anything says why, not just an empty list.
+    mediator.showStatus(views::searchOutcomeText(request, qsizetype(m_views.browse().currentTracks().size())));
 }
 
 void SearchController::clearV2Box() { w.v2_cbx->setChecked(false); }

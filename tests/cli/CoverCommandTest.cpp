@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -112,6 +113,54 @@ TEST_F(CoverCli, NoCoverDamagedCoverAndMissingTrack)
                     .contains(QStringLiteral("no such file")));
     EXPECT_EQ(runCli({QStringLiteral("cover")}).exitCode, 2);
     EXPECT_EQ(runCli({QStringLiteral("cover"), QStringLiteral("--bogus"), track}).exitCode, 2);
+}
+
+TEST_F(CoverCli, ExtractWritesThePictureWithTheExtensionOfWhatItIs)
+{
+    // A PNG stated as JPEG: the file it goes to says PNG.
+    const QString png = home.file(QStringLiteral("p.png"));
+    writeFile(png, pngBytes(64, 48));
+    tag(QStringLiteral("Best"), png, QStringLiteral("image/jpeg"));
+    const QByteArray track0 = readFile(track);
+    const RunResult r = runCli({QStringLiteral("cover"), QStringLiteral("extract"), track, QStringLiteral("--json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(o.value(QLatin1String("out")).toString(), album + QStringLiteral("/folder.png"));
+    EXPECT_EQ(o.value(QLatin1String("mime")).toString(), u"image/png");
+    EXPECT_EQ(readFile(album + QStringLiteral("/folder.png")), pngBytes(64, 48));
+    EXPECT_EQ(readFile(track), track0);
+    // Not over a file that is there, unless asked.
+    const RunResult again = runCli({QStringLiteral("cover"), QStringLiteral("extract"), track});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains("--force")) << again.err.constData();
+    // A name of the user's: the right extension replaces the wrong one.
+    const RunResult named = runCli({QStringLiteral("cover"), QStringLiteral("extract"), track, QStringLiteral("--out"),
+                                    home.file(QStringLiteral("art.jpg"))});
+    ASSERT_EQ(named.exitCode, 0) << named.err.constData();
+    EXPECT_EQ(readFile(home.file(QStringLiteral("art.png"))), pngBytes(64, 48));
+    EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("art.jpg"))));
+}
+
+TEST_F(CoverCli, RemoveTakesThePictureOutAndUndoPutsItBack)
+{
+    const QString png = home.file(QStringLiteral("p.png"));
+    writeFile(png, pngBytes(8, 8));
+    tag(QStringLiteral("Best"), png, QStringLiteral("image/png"));
+    const QByteArray before = readFile(track);
+    const RunResult r = runCli({QStringLiteral("cover"), QStringLiteral("remove"), track});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject after = coverJson();
+    EXPECT_TRUE(after.value(QLatin1String("cover")).isNull());
+    EXPECT_EQ(after.value(QLatin1String("album")).toString(), u"Best"); // the other frames stay
+    // Nothing left to remove or extract: said, and the exit status says so.
+    EXPECT_EQ(runCli({QStringLiteral("cover"), QStringLiteral("remove"), track}).exitCode, 1);
+    const RunResult none = runCli({QStringLiteral("cover"), QStringLiteral("extract"), track});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains("no embedded picture")) << none.err.constData();
+    const RunResult undo = runCli({QStringLiteral("undo")});
+    ASSERT_EQ(undo.exitCode, 0) << undo.err.constData();
+    EXPECT_EQ(readFile(track), before);
+    EXPECT_EQ(runCli({QStringLiteral("cover"), QStringLiteral("extract")}).exitCode, 2);
 }
 
 } // namespace

@@ -108,6 +108,25 @@ TEST_F(EditingCli, BulkNumbersFilesAndSetsAlbum)
     EXPECT_EQ(frame(files[1], "TALB"), u"一枚目");
 }
 
+TEST_F(EditingCli, BulkSetsTheAlbumArtistAndDiscThenUndoPutsEveryByteBack)
+{
+    const RunResult r = runCli({QStringLiteral("bulk"), files[0], files[1], QStringLiteral("--album-artist"),
+                                QStringLiteral("歌手とバンド"), QStringLiteral("--disc"), QStringLiteral("1/2")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    for (int i : {0, 1}) {
+        EXPECT_EQ(frame(files[i], "TPE2"), u"歌手とバンド");
+        EXPECT_EQ(frame(files[i], "TPOS"), u"1/2");
+        EXPECT_EQ(frame(files[i], "TPE1"), u"歌手"); // the boxes not given stay as they are
+        EXPECT_EQ(frame(files[i], "TALB"), u"一枚目");
+    }
+    EXPECT_EQ(readFile(files[2]), before[2]);
+    EXPECT_EQ(runCli({QStringLiteral("bulk"), files[0], QStringLiteral("--disc"), QStringLiteral("x")}).exitCode, 2);
+    const RunResult undo = runCli({QStringLiteral("undo")});
+    ASSERT_EQ(undo.exitCode, 0) << undo.err.constData();
+    EXPECT_EQ(readFile(files[0]), before[0]);
+    EXPECT_EQ(readFile(files[1]), before[1]);
+}
+
 TEST_F(EditingCli, BulkRefusesLossyAnsiAndMissingFiles)
 {
     // "ANSI" chosen: the tag code page cannot hold the name, and nothing is written.

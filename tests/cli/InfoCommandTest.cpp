@@ -74,14 +74,30 @@ void expectV2Shape(const QJsonObject &v2)
     const QJsonValue::Type s = QJsonValue::String;
     const QJsonValue::Type picture = v2.value(QLatin1String("picture")).isNull() ? QJsonValue::Null : QJsonValue::Object;
     expectShape(v2,
-                {{"present", QJsonValue::Bool}, {"version", QJsonValue::Double}, {"title", s}, {"artist", s}, {"album", s},
-                 {"track", QJsonValue::Double}, {"track_text", s}, {"year", s}, {"genre", s}, {"comment", s},
-                 {"composer", s}, {"encoded_by", s}, {"copyright", s}, {"original_artist", s}, {"url", s},
-                 {"encoding", QJsonValue::Double}, {"reading", QJsonValue::Object}, {"picture", picture}},
+                {{"present", QJsonValue::Bool},
+                 {"version", QJsonValue::Double},
+                 {"title", s},
+                 {"artist", s},
+                 {"album", s},
+                 {"track", QJsonValue::Double},
+                 {"track_text", s},
+                 {"year", s},
+                 {"genre", s},
+                 {"comment", s},
+                 {"composer", s},
+                 {"encoded_by", s},
+                 {"copyright", s},
+                 {"original_artist", s},
+                 {"url", s},
+                 {"album_artist", s},
+                 {"disc", s},
+                 {"encoding", QJsonValue::Double},
+                 {"reading", QJsonValue::Object},
+                 {"picture", picture}},
                 "v2");
     Shape readings;
     for (const char *key : {"title", "artist", "album", "track", "year", "genre", "comment", "composer", "encoded_by",
-                            "copyright", "original_artist", "url"})
+                            "copyright", "original_artist", "url", "album_artist", "disc"})
         readings.append({key, s});
     expectShape(v2.value(QLatin1String("reading")).toObject(), readings, "v2.reading");
     if (picture == QJsonValue::Object)
@@ -117,7 +133,7 @@ for path in sys.argv[1:]:
                      "track_text": text("TRCK"), "year": (text("TYER") or text("TDRC"))[:4], "genre": text("TCON"),
                      "comment": str(comm[0].text[0]) if comm else "", "composer": text("TCOM"),
                      "encoded_by": text("TENC"), "copyright": text("TCOP"), "original_artist": text("TOPE"),
-                     "url": wxxx[0].url if wxxx else "",
+                     "url": wxxx[0].url if wxxx else "", "album_artist": text("TPE2"), "disc": text("TPOS"),
                      "picture": {"mime": pics[0].mime, "size": len(pics[0].data),
                                  "sha256": hashlib.sha256(pics[0].data).hexdigest()} if pics else None}
     info = MP3(path).info

@@ -194,4 +194,31 @@ TEST_F(LibraryCli, ExportCsvAndCompilations)
     EXPECT_EQ(cli({QStringLiteral("compilation"), QStringLiteral("rename")}).exitCode, 2);
 }
 
+// The tree as the window's trees give it: the file without tags under the
+// named nodes of the empty artist and album, reached the same way.
+TEST_F(LibraryCli, TreeNamesTheNodesOfAFileWithoutTags)
+{
+    RunResult r = cli({QStringLiteral("tree"), QStringLiteral("--json"), music});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QStringList untaggedAt;
+    for (const QByteArray &line : lines(r.out)) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        ASSERT_FALSE(o.isEmpty()) << line.constData();
+        const QStringList files = o.value(QStringLiteral("files")).toVariant().toStringList();
+        if (files.contains(untagged))
+            untaggedAt << o.value(QStringLiteral("artist")).toString() + u'/'
+                    + o.value(QStringLiteral("album")).toString() + u'/'
+                    + o.value(QStringLiteral("artist_key")).toString();
+    }
+    EXPECT_EQ(untaggedAt, QStringList{QStringLiteral("(アーティスト名なし)/(アルバム名なし)/")});
+
+    r = cli({QStringLiteral("tree"), QStringLiteral("--counts"), music});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("(アーティスト名なし) (1)\n  (アルバム名なし)\n    ")
+                                                  + untagged + u'\n'))
+        << r.out.constData();
+    EXPECT_EQ(cli({QStringLiteral("tree"), QStringLiteral("--flat")}).exitCode, 2);
+    EXPECT_EQ(cli({QStringLiteral("tree"), home.file(QStringLiteral("nothing-here"))}).exitCode, 1);
+}
+
 } // namespace

@@ -125,6 +125,28 @@ TEST_F(TagCommand, EmbedsAPicture)
     }
 }
 
+TEST_F(TagCommand, AlbumArtistAndDiscRoundTripThroughInfoAndMutagen)
+{
+    const QString path = copy("Vireo Ensemble/First Light/01 Morning.mp3");
+    const RunResult r = runCli({QStringLiteral("tag"), path, QStringLiteral("--v2"), QStringLiteral("--album-artist"),
+                                QStringLiteral("みんなの合奏団"), QStringLiteral("--disc"), QStringLiteral("1/2")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = info(path);
+    EXPECT_EQ(field(o, "v2", "album_artist"), u"みんなの合奏団");
+    EXPECT_EQ(field(o, "v2", "disc"), u"1/2");
+    EXPECT_EQ(field(o, "v2", "title"), u"Morning");
+    const QJsonObject reading = o.value(QLatin1String("v2")).toObject().value(QLatin1String("reading")).toObject();
+    EXPECT_EQ(reading.value(QLatin1String("album_artist")).toString(), u"utf16");
+    if (haveMutagen()) {
+        EXPECT_EQ(mutagen(path, "t['TPE2'].text[0]"), u"みんなの合奏団");
+        EXPECT_EQ(mutagen(path, "t['TPOS'].text[0]"), u"1/2");
+    }
+    // An empty disc removes the frame.
+    ASSERT_EQ(
+        runCli({QStringLiteral("tag"), path, QStringLiteral("--v2"), QStringLiteral("--disc"), QString()}).exitCode, 0);
+    EXPECT_EQ(field(info(path), "v2", "disc"), QString());
+}
+
 struct BadRequest {
     const char *name;
     QStringList args; // after the file
@@ -143,17 +165,26 @@ TEST_P(TagCommandRefuses, AndLeavesTheFileAlone)
 }
 INSTANTIATE_TEST_SUITE_P(
     Requests, TagCommandRefuses,
-    ::testing::Values(BadRequest{"NoTagChosen", {QStringLiteral("--title"), QStringLiteral("x")}, 2},
-                      BadRequest{"NotANumber", {QStringLiteral("--v1"), QStringLiteral("--track"), QStringLiteral("x")}, 2},
-                      BadRequest{"TrackTooBigForV1", {QStringLiteral("--v1"), QStringLiteral("--track"), QStringLiteral("300")}, 2},
-                      BadRequest{"V2OnlyField", {QStringLiteral("--v1"), QStringLiteral("--composer"), QStringLiteral("x")}, 2},
-                      BadRequest{"BadEncoding", {QStringLiteral("--v2"), QStringLiteral("--encoding"), QStringLiteral("2")}, 2},
-                      BadRequest{"UnknownGenre", {QStringLiteral("--v1"), QStringLiteral("--genre"), QStringLiteral("Nope")}, 2},
-                      BadRequest{"MissingValue", {QStringLiteral("--v2"), QStringLiteral("--title")}, 2},
-                      BadRequest{"UnknownOption", {QStringLiteral("--v2"), QStringLiteral("--colour"), QStringLiteral("x")}, 2},
-                      BadRequest{"WriteAndStrip", {QStringLiteral("--v1"), QStringLiteral("--strip-v1")}, 2},
-                      BadRequest{"PictureMissing", {QStringLiteral("--v2"), QStringLiteral("--picture"), QStringLiteral("/nonexistent.jpg")}, 1},
-                      BadRequest{"PictureNotAnImage", {QStringLiteral("--v2"), QStringLiteral("--picture"), QStringLiteral(VIREO_SOURCE_DIR "/CMakeLists.txt")}, 1}),
+    ::testing::Values(
+        BadRequest{"NoTagChosen", {QStringLiteral("--title"), QStringLiteral("x")}, 2},
+        BadRequest{"NotANumber", {QStringLiteral("--v1"), QStringLiteral("--track"), QStringLiteral("x")}, 2},
+        BadRequest{"TrackTooBigForV1", {QStringLiteral("--v1"), QStringLiteral("--track"), QStringLiteral("300")}, 2},
+        BadRequest{"V2OnlyField", {QStringLiteral("--v1"), QStringLiteral("--composer"), QStringLiteral("x")}, 2},
+        BadRequest{"BadEncoding", {QStringLiteral("--v2"), QStringLiteral("--encoding"), QStringLiteral("2")}, 2},
+        BadRequest{"UnknownGenre", {QStringLiteral("--v1"), QStringLiteral("--genre"), QStringLiteral("Nope")}, 2},
+        BadRequest{"MissingValue", {QStringLiteral("--v2"), QStringLiteral("--title")}, 2},
+        BadRequest{"UnknownOption", {QStringLiteral("--v2"), QStringLiteral("--colour"), QStringLiteral("x")}, 2},
+        BadRequest{"WriteAndStrip", {QStringLiteral("--v1"), QStringLiteral("--strip-v1")}, 2},
+        BadRequest{"DiscNotANumber", {QStringLiteral("--v2"), QStringLiteral("--disc"), QStringLiteral("one")}, 2},
+        BadRequest{
+            "AlbumArtistIntoV1", {QStringLiteral("--v1"), QStringLiteral("--album-artist"), QStringLiteral("x")}, 2},
+        BadRequest{"PictureMissing",
+                   {QStringLiteral("--v2"), QStringLiteral("--picture"), QStringLiteral("/nonexistent.jpg")},
+                   1},
+        BadRequest{
+            "PictureNotAnImage",
+            {QStringLiteral("--v2"), QStringLiteral("--picture"), QStringLiteral(VIREO_SOURCE_DIR "/CMakeLists.txt")},
+            1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TagCommand, FailedWritesReportAndExitNonZero)

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -54,8 +55,10 @@ private slots:
         TID3AllSetDlg dlg(*store, journal.get(), prompts);
         dlg.load(tracks);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("ID3TAG一括設定"));
-        QCOMPARE(dlg.ArtistComb->count(), 2);
-        QCOMPARE(dlg.ArtistComb->currentText(), QStringLiteral("Alpha"));
+        // Two artists: the box says the tracks differ, and lists both.
+        QCOMPARE(dlg.ArtistComb->count(), 3);
+        QCOMPARE(dlg.ArtistComb->currentText(), QStringLiteral("(複数の値)"));
+        QCOMPARE(dlg.ArtistComb->itemText(1), QStringLiteral("Alpha"));
         QCOMPARE(dlg.StringGrid_v1->rowCount(), 3);
         QCOMPARE(dlg.StringGrid_v2->columnCount(), 9);
         QCOMPARE(dlg.StringGrid_v1->item(1, 0)->text(), paths[1]);
@@ -67,8 +70,11 @@ private slots:
         QVERIFY(!dlg.Chk_Composer->isChecked());
         QVERIFY(!dlg.Chk_Encode->isChecked());
         QVERIFY(dlg.Chk_Title->isChecked());
+        QVERIFY(!dlg.chkAlbumArtist->isChecked());
+        QVERIFY(!dlg.chkDisc->isChecked());
         dlg.ID3v2Chk->setChecked(true);
         QVERIFY(dlg.Chk_URL->isChecked());
+        QVERIFY(dlg.chkDisc->isChecked());
         QCOMPARE(dlg.GenreComb->itemText(0), QString());
     }
 
@@ -91,6 +97,78 @@ private slots:
         QCOMPARE(int(store->findTrack(paths[0])->V2.TrackNumber), 300);
         QCOMPARE(store->findTrack(paths[1])->V2.Title, QStringLiteral("T1"));
         QVERIFY(!dlg.ProgressBar1->isVisible());
+    }
+
+    void aBoxIsWrittenOnlyOnceTheUserChangedIt()
+    {
+        TID3AllSetDlg dlg(*store, journal.get(), prompts);
+        dlg.load(tracks);
+        dlg.show();
+        QList<QByteArray> before;
+        for (const QString &p : paths)
+            before << test::readFile(p);
+        // The years agree (none): the box is empty, takes four characters.
+        QCOMPARE(dlg.yearComb->currentText(), QString());
+        QCOMPARE(dlg.yearComb->lineEdit()->maxLength(), 4);
+        // The disc takes a number and a count.
+        dlg.discBox->lineEdit()->setFocus();
+        QTest::keyClicks(dlg.discBox->lineEdit(), QStringLiteral("1a/2"));
+        QCOMPARE(dlg.discBox->currentText(), QStringLiteral("1/2"));
+        QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
+        QVERIFY(dlg.outcome().ok());
+        QCOMPARE(dlg.outcome().written, 3);
+        const char *artists[] = {"Alpha", "Beta", "Alpha"};
+        for (int i = 0; i < 3; ++i) {
+            TID3v2 tag;
+            QVERIFY(tag.LoadTag(paths[i]).ok());
+            QCOMPARE(tag.disc(), QStringLiteral("1/2"));
+            QCOMPARE(tag.Artist(), QString::fromLatin1(artists[i]));             // the mixed box stayed as it opened
+            QCOMPARE(test::readFile(paths[i]).right(128), before[i].right(128)); // no ID3v1 field for a disc
+        }
+        // Opened again, the discs agree.
+        dlg.load({store->findTrack(paths[0]), store->findTrack(paths[1])});
+        QCOMPARE(dlg.discBox->currentText(), QStringLiteral("1/2"));
+    }
+
+    // What the user types replaces "(複数の値)": a click selects it, and text
+    // typed beside it loses it; the year then takes its four characters.
+    void typingReplacesTheMixedText()
+    {
+        const char *years[] = {"1997", "1998", "1997"};
+        QList<TID3ListItem *> differing;
+        for (int i = 0; i < 3; ++i) {
+            test::writeFile(paths[i],
+                            test::mp3File(test::id3v23Tag({{"TIT2", QStringLiteral("T%1").arg(i)},
+                                                           {"TYER", QString::fromLatin1(years[i])}}),
+                                          QByteArray()));
+            test::setFileTime(paths[i], time(nullptr) - 100); // another date: read again
+            const FileStat st = statFile(paths[i]);
+            differing.append(store->FindOrRead(paths[i], st.dosDate, st.size));
+        }
+        TID3AllSetDlg dlg(*store, journal.get(), prompts);
+        dlg.load(differing);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QLineEdit *year = dlg.yearComb->lineEdit();
+        QCOMPARE(year->text(), QStringLiteral("(複数の値)"));
+        QTest::mouseClick(year, Qt::LeftButton, {}, QPoint(5, year->height() / 2));
+        QTRY_COMPARE(year->selectedText(), year->text());
+        QTest::keyClicks(year, QStringLiteral("200112"));
+        QCOMPARE(year->text(), QStringLiteral("2001"));
+        QLineEdit *artist = dlg.ArtistComb->lineEdit();
+        QCOMPARE(artist->text(), QString()); // none of the files has one: they agree
+        QLineEdit *genre = dlg.SelGenreComb->lineEdit();
+        genre->setText(QStringLiteral("(複数の値)"));
+        genre->end(false);
+        QTest::keyClicks(genre, QStringLiteral("Ska"));
+        QCOMPARE(genre->text(), QStringLiteral("Ska"));
+        QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
+        for (const QString &p : paths) {
+            TID3v2 tag;
+            QVERIFY(tag.LoadTag(p).ok());
+            QCOMPARE(tag.Year(), QStringLiteral("2001"));
+            QCOMPARE(tag.Genre(), QStringLiteral("Ska"));
+        }
     }
 
     // Three files with ID3v1 tags that cannot hold the artist: one question

@@ -91,7 +91,9 @@ private slots:
         QCOMPARE(c.model().rowCount(), 3);
         QCOMPARE(c.model().data(c.model().index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("2"));
         QCOMPARE(c.model().data(c.model().index(1, 3), Qt::DisplayRole).toString(), QStringLiteral("b.mp3"));
-        QCOMPARE(c.model().headerData(11, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("No"));
+        // "No" heads the order numbers; the last column, the tag version, keeps its own caption.
+        QCOMPARE(c.model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("No"));
+        QCOMPARE(c.model().headerData(11, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ID3Info"));
 
         tab.ComboBox2->setEditText(dest());
         QVERIFY(planner.driveTotal() > 0);

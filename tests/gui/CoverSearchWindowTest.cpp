@@ -5,11 +5,14 @@
 
 #include "backends/net/NetworkHttpClient.h"
 #include "tests/gui/helpers/FakePrompts.h"
+#include "tests/gui/helpers/LayoutCheck.h"
 #include "tests/support/StaticHttpServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -102,6 +105,67 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 15000);
         QCOMPARE(form.panelCount(), 1);
+    }
+
+    // Enter in a field searches and leaves the window open; the search row
+    // shows all its controls even at the window's smallest size.
+    void enterSearchesAndTheRowStaysWhole()
+    {
+        vireo::test::StaticHttpServer server;
+        QVERIFY(server.started());
+        server.put(QStringLiteral("/search/album"), QByteArray("{\"data\":[],\"total\":0}"));
+        net::NetworkHttpClient client;
+        coverart::RequestPacer pacer;
+        vireo::gui::test::FakePrompts prompts;
+        TFindNetJacketForm form(client, pacer, deezerAt(server.base()), prompts);
+        form.OpenSearch(QString(), QStringLiteral("Hits"), QDir::tempPath());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *album = form.findChild<QLineEdit *>(QStringLiteral("AlbumEdit"));
+        album->setFocus();
+        QTest::keyClick(album, Qt::Key_Return);
+        QVERIFY(form.isSearching());
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.informed, QStringList{QStringLiteral("画像検索終了")}, 15000);
+        QVERIFY(form.isVisible());
+        QTest::keyClick(form.findChild<QLineEdit *>(QStringLiteral("ArtistEdit")), Qt::Key_Enter);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.informed.size(), 2, 15000);
+        QVERIFY(form.isVisible());
+
+        form.resize(200, 200); // the window keeps the row's width
+        QApplication::processEvents();
+        QWidget *bar = form.findChild<QWidget *>(QStringLiteral("SearchBar"));
+        for (const char *name : {"ArtistEdit", "AlbumEdit", "SpTBXItem4", "CancelButton"}) {
+            QWidget *w = form.findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(w->isVisible() && bar->rect().contains(w->geometry()), name);
+        }
+        QVERIFY2(vireo::gui::test::layoutFaults(&form).isEmpty(),
+                 qPrintable(vireo::gui::test::layoutFaults(&form).join(u'\n')));
+    }
+
+    // A server that is not there: the failure names the source and the
+    // server in Japanese, without the request's address.
+    void failureSaidInWords()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close(); // nothing listens there now
+        net::NetworkHttpClient client;
+        coverart::RequestPacer pacer;
+        vireo::gui::test::FakePrompts prompts;
+        TFindNetJacketForm form(client, pacer, deezerAt(QStringLiteral("http://127.0.0.1:%1").arg(port)), prompts);
+        form.OpenSearch(QStringLiteral("ビョーク"), QStringLiteral("Homogenic 1997"), QDir::tempPath());
+        form.show();
+        QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("SpTBXItem4")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.warned.size(), 1, 15000);
+        if (const QString shots = qEnvironmentVariable("VIREO_LAYOUT_SHOTS"); !shots.isEmpty())
+            form.grab().save(shots + "/cover-search-failed.png");
+        const QString said = prompts.warned.first();
+        QVERIFY2(said.startsWith(QStringLiteral("Deezer を検索できませんでした。")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("127.0.0.1 に接続できません")), qPrintable(said));
+        QVERIFY2(!said.contains(u'%') && !said.contains(QStringLiteral("http")), qPrintable(said));
+        QVERIFY(prompts.informed.isEmpty()); // "画像検索終了" is not said after a failure
+        QVERIFY(form.isVisible());
     }
 
     void searchDisabledWhileRunningAndCloseCancels()

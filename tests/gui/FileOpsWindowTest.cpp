@@ -300,10 +300,10 @@ private slots:
             played << QFileInfo(e.path).fileName();
         played.sort();
         QCOMPARE(played, (QStringList{QStringLiteral("b1.mp3"), QStringLiteral("b2.mp3")}));
-        // "ALL ADD" goes to a running external player whatever the choice;
-        // with none on the bus nothing changes here.
+        // "ALL ADD" with the built-in player chosen fills its play list as
+        // "Add" does, without starting it anew.
         allAdd->trigger();
-        QCOMPARE(player.rows().size(), 2);
+        QCOMPARE(player.rows().size(), 4);
         player.stop();
 
         QTableView *list = w.area.ListView_MAIN;

@@ -42,7 +42,11 @@ private slots:
         QCOMPARE(playList->topLevelItemCount(), rows);
         QCOMPARE(player.playingMark(), 0);
 
-        // Quick play: its controls follow the toggle.
+        // While the play list plays, the toolbar's controls act on it.
+        QVERIFY(form.playerBar().play->isEnabled());
+        QVERIFY(form.playerBar().stop->isEnabled());
+        player.stop();
+        // Quick play: with the play list stopped, its controls follow the toggle.
         QVERIFY(!form.playerBar().play->isEnabled());
         form.playerBar().quickPlay->trigger();
         QVERIFY(form.playerBar().play->isEnabled());

@@ -1,7 +1,10 @@
 // The tag editor window over real files: typing, unchecking a tag, the
-// refusal of an ID3v1 track above 255 and the save, read back from the file.
+// refusal of an ID3v1 track above 255 and the save, read back from the file;
+// the album artist and disc, the embedded picture taken out or saved as a
+// file, the encoding a new tag gets, and the fields' accessible names.
 #include "gui/editing/TagEditDialog.h"
 #include "core/editing/EditingTexts.h"
+#include "core/editing/SaveBatch.h"
 #include "core/editing/TagEdits.h"
 #include "core/editing/UndoJournal.h"
 #include "core/formats/ID3v2.h"
@@ -9,6 +12,11 @@
 #include "core/platform/FileAccess.h"
 #include "tests/core/library/LibraryTestUtil.h"
 #include "tests/gui/helpers/FakePrompts.h"
+#include "tests/gui/helpers/SavedFiles.h"
+
+#include <QAccessible>
+#include <QBuffer>
+#include <QImage>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +28,52 @@
 
 using namespace vireo;
 using namespace vireo::gui::editing;
+using vireo::gui::test::saveProblems;
+
+namespace {
+
+// A small PNG that decodes.
+QByteArray onePixelPng()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A file as other taggers leave it: mutagen's ID3v2.3 tag with the album
+// artist, the disc, a front and a back cover, lyrics and a user text, and an
+// ID3v1 tag.
+void writeRichFile(const QString &path, const QString &pictureFile)
+{
+    vireo::test::writeFile(path,
+                           vireo::test::silentMpegFrames(3)
+                               + vireo::test::id3v1Block({"Title", "Artist", "Album", "2001", "", 4, 17}));
+    static const char script[] = R"PY(
+import sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, TPE2, TPOS, APIC, USLT, TXXX
+t = ID3()
+t.add(TIT2(encoding=1, text=["Title"]))
+t.add(TPE1(encoding=1, text=["Artist"]))
+t.add(TALB(encoding=0, text=["Album"]))
+t.add(TPE2(encoding=1, text=["Old Band"]))
+t.add(TPOS(encoding=0, text=["1/2"]))
+t.add(USLT(encoding=1, lang="eng", desc="", text="words"))
+t.add(TXXX(encoding=3, desc="KEY", text=["value"]))
+t.add(APIC(encoding=0, mime="image/jpeg", type=4, desc="back", data=bytes([0xff, 0xd8, 0xff, 0xe0]) + b"back"))
+t.add(APIC(encoding=0, mime="image/png", type=3, desc="front", data=open(sys.argv[2], "rb").read()))
+t.save(sys.argv[1], v2_version=3, v1=1)
+)PY";
+    vireo::test::writeFile(pictureFile, onePixelPng());
+    const vireo::test::RunResult r = vireo::test::run(
+        QStringLiteral(VIREO_PYTHON3), {QStringLiteral("-c"), QString::fromLatin1(script), path, pictureFile});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+}
+
+} // namespace
 
 class TagEditDialogTest : public QObject {
     Q_OBJECT
@@ -163,6 +217,154 @@ private slots:
         QCOMPARE(again.frames().at(1).data, QByteArray("\x00\x83\x58\x83\x73\x83\x62\x83\x63\x00", 10));
     }
 
+    // Every field is named by its caption (a list, whose name is its value
+    // on this desktop, is labelled by it), and described by its tag.
+    void everyFieldIsNamedByItsLabel()
+    {
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
+        dlg.load(track());
+        const auto labels = [](QWidget *w) {
+            QStringList out;
+            for (const auto &[label, relation] :
+                 QAccessible::queryAccessibleInterface(w)->relations(QAccessible::Label))
+                out << label->text(QAccessible::Name);
+            return out;
+        };
+        const auto nameOf = [&](QWidget *w) {
+            return qobject_cast<QComboBox *>(w) ? labels(w).value(0)
+                                                : QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        };
+        const std::pair<QWidget *, const char *> named[] = {
+            {dlg.Edit_Title, "Title"},      {dlg.Edit_Artist, "Artist"},       {dlg.ComboBox_Genre, "Genre"},
+            {dlg.Edit_TrackNo, "TrackNo"},  {dlg.Edit2_TITLE, "Title"},        {dlg.albumArtistEdit, "Album Artist"},
+            {dlg.discEdit, "Disc"},         {dlg.EnCodeCharIdx, "文字コード"}, {dlg.Edit2_TCOP, "著作権"},
+            {dlg.Edit2_Genre, "Genre"},     {dlg.v2Reading, "読み方"},         {dlg.ArtWorkImage, "アートワーク"},
+            {dlg.Edit_FileName, "ファイル"}};
+        for (const auto &[widget, name] : named)
+            QCOMPARE(nameOf(widget), QString::fromUtf8(name));
+        QCOMPARE(QAccessible::queryAccessibleInterface(dlg.Edit_Title)->text(QAccessible::Description),
+                 QStringLiteral("ID3v1"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(dlg.Edit2_TITLE)->text(QAccessible::Description),
+                 QStringLiteral("ID3v2"));
+        // No field is named after its panel.
+        for (QWidget *w : dlg.findChildren<QWidget *>()) {
+            if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w))
+                continue;
+            if (qobject_cast<QComboBox *>(w->parentWidget()))
+                continue; // the edit inside an editable list is the list
+            const QString name = nameOf(w);
+            QVERIFY2(!name.isEmpty() && name != u"ID3v1" && name != u"ID3v2",
+                     qPrintable(w->objectName() + ": " + name));
+        }
+    }
+
+    void aNewTagShowsAndWritesTheEncodingItGets()
+    {
+        test::writeFile(path, test::mp3File(QByteArray(), test::id3v1Block({"Title", "Artist", "", "", "", 0, 255})));
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
+        dlg.load(track());
+        dlg.show();
+        QVERIFY(!dlg.ID3v2Chk->isChecked());
+        QCOMPARE(dlg.EnCodeCharIdx->currentText(), QStringLiteral("Unicode"));
+        dlg.ID3v2Chk->setChecked(true);
+        QTest::mouseClick(dlg.v1paste_Btn, Qt::LeftButton);
+        dlg.Edit2_TITLE->selectAll();
+        QTest::keyClicks(dlg.Edit2_TITLE, QStringLiteral("Plain"));
+        QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
+        QVERIFY(dlg.saved());
+        TID3v2 tag;
+        QVERIFY(tag.LoadTag(path).ok());
+        QVERIFY(tag.Present());
+        QCOMPARE(tag.Title(), QStringLiteral("Plain"));
+        QVERIFY(tag.frames().size() >= 2);
+        for (const Id3v2RawFrame &f : tag.frames())
+            QVERIFY2(f.data.startsWith('\x01'), f.id.constData()); // UTF-16, as shown
+        // Opened again the tag says what it holds.
+        dlg.load(track());
+        QCOMPARE(dlg.EnCodeCharIdx->currentText(), QStringLiteral("Unicode"));
+    }
+
+    void albumArtistAndDiscAreSavedAloneAndUndoneByteForByte()
+    {
+        if (!test::haveMutagen())
+            QSKIP("mutagen is not installed");
+        writeRichFile(path, home->file(QStringLiteral("front.png")));
+        const QString before = home->file(QStringLiteral("before.mp3"));
+        QVERIFY(QFile::copy(path, before));
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
+        dlg.load(track());
+        dlg.show();
+        QCOMPARE(dlg.albumArtistEdit->text(), QStringLiteral("Old Band"));
+        QCOMPARE(dlg.discEdit->text(), QStringLiteral("1/2"));
+        dlg.albumArtistEdit->selectAll();
+        dlg.albumArtistEdit->insert(QStringLiteral("新しいバンド")); // what an input method commits
+        dlg.discEdit->selectAll();
+        QTest::keyClicks(dlg.discEdit, QStringLiteral("2x/2")); // the letter is refused
+        QCOMPARE(dlg.discEdit->text(), QStringLiteral("2/2"));
+        QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
+        QVERIFY(dlg.saved());
+        const QStringList problems = saveProblems(before, path, {QStringLiteral("TPE2"), QStringLiteral("TPOS")},
+                                                  {{QStringLiteral("TPE2"), QStringLiteral("新しいバンド")},
+                                                   {QStringLiteral("TPOS"), QStringLiteral("2/2")}});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+        QVERIFY(vireo::editing::undoLastSave(*store, *journal).restored.contains(path));
+        QCOMPARE(test::readFile(path), test::readFile(before));
+    }
+
+    void embeddedPictureIsSavedAsAFileAndTakenOut()
+    {
+        if (!test::haveMutagen())
+            QSKIP("mutagen is not installed");
+        writeRichFile(path, home->file(QStringLiteral("front.png")));
+        const QString before = home->file(QStringLiteral("before.mp3"));
+        QVERIFY(QFile::copy(path, before));
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
+        dlg.load(track());
+        dlg.show();
+        QVERIFY(!dlg.ArtWorkImage->pixmap().isNull()); // the front cover
+        QVERIFY(dlg.imageSaveButton->isEnabled());
+        // Saved under the name asked, with the extension of what it is.
+        prompts->saveFile = home->file(QStringLiteral("cover"));
+        QTest::mouseClick(dlg.imageSaveButton, Qt::LeftButton);
+        QCOMPARE(test::readFile(home->file(QStringLiteral("cover.png"))), onePixelPng());
+        QCOMPARE(prompts->informed.size(), 1);
+        // A file that is there is replaced only when the user says so.
+        prompts->saveFile = home->file(QStringLiteral("cover.jpg"));
+        prompts->answers = {false};
+        QTest::mouseClick(dlg.imageSaveButton, Qt::LeftButton);
+        QCOMPARE(prompts->asked.size(), 1);
+        QVERIFY(prompts->asked.first().contains(home->file(QStringLiteral("cover.png"))));
+        QCOMPARE(prompts->informed.size(), 1);
+        QCOMPARE(test::readFile(path), test::readFile(before)); // extracting writes nothing into the MP3
+
+        QTest::mouseClick(dlg.imageClearButton, Qt::LeftButton);
+        QVERIFY(dlg.ArtWorkImage->pixmap().isNull());
+        QVERIFY(!dlg.imageSaveButton->isEnabled());
+        QVERIFY(dlg.Label_AT_MIME->text().isEmpty());
+        QCOMPARE(test::readFile(path), test::readFile(before)); // until saved
+        QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
+        QVERIFY(dlg.saved());
+        // Only the front cover went; the back cover and every other frame keep their bytes.
+        const QStringList problems = saveProblems(before, path, {QStringLiteral("APIC")});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+        TID3v2 tag;
+        QVERIFY(tag.LoadTag(path).ok());
+        QCOMPARE(tag.Picture().description, QStringLiteral("back"));
+        QVERIFY(vireo::editing::undoLastSave(*store, *journal).restored.contains(path));
+        QCOMPARE(test::readFile(path), test::readFile(before));
+    }
+
+    void saveWithoutChangesClosesWithoutWriting()
+    {
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
+        dlg.load(track());
+        dlg.show();
+        const QByteArray before = test::readFile(path);
+        QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(test::readFile(path), before);
+    }
+
     void refusesAYearNoTagHoldsAndStaysOpen()
     {
         TID3TagEditDlg dlg(*store, journal.get(), *prompts);
@@ -236,17 +438,6 @@ private slots:
         QCOMPARE(prompts->asked.size(), 2); // once for this save
         QVERIFY(dlg.saved());
         QCOMPARE(test::readFile(path).right(128).mid(3, 30).size(), 30);
-    }
-
-    void saveWithoutChangesClosesWithoutWriting()
-    {
-        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
-        dlg.load(track());
-        dlg.show();
-        const QByteArray before = test::readFile(path);
-        QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
-        QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QCOMPARE(test::readFile(path), before);
     }
 };
 

@@ -9,8 +9,8 @@
 // offers must have a row, and every row must be reached: a command added to
 // a menu or toolbar without a row here fails the walk, naming the entry.
 #include "core/library/LibraryStore.h"
-#include "core/playback/PlayListPlayer.h"
 #include "core/playback/PlayCommands.h"
+#include "core/playback/PlayListPlayer.h"
 #include "core/views/TrackTable.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoMainForm.h"
@@ -28,11 +28,13 @@
 #include "gui/shell/LowerPanelWidgets.h"
 #include "gui/views/TreesController.h"
 #include "tests/gui/helpers/GuiFixture.h"
+#include "tests/gui/helpers/SavedFiles.h"
 #include "tests/gui/helpers/UserInput.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
@@ -41,6 +43,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -107,7 +110,10 @@ struct Walk {
     GuiFixture *fx = nullptr;
     TVireoMainForm *form = nullptr;
     QString toolOut;
+    QString openedOut; // what the help commands handed to the desktop
     QString trash;
+    QMap<QString, QString> digests; // of the music folder, before a command that must write nothing
+    QString reading;                // mutagen's reading of the same files
 
     WindowParts parts() { return vireo::gui::test::parts(*form); }
     QTreeView *artistTree() { return form->treePanel().TreeView_Artist; }
@@ -222,12 +228,31 @@ bool isA(QWidget *w, const char *className) { return w && w->inherits(className)
 
 // A tag tool's dialog: its preview lists the rows it was opened over, and
 // "キャンセル" closes it without a change.
+// The help commands hand the manual to this xdg-open, which records it.
+void useRecordingOpener(Walk &w)
+{
+    const QString bin = w.fx->programFolder() + "bin/";
+    w.openedOut = w.fx->programFolder() + "opened.out";
+    QFile::remove(w.openedOut);
+    vireo::test::writeFile(bin + "xdg-open", ("#!/bin/sh\necho \"$1\" > '" + w.openedOut + "'\n").toUtf8());
+    QFile::setPermissions(bin + "xdg-open", QFile::permissions(bin + "xdg-open") | QFileDevice::ExeOwner);
+    if (!qgetenv("PATH").startsWith(QFile::encodeName(bin)))
+        qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+}
+
 void closeTagTool(Walk &, QWidget *dialog, const QString &)
 {
     QVERIFY(isA(dialog, "vireo::gui::TagToolDialog"));
     QVERIFY(dialog->objectName().startsWith("TagToolDialog_"));
     QVERIFY(dialog->findChild<QTableView *>("PreviewTable"));
     press(dialog, QStringLiteral("キャンセル"));
+}
+
+// The toolbar's player commands are enabled: quick play is on, or the play
+// list's player has a track.
+bool toolbarPlayerOn(Walk &w)
+{
+    return w.form->playerBar().quickPlay->isChecked() || w.playList().slot().hasPlayer();
 }
 
 // ---- the table ----
@@ -382,10 +407,25 @@ const QList<Command> &commands()
          }},
         {"popup:tree/曲数表示", {}, [](Walk &w) { return !w.onPage(TreePanelWidgets::AlbumPage); },
          Opens::Nothing, {}},
-        {"popup:tree/タグ情報追加変更/ID3TAG一括編集", [](Walk &w) { w.chooseArtist("Alpha"); }, {}, Opens::Modal, {},
+        // Over two albums: the album box says they differ, and confirming without an edit writes nothing.
+        {"popup:tree/タグ情報追加変更/ID3TAG一括編集",
+         [](Walk &w) {
+             w.chooseArtist("Alpha");
+             w.digests = fileDigests(w.fx->musicFolder());
+             w.reading = mutagenReading(w.digests.keys());
+         },
+         {}, Opens::Modal,
+         [](Walk &w, QWidget *, const QString &) {
+             QCOMPARE(fileDigests(w.fx->musicFolder()), w.digests);
+             QCOMPARE(mutagenReading(w.digests.keys()), w.reading);
+             QVERIFY(w.artistNodes().contains("Alpha"));
+         },
          [](Walk &, QWidget *dialog, const QString &) {
              QVERIFY(isA(dialog, "vireo::gui::editing::TID3AllSetDlg"));
-             press(dialog, QStringLiteral("キャンセル"));
+             auto *album = dialog->findChild<QComboBox *>("AlbumComb");
+             QVERIFY(album);
+             QCOMPARE(album->currentText(), QStringLiteral("(複数の値)"));
+             press(dialog, QStringLiteral("更新して終了"));
          }},
         {"popup:tree/タグ情報追加変更/Artist名変更", [](Walk &w) { w.chooseArtist("Alpha"); },
          [](Walk &w) { return w.onPage(0) && w.selectedKind() == 0; }, Opens::Modal,
@@ -421,9 +461,9 @@ const QList<Command> &commands()
              QCOMPARE(w.playList().playingMark(), 0);
          }},
         {"popup:tree/ALL ADD", {}, {}, Opens::Nothing,
-         // No player on the session bus takes files: nothing changes, nothing is said.
+         // With the built-in player chosen, ALL ADD fills its play list as Add does.
          [](Walk &w, QWidget *, const QString &) {
-             QCOMPARE(int(w.playList().rows().size()), 2);
+             QCOMPARE(int(w.playList().rows().size()), 4);
              QVERIFY(!QApplication::activeModalWidget());
          }},
 
@@ -438,7 +478,8 @@ const QList<Command> &commands()
              QCOMPARE(int(w.playList().rows().size()), 1);
              QVERIFY(w.playList().rows().first().path.endsWith("Beta/Only/01.mp3"));
          }},
-        {"popup:playlist tree/ALL ADD", {}, {}, Opens::Nothing, {}},
+        {"popup:playlist tree/ALL ADD", {}, {}, Opens::Nothing,
+         [](Walk &w, QWidget *, const QString &) { QCOMPARE(int(w.playList().rows().size()), 2); }},
         {"popup:playlist tree/タグ情報追加変更/Artist名変更", {}, [](Walk &) { return false; }, Opens::Nothing, {}},
         {"popup:playlist tree/タグ情報追加変更/Album名変更", {}, [](Walk &) { return false; }, Opens::Nothing, {}},
         {"popup:playlist tree/タグ情報追加変更/Artist名追加", {}, [](Walk &) { return false; }, Opens::Nothing, {}},
@@ -473,34 +514,39 @@ const QList<Command> &commands()
          [](Walk &w, QWidget *, const QString &) {
              QVERIFY(!w.form->services().playback()->commands().shuffle());
          }},
-        {"toolbar:TBXToolbar4/Play", {}, [](Walk &w) { return w.form->playerBar().quickPlay->isChecked(); },
-         Opens::Nothing, {}},
+        // The toolbar's Play, pause and Stop act on the quick-play player while
+        // quick play is on, else on the play list's player while it has a track.
+        {"toolbar:TBXToolbar4/ポーズ", {}, toolbarPlayerOn, Opens::Nothing,
+         [](Walk &w, QWidget *, const QString &) { QTRY_COMPARE(w.playList().mode(), PlayerMode::Paused); }},
+        {"toolbar:TBXToolbar4/Play", {}, toolbarPlayerOn, Opens::Nothing,
+         [](Walk &w, QWidget *, const QString &) { QTRY_COMPARE(w.playList().mode(), PlayerMode::Playing); }},
+        {"toolbar:TBXToolbar4/Stop", {}, toolbarPlayerOn, Opens::Nothing,
+         [](Walk &w, QWidget *, const QString &) {
+             QVERIFY(!w.playList().slot().hasPlayer());
+             QVERIFY(!w.form->playerBar().play->isEnabled());
+         }},
+        {"toolbar:TBXToolbar4/Play", {}, toolbarPlayerOn, Opens::Nothing, {}},
         {"toolbar:TBXToolbar4/QuickPlay", {}, {}, Opens::Nothing,
          [](Walk &w, QWidget *, const QString &) {
              QVERIFY(w.form->playerBar().play->isEnabled());
              QVERIFY(w.form->playerBar().stop->isEnabled());
          }},
-        {"toolbar:TBXToolbar4/Play", [](Walk &w) { w.clickRow(0); },
-         [](Walk &w) { return w.form->playerBar().quickPlay->isChecked(); }, Opens::Nothing,
+        {"toolbar:TBXToolbar4/Play", [](Walk &w) { w.clickRow(0); }, toolbarPlayerOn, Opens::Nothing,
          [](Walk &w, QWidget *, const QString &) {
              QTRY_COMPARE(w.form->services().playback()->quickPlay().player()->mode(), PlayerMode::Playing);
          }},
-        {"toolbar:TBXToolbar4/ポーズ", {}, [](Walk &w) { return w.form->playerBar().quickPlay->isChecked(); },
-         Opens::Nothing,
+        {"toolbar:TBXToolbar4/ポーズ", {}, toolbarPlayerOn, Opens::Nothing,
          [](Walk &w, QWidget *, const QString &) {
              QTRY_COMPARE(w.form->services().playback()->quickPlay().player()->mode(), PlayerMode::Paused);
          }},
-        {"toolbar:TBXToolbar4/Stop", {}, [](Walk &w) { return w.form->playerBar().quickPlay->isChecked(); },
-         Opens::Nothing,
+        {"toolbar:TBXToolbar4/Stop", {}, toolbarPlayerOn, Opens::Nothing,
          [](Walk &w, QWidget *, const QString &) {
              QVERIFY(!w.form->services().playback()->quickPlay().player());
          }},
         {"toolbar:TBXToolbar4/QuickPlay", {}, {}, Opens::Nothing,
          [](Walk &w, QWidget *, const QString &) { QVERIFY(!w.form->playerBar().play->isEnabled()); }},
-        {"toolbar:TBXToolbar4/ポーズ", {}, [](Walk &w) { return w.form->playerBar().quickPlay->isChecked(); },
-         Opens::Nothing, {}},
-        {"toolbar:TBXToolbar4/Stop", {}, [](Walk &w) { return w.form->playerBar().quickPlay->isChecked(); },
-         Opens::Nothing, {}},
+        {"toolbar:TBXToolbar4/ポーズ", {}, toolbarPlayerOn, Opens::Nothing, {}},
+        {"toolbar:TBXToolbar4/Stop", {}, toolbarPlayerOn, Opens::Nothing, {}},
         {"buttons:PlayList/Play",
          [](Walk &w) {
              // Every track in the play list, the second one chosen.
@@ -550,17 +596,23 @@ const QList<Command> &commands()
              QCOMPARE(rows->model()->rowCount(), 1);
          }},
         {"toolbar:TBXToolbar4/Make Playlist", {}, {}, Opens::Window,
-         [](Walk &, QWidget *editor, const QString &) { QVERIFY(isA(editor, "vireo::gui::TFavMakeForm")); }},
+         [](Walk &, QWidget *editor, const QString &) {
+             QVERIFY(isA(editor, "vireo::gui::TFavMakeForm"));
+             // The rows added before stay; nothing is added twice.
+             QCOMPARE(editor->findChild<QTableView *>("ListView_Fav")->model()->rowCount(), 1);
+         }},
         {"popup:track list/送る/*", [](Walk &w) { w.chooseArtist("Gamma"); w.clickRow(0); }, {}, Opens::Nothing,
          [](Walk &w, QWidget *, const QString &) {
              QTRY_VERIFY(QFileInfo(w.toolOut).size() > 0);
              QVERIFY(vireo::test::readFile(w.toolOut).contains("Gamma/Live/01.mp3"));
          }},
         {"popup:track list/ファイルコピー ", {}, {}, Opens::Nothing,
-         [](Walk &, QWidget *, const QString &) {
+         [](Walk &w, QWidget *, const QString &) {
              const QList<QUrl> urls = QApplication::clipboard()->mimeData()->urls();
              QCOMPARE(urls.size(), 1);
              QVERIFY(urls.first().toLocalFile().endsWith("Gamma/Live/01.mp3"));
+             // The status bar says what went to the clipboard.
+             QVERIFY(w.parts().status.SpTBXLabelItem4->text().startsWith(QStringLiteral("1 個のファイル")));
          }},
         {"popup:track list/選択順にコピー", [](Walk &w) { w.chooseArtist("Beta"); w.clickRow(0); }, {},
          Opens::Nothing,
@@ -593,9 +645,15 @@ const QList<Command> &commands()
              QCOMPARE(w.form->fileInfoPanel().grid()->item(0, 1)->text(), QStringLiteral("Encore"));
          },
          [](Walk &, QWidget *box, const QString &) { answer(box, QMessageBox::Ok); }},
-        {"toolbar:TBXToolbar4/Edit ID3TAG", {}, {}, Opens::Modal, {},
+        // The editor moves to the next row of the list without closing.
+        {"toolbar:TBXToolbar4/Edit ID3TAG", [](Walk &w) { w.chooseArtist("Beta"); w.clickRow(0); }, {}, Opens::Modal, {},
          [](Walk &, QWidget *dialog, const QString &) {
              QVERIFY(isA(dialog, "vireo::gui::editing::TID3TagEditDlg"));
+             auto *path = dialog->findChild<QLineEdit *>("Edit_FileName");
+             const QString first = path->text();
+             press(dialog, QStringLiteral("次のファイル(N)"));
+             QVERIFY(path->text() != first);
+             QCOMPARE(dialog->findChild<QLabel *>("filePosition")->text(), QStringLiteral("2 / 2"));
              press(dialog, QStringLiteral("保存せずに終了"));
          }},
         {"popup:track list/ID3Tag一括編集", {}, {}, Opens::Modal, {},
@@ -629,6 +687,7 @@ const QList<Command> &commands()
          [](Walk &, QWidget *search, const QString &) {
              QVERIFY(isA(search, "vireo::gui::TFindNetJacketForm"));
              QCOMPARE(search->findChild<QLineEdit *>("AlbumEdit")->text(), QStringLiteral("Only"));
+             QCOMPARE(search->findChild<QLineEdit *>("ArtistEdit")->text(), QStringLiteral("Beta"));
              QVERIFY(!search->isModal()); // the main window stays usable
          }},
         {"popup:cover strip/閉じる", {}, {}, Opens::Nothing,
@@ -692,6 +751,9 @@ const QList<Command> &commands()
              const QString out = w.fx->programFolder() + "library.csv";
              QTRY_VERIFY(QFileInfo::exists(out));
              QCOMPARE(vireo::test::readFile(out).count('\n'), w.store().TrackCount() + 1);
+             // Said done, and where.
+             const QString said = w.parts().status.SpTBXLabelItem4->text();
+             QVERIFY2(said.startsWith(QStringLiteral("CSV出力が完了しました")) && said.endsWith(out), qPrintable(said));
          },
          [](Walk &w, QWidget *chooser, const QString &) {
              chooseFile(chooser, w.fx->programFolder() + "library.csv");
@@ -763,8 +825,27 @@ const QList<Command> &commands()
              QVERIFY(buttonOf(dialog, "OK"));
              press(dialog, QStringLiteral("ｷｬﾝｾﾙ"));
          }},
-        {"menu:ヘルプ(&H)/目次(&C)", {}, [](Walk &) { return false; }, Opens::Nothing, {}},
-        {"menu:ヘルプ(&H)/ﾄﾋﾟｯｸの検索(&S)...", {}, [](Walk &) { return false; }, Opens::Nothing, {}},
+        // The manual the build put beside itself, in the desktop's browser
+        // (an xdg-open of the walk's own that records what it was given).
+        {"menu:ヘルプ(&H)/目次(&C)", useRecordingOpener, {}, Opens::Nothing,
+         [](Walk &w, QWidget *, const QString &) {
+             QTRY_VERIFY(QFileInfo(w.openedOut).size() > 0);
+             const QString opened = QString::fromUtf8(vireo::test::readFile(w.openedOut)).trimmed();
+             QVERIFY2(opened.endsWith("/manual/index.html") && QFileInfo::exists(opened), qPrintable(opened));
+         }},
+        {"menu:ヘルプ(&H)/ﾄﾋﾟｯｸの検索(&S)...", useRecordingOpener, {}, Opens::Modal,
+         [](Walk &w, QWidget *, const QString &) {
+             QTRY_VERIFY(QFileInfo(w.openedOut).size() > 0);
+             const QString forward = QString::fromUtf8(vireo::test::readFile(w.openedOut)).trimmed();
+             QVERIFY2(vireo::test::readFile(forward).contains("index.html#tag-tools"), qPrintable(forward));
+         },
+         [](Walk &, QWidget *dialog, const QString &) {
+             QVERIFY(isA(dialog, "vireo::gui::ManualSearchDialog"));
+             auto *words = dialog->findChild<QLineEdit *>("ManualWords");
+             typeText(words, QStringLiteral("タグ変換"));
+             QTRY_VERIFY(dialog->findChild<QListWidget *>("ManualHits")->count() > 0);
+             QTest::keyClick(words, Qt::Key_Return);
+         }},
         {"menu:ヘルプ(&H)/バージョン情報(&A)...", {}, {}, Opens::Modal, {},
          [](Walk &, QWidget *box, const QString &) {
              QVERIFY(isA(box, "vireo::gui::TAboutBox"));

@@ -124,13 +124,18 @@ TEST_F(PlayCommandsTest, UnwritablePlaylistStartsNoPlayer)
 TEST_F(PlayCommandsTest, AddSkipsMissingFilesForTheRemoteAndTheBuiltInList)
 {
     choice = {0, {}, {}, {}};
-    commands->add(rows, {true, false, true, false, false, true});
+    EXPECT_EQ(commands->add(rows, {true, false, true, false, false, true}).added, 2);
     EXPECT_EQ(bus.added, (QStringList{fileUri(rows[0].path), fileUri(rows[5].path)}));
     bus.added.clear();
-    commands->allAdd(rows);
+    EXPECT_EQ(commands->allAdd(rows).added, 5);
     EXPECT_EQ(bus.added.size(), 5);
     bus.present = false;
-    commands->add(rows, {true, false, false, false, false, false}); // no player: nothing reported
+    // No player: the rows that went nowhere come back for the caller to say so.
+    const AddOutcome none = commands->add(rows, {true, false, true, false, false, false});
+    EXPECT_TRUE(none.noPlayer());
+    ASSERT_EQ(none.notAdded.size(), 1); // the missing file is not offered either
+    EXPECT_EQ(none.notAdded[0].path, rows[0].path);
+    EXPECT_TRUE(commands->allAdd(rows).noPlayer());
 
     choice = {2, {}, {}, {}};
     commands->add(rows, {true, false, true, false, false, true});

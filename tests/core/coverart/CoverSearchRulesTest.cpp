@@ -167,4 +167,24 @@ TEST(CoverSearchSubject, TrackAndCellAgree)
     EXPECT_EQ(subjectOfTrack(atRoot, PreferV2).folder, QStringLiteral("/"));
 }
 
+// A compilation album is searched by its name alone, from a cell (whose key
+// only numbers the group, on the group's first node and on later ones) and
+// from one of its tracks alike.
+TEST(CoverSearchSubject, CompilationHasNoArtist)
+{
+    TID3ListItem track(QStringLiteral("/music/V/Hits/01.mp3"), 0);
+    TID3v2Record v2;
+    v2.Artist = QStringLiteral("Björk");
+    v2.Album = QStringLiteral("Hits");
+    track.SetV2(v2);
+    track.CompilationIndex = 0;
+    const CoverSearchSubject expected{QString(), QStringLiteral("Hits"), QStringLiteral("/music/V/Hits")};
+    EXPECT_EQ(subjectOfTrack(track, PreferV2), expected);
+    for (int index : {0, -1}) {
+        views::TreeNode node = views::makeAlbumNode(QStringLiteral("Hits"), QStringLiteral("コンピレーション:0"),
+                                                    QStringLiteral("/music/V/Hits"), index, track.FileName);
+        EXPECT_EQ(subjectOfAlbum(views::AlbumEntry{QStringLiteral("Hits"), node.data}), expected) << index;
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The bulk tag editor's model over real files: what the boxes collect, the
 // field rules of the save (read back by mutagen), and files that fail.
 #include "tests/core/editing/EditingTestUtil.h"
+#include "tests/core/editing/LosslessMatrix.h"
 
 #include "core/editing/BulkEditModel.h"
 #include "core/formats/ID3v2.h"
@@ -38,20 +39,37 @@ protected:
     }
 };
 
-TEST_F(BulkEdit, ThreeTracksOfTwoArtistsGetTheFirstArtistSeen)
+TEST_F(BulkEdit, ThreeTracksOfTwoArtistsWriteNothingUntilAnArtistIsChosen)
 {
     BulkEditModel m = load();
-    EXPECT_EQ(m.artist.items, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
-    EXPECT_EQ(m.artist.text, u"Alpha");
+    // Both artists are listed; the box says that the tracks differ.
+    EXPECT_EQ(m.artist.items, (QStringList{mixedValues(), QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_EQ(m.artist.text, mixedValues());
+    EXPECT_TRUE(m.artist.mixed);
+    EXPECT_TRUE(m.chkArtist);
     EXPECT_TRUE(m.v1Enabled);
     EXPECT_TRUE(m.v2Enabled());
     EXPECT_EQ(m.rowCount(), 3);
     EXPECT_EQ(m.v1Grid[3][BulkEditModel::V1Title], QString()); // no ID3v1: its empty record
     EXPECT_EQ(m.v2Grid[3][BulkEditModel::V2Title], u"Three");
-    EXPECT_EQ(m.selGenre.items, (QStringList{QStringLiteral("Rock"), QStringLiteral("Jazz")}));
+    EXPECT_EQ(m.selGenre.items, (QStringList{mixedValues(), QStringLiteral("Rock"), QStringLiteral("Jazz")}));
+    QList<QByteArray> before;
+    for (const QString &p : paths)
+        before.append(readFile(p));
+    // Confirmed as it opened: every box ticked, no file changes.
+    const SaveOutcome unchanged = m.save();
+    ASSERT_TRUE(unchanged.ok());
+    EXPECT_EQ(unchanged.written, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(readFile(paths[i]), before[i]) << paths[i].toStdString();
+    EXPECT_TRUE(m.confirmedArtist().isEmpty());
+
+    m.artist.select(1); // "Alpha"
     const SaveOutcome out = m.save();
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(out.done, 3);
+    EXPECT_EQ(out.written, 1); // only the file of Beta had another artist
+    EXPECT_EQ(m.confirmedArtist(), u"Alpha");
     for (const QString &p : paths) {
         EXPECT_EQ(store->findTrack(p)->V2.Artist, u"Alpha");
         if (haveMutagen()) {
@@ -66,6 +84,76 @@ TEST_F(BulkEdit, ThreeTracksOfTwoArtistsGetTheFirstArtistSeen)
     if (haveMutagen()) {
         EXPECT_TRUE(mutagenView(paths[2]).v1.isEmpty());
     }
+}
+
+// Tracks that agree open on their value, even where their ID3v1 tags hold
+// it otherwise (cut, or without the accents): left as it opened, the box
+// writes nothing, so no ID3v1 field is made to follow the ID3v2 one.
+TEST_F(EditingFixture, AgreeingTracksOpenOnTheirValueAndWriteNothingUnchanged)
+{
+    const QString longAlbum = QStringLiteral("A Very Long Album Title Beyond Thirty");
+    V1Fields cut{"One", "Bjork", "A Very Long Album Title Beyond", "1997", "", 1, 17};
+    const QList<QString> files = {
+        song(QStringLiteral("a.mp3"), {{"TPE1", QStringLiteral("Björk")}, {"TALB", longAlbum}, {"TYER", "1997"}}, &cut),
+        song(QStringLiteral("b.mp3"), {{"TPE1", QStringLiteral("Björk")}, {"TALB", longAlbum}, {"TYER", "1997"}},
+             &cut)};
+    BulkEditModel m(*store, journal.get());
+    for (const QString &p : files)
+        m.addTrack(track(p));
+    m.prepareShow();
+    EXPECT_EQ(m.artist.text, u"Björk");
+    EXPECT_FALSE(m.artist.mixed);
+    EXPECT_EQ(m.album.text, longAlbum);
+    EXPECT_EQ(m.year.text, u"1997");
+    EXPECT_TRUE(m.selGenre.text.isEmpty()); // the ID3v2 tags have none (ID3v1's Rock is listed)
+    EXPECT_TRUE(m.selGenre.items.contains(QStringLiteral("Rock")));
+    const QByteArray before = readFile(files[0]);
+    const SaveOutcome out = m.save();
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(out.written, 0);
+    EXPECT_EQ(readFile(files[0]), before);
+    EXPECT_EQ(m.confirmedArtist(), u"Björk");
+    EXPECT_EQ(m.confirmedAlbum(), longAlbum);
+}
+
+TEST_F(EditingFixture, AlbumArtistAndDiscComeFromTheFilesAndGoOnlyIntoId3v2)
+{
+    V1Fields v1{"One", "Alpha", "Red", "1999", "", 1, 17};
+    const QList<QString> files = {
+        song(QStringLiteral("a.mp3"),
+             {{"TIT2", QStringLiteral("One")}, {"TPE2", QStringLiteral("Various")}, {"TPOS", QStringLiteral("1/2")}},
+             &v1),
+        song(QStringLiteral("b.mp3"),
+             {{"TIT2", QStringLiteral("Two")}, {"TPE2", QStringLiteral("Various")}, {"TPOS", QStringLiteral("2/2")}})};
+    const QString saved = home.file(QStringLiteral("a-before.mp3"));
+    ASSERT_TRUE(QFile::copy(files[0], saved));
+    BulkEditModel m(*store, journal.get());
+    for (const QString &p : files)
+        m.addTrack(track(p));
+    m.prepareShow();
+    EXPECT_EQ(m.albumArtist.text, u"Various");
+    EXPECT_FALSE(m.albumArtist.mixed);
+    EXPECT_EQ(m.disc.text, mixedValues());
+    EXPECT_EQ(m.disc.items, (QStringList{mixedValues(), QStringLiteral("1/2"), QStringLiteral("2/2")}));
+    m.setV2Enabled(false);
+    EXPECT_FALSE(m.chkAlbumArtist); // ID3v2 only: they follow the ID3v2 box
+    m.setV2Enabled(true);
+    m.albumArtist.text = QStringLiteral("ヴァリアス");
+    ASSERT_TRUE(m.save().ok());
+    if (!haveMutagen())
+        GTEST_SKIP() << "mutagen missing";
+    // The album artist changed in both; the discs, every other frame and the ID3v1 tag stayed.
+    expectLossless({{saved,
+                     files[0],
+                     3,
+                     {QStringLiteral("TPE2")},
+                     QJsonObject{{QStringLiteral("TPE2"), QStringLiteral("ヴァリアス")},
+                                 {QStringLiteral("TPOS"), QStringLiteral("1/2")}},
+                     {},
+                     QStringLiteral("album artist")}},
+                   home.path());
+    EXPECT_EQ(mutagenView(files[1]).v2.value(QLatin1String("TPE2")).toString(), u"ヴァリアス");
+    EXPECT_EQ(mutagenView(files[1]).v2.value(QLatin1String("TPOS")).toString(), u"2/2");
 }
 
 TEST_F(BulkEdit, OnlyTrackTickedWritesEachRowsNumberAndNothingElse)
@@ -132,7 +220,7 @@ TEST_F(BulkEdit, GenreWithCodeInText)
     BulkEditModel m = load();
     m.genreChoices.select(int(m.genreChoices.items.indexOf(QStringLiteral("Rock"))));
     m.copyChosenGenre();
-    EXPECT_EQ(m.selGenre.selected, 0); // already listed: that entry is selected
+    EXPECT_EQ(m.selGenre.selected, m.selGenre.items.indexOf(QStringLiteral("Rock"))); // already listed: selected
     ASSERT_TRUE(m.save().ok());
     EXPECT_EQ(store->findTrack(paths[1])->V1.Genre, 17);
     // The text as written, before any reader reads it.

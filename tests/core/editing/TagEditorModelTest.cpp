@@ -53,6 +53,30 @@ TEST_F(TagEditor, FileWithOnlyId3v2OpensWithAnEmptyDisabledLeftSide)
     EXPECT_FALSE(m.hasChanges());
 }
 
+// A file without an ID3v2 tag shows the encoding its new tag is written
+// in: UTF-16, unless the user picks another.
+TEST_F(TagEditor, ANewTagIsWrittenInTheEncodingShown)
+{
+    for (const int chosen : {1, 0, 2}) {
+        const QString path = song(QStringLiteral("v1-%1.mp3").arg(chosen), {}, &v1);
+        TagEditorModel m(*store, journal.get());
+        m.open(track(path));
+        EXPECT_TRUE(m.newV2Tag());
+        EXPECT_EQ(m.v2.encodingIndex, 1); // "Unicode"
+        m.setV2Enabled(true);
+        m.copyV1ToV2();
+        m.v2.encodingIndex = chosen;
+        ASSERT_TRUE(m.hasChanges());
+        ASSERT_TRUE(m.save().ok());
+        TID3v2 tag;
+        ASSERT_TRUE(tag.LoadTag(path).ok());
+        ASSERT_TRUE(tag.Present());
+        EXPECT_EQ(tag.Title(), u"Morning");
+        for (const Id3v2RawFrame &f : tag.frames())
+            EXPECT_EQ(int(uchar(f.data.at(0))), TagEditorModel::encodingCode(chosen)) << f.id.constData();
+    }
+}
+
 TEST_F(TagEditor, NothingChangedWritesNothing)
 {
     const QString path = both();

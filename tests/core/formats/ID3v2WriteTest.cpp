@@ -219,6 +219,54 @@ TEST(Id3v2Write, Version22TagBecomes23WithEveryFrameItCanKeep)
     EXPECT_EQ(back.frames()[4].data, text0(QByteArray("jpn\0lyrics", 10)));
 }
 
+// The album artist and the disc are fields of their own in every version:
+// read from "TP2"/"TPA" of a 2.2 tag, and an edit rewrites only their frame.
+TEST(Id3v2Write, AlbumArtistAndDiscAreReadAndEditedInEveryVersion)
+{
+    struct Case {
+        int version;
+        QByteArray frames;
+        QByteArray albumArtistId, discId; // as written back
+    };
+    const QByteArray title = text0("t");
+    const Case cases[] = {
+        {2, frame22("TT2", title) + frame22("TP2", text0("band")) + frame22("TPA", text0("1/2")), "TPE2", "TPOS"},
+        {3, frame23("TIT2", title) + frame23("TPE2", text0("band")) + frame23("TPOS", text0("1/2")), "TPE2", "TPOS"},
+        {4, frame24("TIT2", title) + frame24("TPE2", text0("band")) + frame24("TPOS", text0("1/2")), "TPE2", "TPOS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"a.mp3"_qs);
+        writeFile(path, id3Tag(c.version, c.frames, 32) + kAudio);
+        TID3v2 t;
+        ASSERT_TRUE(t.LoadTag(path));
+        EXPECT_EQ(t.albumArtist(), u"band"_qs);
+        EXPECT_EQ(t.disc(), u"1/2"_qs);
+        EXPECT_EQ(t.fieldReading(SlotAlbumArtist), TextReading::Ascii);
+        t.setAlbumArtist(u"バンド"_qs);
+        t.setDisc(u"2/2"_qs);
+        ASSERT_TRUE(t.SaveTag(path));
+        TID3v2 back;
+        ASSERT_TRUE(back.LoadTag(path));
+        EXPECT_EQ(back.albumArtist(), u"バンド"_qs);
+        EXPECT_EQ(back.disc(), u"2/2"_qs);
+        ASSERT_EQ(back.frames().size(), 3);
+        EXPECT_EQ(back.frames()[0].data, title); // not named: its bytes
+        EXPECT_EQ(back.frames()[1].id, c.albumArtistId);
+        EXPECT_EQ(back.frames()[2].id, c.discId);
+        EXPECT_EQ(back.frames()[2].data, text0(QByteArray("2/2", 4))); // Latin-1 still holds it
+        // Emptied, both frames go.
+        back.setAlbumArtist(QString());
+        back.setDisc(QString());
+        ASSERT_TRUE(back.SaveTag(path));
+        TID3v2 none;
+        ASSERT_TRUE(none.LoadTag(path));
+        EXPECT_EQ(none.frames().size(), 1);
+        EXPECT_TRUE(none.albumArtist().isEmpty());
+    }
+}
+
 TEST(Id3v2Write, ReadOnlyFileIsWrittenAndKeepsItsMode)
 {
     QTemporaryDir dir;

@@ -95,6 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"AbsentTagNeverMatches", {true, "", "", false}, u"", 2, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The views file a track without any tag under the empty artist and album;
+// a track with a tag is filed as its names match.
+TEST(TrackRecord, FiledUnderTheEmptyNamesOnlyWithoutTags)
+{
+    const TID3ListItem none = record({});
+    EXPECT_TRUE(none.filedUnderArtist(u"", 2));
+    EXPECT_TRUE(none.filedUnderAlbum(u"", 1));
+    EXPECT_FALSE(none.filedUnderArtist(u"x", 2));
+    const TID3ListItem named = record({true, "A", "B"});
+    EXPECT_FALSE(named.filedUnderArtist(u"", 2));
+    EXPECT_FALSE(named.filedUnderAlbum(u"", 2));
+    EXPECT_TRUE(named.filedUnderAlbum(u"b", 2));
+    EXPECT_TRUE(record({false, "", "", true, u"", u""}).filedUnderArtist(u"", 1));
+}
+
 TEST(TrackRecord, MatchAlbumUsesAlbums)
 {
     const TID3ListItem r = record({true, "a", "Summer", true, u"b", u"Winter"});

@@ -158,6 +158,57 @@ TEST_F(Browse, CompilationNodeListsEveryCompilationTrack)
     EXPECT_EQ(tabs(), "全曲|Hits");
 }
 
+// The artist of a compilation's track lists it no more once the album is a
+// compilation: it is under the compilation node only.
+TEST(BrowseCompilation, ArtistLeavesOutItsCompilationTracks)
+{
+    TestLibrary lib;
+    lib.setPreferV2(true);
+    lib.add(song("/m/1", "Björk", "Homogenic"));
+    TrackSpec hit = song("/m/2", "Björk", "J-Hits");
+    hit.Compilation = 0;
+    lib.add(hit);
+    const LibraryTrees trees = *BuildTrees(lib, {});
+    BrowseState state(lib);
+    state.treesBuilt(trees);
+    ASSERT_EQ(trees.artistTree[1].data->Artist, QStringLiteral("Björk"));
+    state.selectArtistTreeNode({&trees.artistTree[1], nullptr});
+    ASSERT_EQ(state.table().rowCount(), 1);
+    EXPECT_EQ(state.table().track(0)->FileName, QStringLiteral("/m/1"));
+    state.selectArtistTreeNode({&trees.artistTree[0], nullptr});
+    ASSERT_EQ(state.table().rowCount(), 1);
+    EXPECT_EQ(state.table().track(0)->FileName, QStringLiteral("/m/2"));
+}
+
+// A file without tags is reached through the empty artist and album nodes:
+// the artist lists it, and so does its album's tab.
+TEST(BrowseUntagged, EmptyNodesListTheUntaggedTracks)
+{
+    TestLibrary lib;
+    lib.setPreferV2(true);
+    TrackSpec bare;
+    bare.Path = QStringLiteral("/m/u/1.mp3");
+    lib.add(bare);
+    lib.add(song("/m/2", "Abba", "Best"));
+    bare.Path = QStringLiteral("/m/u/3.mp3");
+    lib.add(bare);
+    const LibraryTrees trees = *BuildTrees(lib, {});
+    BrowseState state(lib);
+    state.treesBuilt(trees);
+    const TreeNode &none = trees.artistTree[1];
+    ASSERT_EQ(none.data->Artist, QString());
+    ASSERT_EQ(none.children.size(), 1u);
+    state.selectArtistTreeNode({&none, nullptr});
+    EXPECT_EQ(state.table().rowCount(), 2);
+    ASSERT_EQ(state.tabs().size(), 2u);
+    EXPECT_EQ(state.tabs()[1].shownCaption(), QStringLiteral("(アルバム名なし)"));
+    state.selectArtistTreeNode({&none.children[0], &none});
+    EXPECT_EQ(state.activeTab(), 1);
+    ASSERT_EQ(state.table().rowCount(), 2);
+    EXPECT_EQ(state.table().track(0)->FileName, QStringLiteral("/m/u/1.mp3"));
+    EXPECT_EQ(state.table().track(1)->FileName, QStringLiteral("/m/u/3.mp3"));
+}
+
 TEST_F(Browse, AlbumTreeSelectionUsesTheWholeLibrary)
 {
     const int pos = 1; // album tree: "", Best, Best , Gold, Hits, Jazz, x

@@ -98,7 +98,9 @@ std::optional<LibraryTrees> referenceBuildTrees(const TrackSource &lib, const Tr
         addAlbum(B, extractFileDir(T->FileName), T->CompilationIndex);
         for (qsizetype j = i + 1; j < n; ++j) {
             const TID3ListItem *U = lib.trackAt(j);
-            if (U->MatchArtist(A, P) >= 0
+            // A compilation's tracks are filed under its node only.
+            const bool own = T->CompilationIndex != -1 || U->CompilationIndex == -1;
+            if ((own && U->filedUnderArtist(A, P))
                 || (T->CompilationIndex != -1 && U->CompilationIndex == T->CompilationIndex)) {
                 ++artist.data->Count;
                 const QString C = U->PreferredAlbum(P);
@@ -153,7 +155,7 @@ std::optional<FolderViewResult> referenceBuildFolderView(const TrackSource &lib,
         current.add(B);
         for (qsizetype j = i + 1; j < n; ++j) {
             const TID3ListItem *U = lib.trackAt(j);
-            if (U->MatchArtist(A, P) < 0)
+            if (!U->filedUnderArtist(A, P))
                 continue;
             ++artist.data->Count;
             const QString C = U->PreferredAlbum(P);

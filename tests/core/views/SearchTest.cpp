@@ -58,6 +58,10 @@ TEST_P(SearchRules, FindsTheTracks)
     for (TID3ListItem *t : searchTracks(lib, r))
         found += (found.empty() ? "" : ",") + t->FileName.mid(3, 2).toStdString();
     EXPECT_EQ(found, c.expected);
+    // A request said to find nothing finds nothing, whatever the library.
+    if (!searchProblem(r).isEmpty()) {
+        EXPECT_EQ(found, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, SearchRules, testing::Values(
@@ -76,6 +80,33 @@ INSTANTIATE_TEST_SUITE_P(Search, SearchRules, testing::Values(
     SearchCase{"PathSearched", "/m/t5", false, true, SearchFileName, "t5"},
     SearchCase{"JapaneseComposer", "バッハ", false, true, SearchComposer, "t1,t2,t3,t5"}
 ), [](const testing::TestParamInfo<SearchCase> &i) { return std::string(i.param.name); });
+
+struct ProblemCase {
+    const char *name;
+    const char *text;
+    bool v1, v2;
+    unsigned fields;
+    const char *said; // part of the status text
+};
+class SearchProblems : public testing::TestWithParam<ProblemCase> {};
+TEST_P(SearchProblems, SaysWhyNothingCanBeFound)
+{
+    const ProblemCase &c = GetParam();
+    const SearchRequest r{QString::fromUtf8(c.text), c.v1, c.v2, c.fields};
+    const QString said = searchOutcomeText(r, 0);
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.said))) << said.toStdString();
+    EXPECT_EQ(searchProblem(r).isEmpty(), QString::fromUtf8(c.said).startsWith(u"検索結果"));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Search, SearchProblems,
+    testing::Values(ProblemCase{"NoText", "", true, true, SearchTitle, "検索文字列を入力"},
+                    ProblemCase{"NoVersion", "a", false, false, SearchTitle, "「ID3v1」か「ID3v2」"},
+                    ProblemCase{"NoField", "a", true, true, 0, "項目"},
+                    ProblemCase{"OnlyV2FieldsWithV1", "a", true, false, SearchYear | SearchUrl,
+                                "ID3v2 にしかありません"},
+                    ProblemCase{"V1WithAFieldOfBoth", "a", true, false, SearchYear | SearchTitle, "検索結果: 0 曲"},
+                    ProblemCase{"Fine", "a", false, true, SearchYear, "検索結果: 0 曲"}),
+    [](const testing::TestParamInfo<ProblemCase> &i) { return std::string(i.param.name); });
 
 TEST(SearchText, JoinsTickedFieldsInTheirOrder)
 {

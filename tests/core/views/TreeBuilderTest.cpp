@@ -5,6 +5,7 @@
 #include "tests/core/views/ViewsTestLibrary.h"
 
 #include "core/platform/CodePage.h"
+#include "core/views/BrowseState.h"
 #include "core/views/TreeBuilder.h"
 #include "core/views/ViewTexts.h"
 
@@ -55,6 +56,12 @@ TrackSpec withGenre(TrackSpec s, int genre)
 }
 TrackSpec missing(TrackSpec s) { s.Exists = false; return s; }
 TrackSpec comp(TrackSpec s, int index) { s.Compilation = index; return s; }
+TrackSpec untagged(const char *path)
+{
+    TrackSpec s;
+    s.Path = QString::fromUtf8(path);
+    return s;
+}
 
 std::string c(const char *rest) { return kComp.toStdString() + rest; }
 
@@ -83,48 +90,142 @@ TreeBuildOptions hiding(const char *genre)
     return o;
 }
 
-INSTANTIATE_TEST_SUITE_P(Trees, TreeRules, testing::Values(
-    TreeCase{"CompilationNodeAloneFirst", {v2("/m/a.mp3", "Abba", "Gold")}, true, false, {},
-             c("#1{} | Abba#1{Gold}"), "Gold"},
-    TreeCase{"EmptyV2ArtistMakesEmptyNode", {both("/m/a.mp3", "Known", "X", "", "X")}, true, false, {},
-             c("#1{} | #1{X}"), "X"},
-    TreeCase{"V1PreferenceUsesV1Artist", {both("/m/a.mp3", "", "X", "Known", "X")}, false, false, {},
-             c("#1{} | #1{X}"), "X"},
-    TreeCase{"CaseVariantsMergeFirstSpellingWins",
-             {v2("/m/a.mp3", "abba", "Gold"), v2("/m/b.mp3", "ABBA", "gold"), v2("/m/c.mp3", "Abba", "More")},
-             true, false, {}, c("#1{} | abba#3{Gold,More}"), "Gold,More"},
-    TreeCase{"OtherTagMatchCountsAndMakesOwnNode",
-             {v2("/m/a.mp3", "X", "A1"), both("/m/b.mp3", "X", "B1", "Y", "B2")},
-             true, false, {}, c("#1{} | X#2{A1,B2} | Y#1{B2}"), "A1,B2"},
-    TreeCase{"HiddenGenreCountedUnderEarlierArtist",
-             {withGenre(v2("/m/a.mp3", "A", "P1"), 13), withGenre(v2("/m/b.mp3", "A", "P2"), 17)},
-             true, false, hiding("rock"), c("#1{} | A#2{P1,P2}"), "P1,P2"},
-    TreeCase{"HiddenGenreFirstTrackMakesNoNode",
-             {withGenre(v2("/m/a.mp3", "A", "P1"), 17), withGenre(v2("/m/b.mp3", "A", "P2"), 13)},
-             true, false, hiding("Rock"), c("#1{} | A#1{P2}"), "P2"},
-    TreeCase{"HiddenGenreAloneMakesNothing", {withGenre(v2("/m/a.mp3", "A", "P1"), 17)},
-             true, false, hiding("Rock"), c("#1{}"), ""},
-    TreeCase{"MissingFileCountedUnderPresentArtist",
-             {v2("/m/a.mp3", "A", "P1"), missing(v2("/m/b.mp3", "A", "P2"))},
-             true, false, {}, c("#1{} | A#2{P1,P2}"), "P1,P2"},
-    TreeCase{"MissingFirstTrackMakesNoNode",
-             {missing(v2("/m/a.mp3", "A", "P1")), v2("/m/b.mp3", "A", "P2")},
-             true, false, {}, c("#1{} | A#1{P2}"), "P2"},
-    TreeCase{"CacheOnlyShowsMissingFiles", {missing(v2("/m/a.mp3", "A", "P1"))},
-             true, true, {}, c("#1{} | A#1{P1}"), "P1"},
-    TreeCase{"MissingShownWhenSettingOff", {missing(v2("/m/a.mp3", "A", "P1"))},
-             true, false, TreeBuildOptions{{}, false}, c("#1{} | A#1{P1}"), "P1"},
-    TreeCase{"CompilationGroups",
-             {comp(v2("/m/c/1.mp3", "S1", "Hits"), 0), comp(v2("/m/c/2.mp3", "S2", "Hits"), 0),
-              comp(v2("/m/d/1.mp3", "S3", "Mix"), 1), v2("/m/e.mp3", "S1", "Solo")},
-             true, false, {}, c("#2{Hits,Mix} | S1#1{Solo}"), "Hits,Mix,Solo"},
-    TreeCase{"AlbumTreeMergesCaseAcrossArtists",
-             {v2("/m/a.mp3", "A", "Best"), v2("/m/b.mp3", "B", "BEST")},
-             true, false, {}, c("#1{} | A#1{Best} | B#1{BEST}"), "Best"},
-    TreeCase{"LaterTrackOfOtherArtistDoesNotCount",
-             {v2("/m/a.mp3", "A", "X"), v2("/m/b.mp3", "B", "Y"), v2("/m/c.mp3", "a", "Z")},
-             true, false, {}, c("#1{} | A#2{X,Z} | B#1{Y}"), "X,Y,Z"}
-), [](const testing::TestParamInfo<TreeCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Trees, TreeRules,
+    testing::Values(TreeCase{"CompilationNodeAloneFirst",
+                             {v2("/m/a.mp3", "Abba", "Gold")},
+                             true,
+                             false,
+                             {},
+                             c("#1{} | Abba#1{Gold}"),
+                             "Gold"},
+                    TreeCase{"EmptyV2ArtistMakesEmptyNode",
+                             {both("/m/a.mp3", "Known", "X", "", "X")},
+                             true,
+                             false,
+                             {},
+                             c("#1{} | #1{X}"),
+                             "X"},
+                    TreeCase{"V1PreferenceUsesV1Artist",
+                             {both("/m/a.mp3", "", "X", "Known", "X")},
+                             false,
+                             false,
+                             {},
+                             c("#1{} | #1{X}"),
+                             "X"},
+                    TreeCase{"CaseVariantsMergeFirstSpellingWins",
+                             {v2("/m/a.mp3", "abba", "Gold"), v2("/m/b.mp3", "ABBA", "gold"),
+                              v2("/m/c.mp3", "Abba", "More")},
+                             true,
+                             false,
+                             {},
+                             c("#1{} | abba#3{Gold,More}"),
+                             "Gold,More"},
+                    TreeCase{"OtherTagMatchCountsAndMakesOwnNode",
+                             {v2("/m/a.mp3", "X", "A1"), both("/m/b.mp3", "X", "B1", "Y", "B2")},
+                             true,
+                             false,
+                             {},
+                             c("#1{} | X#2{A1,B2} | Y#1{B2}"),
+                             "A1,B2"},
+                    TreeCase{"HiddenGenreCountedUnderEarlierArtist",
+                             {withGenre(v2("/m/a.mp3", "A", "P1"), 13), withGenre(v2("/m/b.mp3", "A", "P2"), 17)},
+                             true,
+                             false,
+                             hiding("rock"),
+                             c("#1{} | A#2{P1,P2}"),
+                             "P1,P2"},
+                    TreeCase{"HiddenGenreFirstTrackMakesNoNode",
+                             {withGenre(v2("/m/a.mp3", "A", "P1"), 17), withGenre(v2("/m/b.mp3", "A", "P2"), 13)},
+                             true,
+                             false,
+                             hiding("Rock"),
+                             c("#1{} | A#1{P2}"),
+                             "P2"},
+                    TreeCase{"HiddenGenreAloneMakesNothing",
+                             {withGenre(v2("/m/a.mp3", "A", "P1"), 17)},
+                             true,
+                             false,
+                             hiding("Rock"),
+                             c("#1{}"),
+                             ""},
+                    TreeCase{"MissingFileCountedUnderPresentArtist",
+                             {v2("/m/a.mp3", "A", "P1"), missing(v2("/m/b.mp3", "A", "P2"))},
+                             true,
+                             false,
+                             {},
+                             c("#1{} | A#2{P1,P2}"),
+                             "P1,P2"},
+                    TreeCase{"MissingFirstTrackMakesNoNode",
+                             {missing(v2("/m/a.mp3", "A", "P1")), v2("/m/b.mp3", "A", "P2")},
+                             true,
+                             false,
+                             {},
+                             c("#1{} | A#1{P2}"),
+                             "P2"},
+                    TreeCase{"CacheOnlyShowsMissingFiles",
+                             {missing(v2("/m/a.mp3", "A", "P1"))},
+                             true,
+                             true,
+                             {},
+                             c("#1{} | A#1{P1}"),
+                             "P1"},
+                    TreeCase{"MissingShownWhenSettingOff",
+                             {missing(v2("/m/a.mp3", "A", "P1"))},
+                             true,
+                             false,
+                             TreeBuildOptions{{}, false},
+                             c("#1{} | A#1{P1}"),
+                             "P1"},
+                    TreeCase{"CompilationGroups",
+                             {comp(v2("/m/c/1.mp3", "S1", "Hits"), 0), comp(v2("/m/c/2.mp3", "S2", "Hits"), 0),
+                              comp(v2("/m/d/1.mp3", "S3", "Mix"), 1), v2("/m/e.mp3", "S1", "Solo")},
+                             true,
+                             false,
+                             {},
+                             c("#2{Hits,Mix} | S1#1{Solo}"),
+                             "Hits,Mix,Solo"},
+                    TreeCase{"AlbumTreeMergesCaseAcrossArtists",
+                             {v2("/m/a.mp3", "A", "Best"), v2("/m/b.mp3", "B", "BEST")},
+                             true,
+                             false,
+                             {},
+                             c("#1{} | A#1{Best} | B#1{BEST}"),
+                             "Best"},
+                    // Tracks without any tag: the empty artist and album, as a tag with empty
+                    // values gives, so every such track is counted and listed under them.
+                    TreeCase{"UntaggedTracksShareTheEmptyNames",
+                             {untagged("/m/u/1.mp3"), untagged("/m/u/2.mp3")},
+                             true,
+                             false,
+                             {},
+                             c("#1{} | #2{}"),
+                             ""},
+                    TreeCase{"UntaggedTrackJoinsTheEmptyArtistOfATag",
+                             {v2("/m/a.mp3", "", "X"), untagged("/m/b.mp3")},
+                             false,
+                             false,
+                             {},
+                             c("#1{} | #2{,X}"),
+                             ",X"},
+                    // A compilation's track is filed under the compilation node only, not
+                    // also under the artist who made it.
+                    TreeCase{"CompilationTrackLeavesItsArtist",
+                             {v2("/m/a.mp3", "Björk", "Homogenic"), comp(v2("/m/c/1.mp3", "Björk", "J-Hits"), 0),
+                              v2("/m/b.mp3", "björk", "Post")},
+                             true,
+                             false,
+                             {},
+                             c("#1{J-Hits} | Björk#2{Homogenic,Post}"),
+                             "Homogenic,J-Hits,Post"},
+                    TreeCase{"LaterTrackOfOtherArtistDoesNotCount",
+                             {v2("/m/a.mp3", "A", "X"), v2("/m/b.mp3", "B", "Y"), v2("/m/c.mp3", "a", "Z")},
+                             true,
+                             false,
+                             {},
+                             c("#1{} | A#2{X,Z} | B#1{Y}"),
+                             "X,Y,Z"}),
+    [](const testing::TestParamInfo<TreeCase> &i) { return std::string(i.param.name); });
 
 TEST(Trees, EmptyLibraryGivesNoBuild)
 {
@@ -206,6 +307,17 @@ TEST(Trees, NodeTexts)
     EXPECT_EQ(artistTreeText(album, true), QStringLiteral("Gold"));
     EXPECT_EQ(albumTreeText(album, true), QStringLiteral("Gold / A"));
     EXPECT_EQ(albumTreeText(album, false), QStringLiteral("Gold"));
+
+    // The empty names show as named nodes; their keys stay empty.
+    artist.data->Artist.clear();
+    album.data->Artist.clear();
+    album.data->Album.clear();
+    album.text.clear();
+    EXPECT_EQ(artistTreeText(artist, true), QStringLiteral("(アーティスト名なし) (12)"));
+    EXPECT_EQ(artistTreeText(album, false), QStringLiteral("(アルバム名なし)"));
+    EXPECT_EQ(albumTreeText(album, true), QStringLiteral("(アルバム名なし) / (アーティスト名なし)"));
+    EXPECT_EQ((AlbumTab{QString(), AlbumTab::Kind::Album}.shownCaption()), QStringLiteral("(アルバム名なし)"));
+    EXPECT_EQ((AlbumTab{QString(), AlbumTab::Kind::WholeLibrary}.shownCaption()), QString());
 }
 
 // ---- random libraries against the reference loops ----

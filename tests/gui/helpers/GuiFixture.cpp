@@ -49,7 +49,8 @@ bool writeSong(const QString &path, const Song &song)
     QByteArray bytes = vireo::test::silentMpegFrames(song.sizeFrames);
     if (song.v1) {
         QByteArray tag("TAG");
-        tag += fixed(song.title, 30) + fixed(song.artist, 30) + fixed(song.album, 30) + fixed(QStringLiteral("2001"), 4);
+        tag += fixed(song.title, 30) + fixed(song.artist, 30) + fixed(song.album, 30)
+            + fixed(song.year.isEmpty() ? QStringLiteral("2001") : song.year, 4);
         tag += fixed(QString(), 28);
         tag += char(0);
         tag += char(song.track);
@@ -64,6 +65,10 @@ bool writeSong(const QString &path, const Song &song)
                         QStringLiteral("-t"), song.title};
     if (song.track > 0)
         args << QStringLiteral("-T") << QString::number(song.track);
+    if (!song.year.isEmpty())
+        args << QStringLiteral("-y") << song.year;
+    if (!song.genre.isEmpty())
+        args << QStringLiteral("-g") << song.genre;
     args << path;
     return QProcess::execute(QStringLiteral(VIREO_MID3V2), args) == 0;
 }

@@ -33,6 +33,8 @@ struct Song {
     int track = 0;
     int sizeFrames = 20;
     bool v1 = true;  // also an ID3v1 tag (ASCII values only)
+    QString year{};  // ID3v2 (and ID3v1) year; none when empty (ID3v1: 2001)
+    QString genre{}; // ID3v2 genre text; none when empty (ID3v1: Rock)
 };
 
 // The songs of the standard fixture: three artists, five albums, one track without a number.
