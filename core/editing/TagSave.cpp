@@ -163,7 +163,8 @@ void ansiLosses(const TID3v2 &v2, const TagEdits &e, QStringList &losses)
                                                   {TagField::EncodedBy, v2.EncodedBy()},
                                                   {TagField::Copyright, v2.Copyright()},
                                                   {TagField::OriginalArtist, v2.OriginalArtist()},
-                                                  {TagField::Url, v2.Url()}};
+                                                  {TagField::Url, v2.Url()},
+                                                  {TagField::AlbumArtist, v2.albumArtist()}};
     for (const auto &[field, text] : shown) {
         if (!e.v2EncodingForAllFields && !e.v2Fields.contains(field))
             continue;
@@ -178,8 +179,8 @@ void ansiLosses(const TID3v2 &v2, const TagEdits &e, QStringList &losses)
 bool writesATag(const TagEdits &e)
 {
     return e.v2 == TagPresence::Ensure || e.v1 == TagPresence::Ensure || !e.v2Fields.isEmpty() || !e.userTexts.isEmpty()
-        || !e.pictureFile.isEmpty() || (e.v2Encoding && e.v2EncodingForAllFields) || !e.v1Fields.isEmpty() || e.v1Track
-        || e.v1Genre;
+        || !e.pictureFile.isEmpty() || e.removePicture || (e.v2Encoding && e.v2EncodingForAllFields)
+        || !e.v1Fields.isEmpty() || e.v1Track || e.v1Genre;
 }
 
 // Why a value cannot go into the tag it is meant for; empty when every one can.
