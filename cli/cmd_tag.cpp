@@ -82,7 +82,7 @@ QString imageMime(const QString &path, QString &error)
 int cmdTag(const QStringList &args)
 {
     QString file;
-    bool v1 = false, v2 = false, stripV1 = false, stripV2 = false, keepUndo = true, acceptLoss = false;
+    bool v1 = false, v2 = false, stripV1 = false, stripV2 = false, keepUndo = true, acceptLoss = false, repair = false;
     QHash<QString, QString> values;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -98,6 +98,8 @@ int cmdTag(const QStringList &args)
             keepUndo = false;
         else if (a == u"--accept-loss")
             acceptLoss = true;
+        else if (a == u"--repair-damaged")
+            repair = true;
         else if (std::any_of(std::begin(valueOptions), std::end(valueOptions), [&](const char *o) { return a == QLatin1String(o); })) {
             if (i + 1 >= args.size()) {
                 complain(QStringLiteral("%1 needs a value").arg(a));
@@ -118,7 +120,7 @@ int cmdTag(const QStringList &args)
     auto value = [&](const char16_t *o) { return values.value(QString::fromUtf16(o)); };
     if (file.isEmpty()) {
         std::fputs("usage: vireo-cli tag FILE [--v1] [--v2] [--title T] ... [--strip-v1] [--strip-v2] [--accept-loss]"
-                   " [--no-undo]\n",
+                   " [--repair-damaged] [--no-undo]\n",
                    stderr);
         return 2;
     }
@@ -210,6 +212,7 @@ int cmdTag(const QStringList &args)
             return 2;
         }
     }
+    e.repairDamaged = repair;
     if (stripV2)
         e.v2 = editing::TagPresence::Remove;
     if (stripV1)
@@ -269,8 +272,11 @@ int cmdTag(const QStringList &args)
         complain(out.journal.message() + QStringLiteral(" (--no-undo saves without it)"));
         return 1;
     }
-    for (const editing::FileFailure &f : out.failures)
+    for (const editing::FileFailure &f : out.failures) {
         printFailure("tag", f);
+        if (f.result.code() == ErrorCode::Damaged && !repair)
+            complain(QStringLiteral("--repair-damaged replaces the damaged tag"));
+    }
     return saveStatus(out);
 }
 
@@ -279,4 +285,4 @@ static const CommandRegistration reg{
     "tag FILE [--v1] [--v2] [--title T] [--artist A] [--album B] [--year Y] [--comment C] "
     "[--track N] [--genre G] [--composer X] [--encoded-by X] [--copyright X] "
     "[--original-artist X] [--url X] [--album-artist X] [--disc N[/M]] [--encoding 0|1|3] [--picture IMAGE] "
-    "[--strip-v1] [--strip-v2] [--accept-loss] [--no-undo]"};
+    "[--strip-v1] [--strip-v2] [--accept-loss] [--repair-damaged] [--no-undo]"};

@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace vireo::editing;
@@ -27,7 +28,7 @@ int usage()
 {
     std::fputs("usage: vireo-cli bulk FILE... [--artist A] [--album B] [--year Y] [--genre G] [--album-artist A]"
                " [--disc N[/M]] [--number-from N]"
-               " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--no-undo]\n",
+               " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--repair-damaged] [--no-undo]\n",
                stderr);
     return 2;
 }
@@ -36,7 +37,7 @@ int cmdBulk(const QStringList &args)
 {
     QStringList files;
     QHash<QString, QString> values;
-    bool forceV1 = false, forceV2 = false, keepUndo = true, acceptLoss = false;
+    bool forceV1 = false, forceV2 = false, keepUndo = true, acceptLoss = false, repair = false;
     const QStringList valued = {QStringLiteral("--artist"),       QStringLiteral("--album"),
                                 QStringLiteral("--year"),         QStringLiteral("--genre"),
                                 QStringLiteral("--album-artist"), QStringLiteral("--disc"),
@@ -55,6 +56,8 @@ int cmdBulk(const QStringList &args)
             keepUndo = false;
         } else if (a == u"--accept-loss") {
             acceptLoss = true;
+        } else if (a == u"--repair-damaged") {
+            repair = true;
         } else if (a.startsWith(u"--")) {
             cliError(QStringLiteral("unknown option %1").arg(a));
             return usage();
@@ -102,6 +105,7 @@ int cmdBulk(const QStringList &args)
     if (forceV2)
         model.setV2Enabled(true, true);
     model.encodingIndex = encoding;
+    model.repairDamaged = repair;
     // A value given is asked for, whatever the box opened with (a file
     // another program changed since the library read it gets it too).
     const auto take = [&](const char *option, bool &tick, ComboState &box) {
@@ -141,12 +145,17 @@ int cmdBulk(const QStringList &args)
         model.save(line.callback(), [acceptLoss](const QString &, const QStringList &) { return acceptLoss; });
     line.clear();
     const int status = reportSave("bulk", out);
+    if (!repair && std::any_of(out.failures.cbegin(), out.failures.cend(), [](const FileFailure &f) {
+            return f.result.code() == vireo::ErrorCode::Damaged;
+        }))
+        cliError(QStringLiteral("--repair-damaged replaces the damaged tags"));
     return session.finish() ? status : 1;
 }
 
 const CommandRegistration reg{"bulk", cmdBulk,
                               "bulk FILE... [--artist A] [--album B] [--year Y] [--genre G] [--album-artist A]"
                               " [--disc N[/M]] [--number-from N]"
-                              " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--no-undo]"};
+                              " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--repair-damaged]"
+                              " [--no-undo]"};
 
 } // namespace

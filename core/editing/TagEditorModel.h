@@ -142,6 +142,8 @@ public:
     // is left alone; a save that would lose characters runs only when
     // consent agrees.
     Result save(const LossConsent &consent = {});
+    // A damaged ID3v2 tag is replaced (see TagEdits::repairDamaged); else the save refuses it.
+    bool repairDamaged = false;
     // What the last save wants the user to know (text a new ID3v1 tag could
     // not hold, frames a 2.2 tag could not keep); empty when nothing.
     QStringList saveNotes() const { return m_notes; }

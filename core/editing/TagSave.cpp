@@ -18,9 +18,11 @@
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/OwnWrites.h"
+#include "core/platform/RewriteGroup.h"
 #include "core/platform/TextEvidence.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace vireo::editing {
 
@@ -197,7 +199,31 @@ QString valueProblem(const TagEdits &e, int v2Version)
 
 } // namespace
 
-FileSave applyTagEdits(const TagEdits &e, Durability durability)
+namespace {
+
+// Whether the edits write the file's ID3v2 tag (fields, user texts, a picture
+// added or taken out, an encoding for every field, a tag made or removed).
+bool writesV2(const TagEdits &e)
+{
+    return e.v2 != TagPresence::AsIs || !e.v2Fields.isEmpty() || !e.userTexts.isEmpty() || !e.pictureFile.isEmpty()
+        || e.removePicture || (e.v2Encoding && e.v2EncodingForAllFields);
+}
+
+Result damagedTag(const QString &path, const TID3v2 &v2, int64_t size)
+{
+    return Result::failure(ErrorCode::Damaged,
+                           QStringLiteral("%1: the ID3v2 tag is damaged: its header states %2 bytes, the file has %3; "
+                                          "nothing written (a repair replaces it with the frames that can be read)")
+                               .arg(path)
+                               .arg(v2.statedSize())
+                               .arg(size));
+}
+
+// A file's edits applied. With a journal's view of the file (kept), a write
+// that would replace more than it holds is refused. With a group, a change
+// that moves the audio is only taken on (pending) and written by the group.
+FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optional<KeptEnds> &kept,
+                      RewriteGroup *group, bool *pending)
 {
     FileSave out;
     const QString &path = e.path;
@@ -213,6 +239,21 @@ FileSave applyTagEdits(const TagEdits &e, Durability durability)
         v1.Reset();
     TID3v2 v2;
     const bool hasV2 = v2.LoadTag(file) && v2.Present();
+    if (hasV2 && v2.damaged() && writesV2(e)) {
+        // A new tag in front of it would hide its frames from every reader.
+        if (!e.repairDamaged) {
+            out.result = damagedTag(path, v2, size);
+            return out;
+        }
+        if (!v2.loadRepairing(file) || v2.TagSize() <= 0) {
+            static const QString noAudio =
+                QStringLiteral(": the damaged ID3v2 tag cannot be repaired: no MPEG audio follows it; nothing written");
+            out.result = Result::failure(ErrorCode::Damaged, path + noAudio);
+            return out;
+        }
+        out.notes.append(
+            path + QStringLiteral(": the damaged ID3v2 tag (the first %1 bytes) was replaced").arg(v2.TagSize()));
+    }
     // A tag goes only into an MP3 file (a removal may go anywhere).
     if (writesATag(e) && !containsMpegAudio(file, hasV2 ? v2.TagSize() : 0)) {
         out.result =
@@ -322,12 +363,37 @@ FileSave applyTagEdits(const TagEdits &e, Durability durability)
     for (const QString &l : losses)
         out.notes.append(path + QStringLiteral(": ") + l);
     file.close();
+    const EndsWritten ends{head.change ? head.oldLength : 0, head.change ? head.bytes.size() : 0,
+                           tail.change ? tail.oldLength : 0, tail.change ? tail.bytes.size() : 0};
+    if (kept && (kept->size != size || !kept->covers(ends))) {
+        static const QString changed =
+            QStringLiteral(": the file changed since the undo journal kept its tags; nothing written");
+        out.result = Result::failure(ErrorCode::Failed, path + changed);
+        return out;
+    }
+    out.ends = ends;
+    if (group && head.change && head.bytes.size() != head.oldLength) {
+        // Everything after the tag moves: the group writes it with others.
+        if (Result r = group->add(path, head, tail, size); !r) {
+            out.result = r.code() == ErrorCode::Failed ? explainWriteFailure(path, r.message()) : r;
+            return out;
+        }
+        *pending = true;
+        return out;
+    }
     Result r = rewriteFileEnds(path, head, tail, size, durability);
     if (!r && r.code() == ErrorCode::Failed)
         r = explainWriteFailure(path, r.message());
     out.result = r;
     out.changed = r.ok();
     return out;
+}
+
+} // namespace
+
+FileSave applyTagEdits(const TagEdits &e, Durability durability)
+{
+    return planAndWrite(e, durability, std::nullopt, nullptr, nullptr);
 }
 
 namespace {
@@ -347,12 +413,17 @@ TID3ListItem readNow(TID3TagUseful *store, const QString &path)
 
 // One file's save as a batch runs it: a file that changed since its edits
 // were planned is planned again from the file (once) or left alone; a save
-// that would lose characters runs only when the consent agrees.
-FileSave saveOne(TID3TagUseful *store, TagEdits e, const LossConsent &consent)
+// that would lose characters runs only when the consent agrees. A refusal
+// writes nothing and leaves nothing in the group, so a second plan may follow.
+FileSave saveOne(TID3TagUseful *store, TagEdits e, const LossConsent &consent, const std::optional<KeptEnds> &kept,
+                 RewriteGroup *group, bool *pending)
 {
     if (store && e.newV2Version == 0)
         e.newV2Version = store->newTagVersion();
-    FileSave f = applyTagEdits(e, Durability::Batch);
+    const auto write = [&](const TagEdits &edits) {
+        return planAndWrite(edits, Durability::Batch, kept, group, pending);
+    };
+    FileSave f = write(e);
     if (f.changedSince && e.replan) {
         const TID3ListItem now = readNow(store, e.path);
         TagEdits again;
@@ -364,6 +435,7 @@ FileSave saveOne(TID3TagUseful *store, TagEdits e, const LossConsent &consent)
         again.path = e.path;
         again.newV2Version = e.newV2Version;
         again.acceptLoss = again.acceptLoss || e.acceptLoss;
+        again.repairDamaged = e.repairDamaged;
         const QString note =
             e.path + QStringLiteral(": changed by another program since it was read; planned again from the file");
         if (again.isEmpty()) {
@@ -372,13 +444,13 @@ FileSave saveOne(TID3TagUseful *store, TagEdits e, const LossConsent &consent)
             return nothing;
         }
         e = std::move(again);
-        f = applyTagEdits(e, Durability::Batch);
+        f = write(e);
         f.notes.prepend(note);
     }
     if (f.result.code() == ErrorCode::WouldLose && !e.acceptLoss && consent && consent(e.path, f.losses)) {
         e.acceptLoss = true;
         const QStringList notes = f.notes;
-        f = applyTagEdits(e, Durability::Batch);
+        f = write(e);
         f.notes = notes + f.notes;
     }
     return f;
@@ -405,24 +477,27 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
             return out;
         }
     }
+    // Files whose audio moves are written in groups, each group's copies
+    // synced once; the outcome of every file is taken in input order once
+    // its group is written.
+    constexpr int kGroupFiles = 128;
+    constexpr int64_t kGroupBytes = int64_t(64) << 20;
+    RewriteGroup group;
+    struct Handled {
+        int index;
+        FileSave save;
+        bool pending;
+    };
+    QList<Handled> queue;
+    QSet<QString> inGroup;
     QStringList written;
-    for (int i = 0; i < out.total; ++i) {
-        const TagEdits &e = edits[i];
-        if (progress && !progress(i, out.total, e.path)) {
-            out.cancelled = true;
-            break;
-        }
-        // Files written in place are synced together at the end: one commit of the
-        // file system instead of one a file. The journal already holds their old bytes.
-        FileSave f;
-        {
-            const OwnWriteScope own(e.path); // the change watcher does not read our own write again
-            f = saveOne(store, e, consent);
-        }
+    const auto take = [&](const Handled &h) {
+        const TagEdits &e = edits[h.index];
+        const FileSave &f = h.save;
         if (f.changed)
             written.append(e.path);
         if (rec && f.changed)
-            rec->written(e.path);
+            rec->written(e.path, f.ends);
         out.notes += f.notes;
         if (f.changed)
             ++out.written;
@@ -443,7 +518,49 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
                 out.tracks.append(t);
         }
         ++out.done;
+    };
+    const auto writeGroup = [&] {
+        const QList<Result> results = group.flush();
+        qsizetype next = 0;
+        for (Handled &h : queue) {
+            if (!h.pending)
+                continue;
+            Result r = results.value(next++, Result::failure(ErrorCode::Failed, QString()));
+            if (!r && r.code() == ErrorCode::Failed)
+                r = explainWriteFailure(edits[h.index].path, r.message());
+            h.save.result = r;
+            h.save.changed = r.ok();
+        }
+        for (const Handled &h : std::as_const(queue))
+            take(h);
+        queue.clear();
+        inGroup.clear();
+    };
+    for (int i = 0; i < out.total; ++i) {
+        const TagEdits &e = edits[i];
+        if (progress && !progress(i, out.total, e.path)) {
+            out.cancelled = true;
+            break;
+        }
+        // A file met again is planned from what its first write left.
+        if (inGroup.contains(e.path))
+            writeGroup();
+        // Files written in place are synced together at the end: one commit of the
+        // file system instead of one a file. The journal already holds their old bytes.
+        Handled h{i, {}, false};
+        {
+            const OwnWriteScope own(e.path); // the change watcher does not read our own write again
+            h.save = saveOne(store, e, consent, rec ? rec->kept(e.path) : std::nullopt, &group, &h.pending);
+        }
+        if (h.pending)
+            inGroup.insert(e.path);
+        queue.append(std::move(h));
+        if (inGroup.isEmpty())
+            writeGroup(); // nothing waits: take the outcome now
+        else if (group.count() >= kGroupFiles || group.copiedBytes() >= kGroupBytes)
+            writeGroup();
     }
+    writeGroup();
     syncFileSystems(written);
     if (rec)
         if (const Result c = rec->commit(); !c)

@@ -48,6 +48,8 @@ QString reasonText(const Result &r)
     case ErrorCode::Unsupported: return QStringLiteral("MP3ファイルではありません");
     case ErrorCode::WouldLose: return QStringLiteral("タグに入りきらない文字があるため保存しませんでした");
     case ErrorCode::Changed: return QStringLiteral("読み込んだ後に他のプログラムが変更したため保存しませんでした");
+    case ErrorCode::Damaged:
+        return QStringLiteral("ID3v2タグが壊れています（タグの長さがファイルの終わりを越えています）");
     default: return QStringLiteral("書き込みに失敗しました");
     }
 }

@@ -31,6 +31,7 @@ enum class ErrorCode {
     WouldLose,
     // The file changed since it was read (by another program).
     Changed,
+    Damaged, // the file's tag is damaged: a save would hide or lose part of it
 };
 
 // The code that best matches an errno value.

@@ -637,7 +637,13 @@ TID3TagEditDlg::SaveStep TID3TagEditDlg::saveEdits()
             return SaveStep::Stayed;
         loss.answered(true);
     }
-    const Result r = m_model.save(loss.consent());
+    Result r = m_model.save(loss.consent());
+    if (r.code() == ErrorCode::Damaged
+        && m_prompts.askYesNo(this, texts::repairDamagedTag().arg(m_model.track()->FileName))) {
+        m_model.repairDamaged = true;
+        r = m_model.save(loss.consent());
+        m_model.repairDamaged = false;
+    }
     m_saved = true; // the library changed (or was read again): the views must follow
     m_rebuild = rebuildNeeded();
     if (!r)
