@@ -205,9 +205,10 @@ TEST_F(LosslessCli, OnAFullDiskNothingChanges)
         }
     }
     const QByteArray growBefore = readFile(grow), appendBefore = readFile(append);
-    // A title far longer than the tag's room, into both tags: the copy fails.
-    RunResult r = runCli({QStringLiteral("tag"), grow, QStringLiteral("--v1"), QStringLiteral("--v2"), QStringLiteral("--title"),
-                          QString(8000, u'x')});
+    // A title far longer than the tag's room, into both tags (the ID3v1 tag
+    // keeps 30 bytes of it, as agreed): the copy fails.
+    RunResult r = runCli({QStringLiteral("tag"), grow, QStringLiteral("--v1"), QStringLiteral("--v2"),
+                          QStringLiteral("--title"), QString(8000, u'x'), QStringLiteral("--accept-loss")});
     EXPECT_EQ(r.exitCode, 1) << r.err.constData();
     EXPECT_EQ(readFile(grow), growBefore);
     // The year fits the ID3v2 tag, but the new ID3v1 tag needs room at the end.
