@@ -263,7 +263,9 @@ bool BulkEditModel::anyV2Field() const
 
 QString BulkEditModel::valueError() const
 {
-    if (!chkYear || year.text.isEmpty())
+    // Only a year the user changed is written, so only that one is checked
+    // (a box left on mixedValues() holds no year).
+    if (!chkYear || !year.edited() || year.text.isEmpty())
         return {};
     QString problem;
     if (v1Enabled && anyV1Field())

@@ -240,29 +240,14 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
         v1.Reset();
     TID3v2 v2;
     const bool hasV2 = v2.LoadTag(file) && v2.Present();
-    if (hasV2 && v2.damaged() && writesV2(e)) {
-        // A new tag in front of it would hide its frames from every reader.
-        if (!e.repairDamaged) {
-            out.result = damagedTag(path, v2, size);
-            return out;
-        }
-        if (!v2.loadRepairing(file) || v2.TagSize() <= 0) {
-            static const QString noAudio =
-                QStringLiteral(": the damaged ID3v2 tag cannot be repaired: no MPEG audio follows it; nothing written");
-            out.result = Result::failure(ErrorCode::Damaged, path + noAudio);
-            return out;
-        }
-        out.notes.append(
-            path + QStringLiteral(": the damaged ID3v2 tag (the first %1 bytes) was replaced").arg(v2.TagSize()));
-    }
-    // A tag goes only into an MP3 file (a removal may go anywhere).
-    if (writesATag(e) && !containsMpegAudio(file, hasV2 ? v2.TagSize() : 0)) {
-        out.result =
-            Result::failure(ErrorCode::Unsupported,
-                            path + QStringLiteral(": not an MP3 file (no MPEG audio frame found); nothing written"));
+    const bool repairing = hasV2 && v2.damaged() && writesV2(e);
+    // A new tag in front of a damaged one would hide its frames from every reader.
+    if (repairing && !e.repairDamaged) {
+        out.result = damagedTag(path, v2, size);
         return out;
     }
-    // Edits computed from texts read before: the file must still hold them.
+    // Edits computed from texts read before: the file must still hold them
+    // (as every reader sees it, a damaged tag as it stands).
     if (e.plannedFrom) {
         const QString changed = changedSinceRead(*e.plannedFrom, hasV1, hasV1 ? v1RecordAsRead(v1) : TID3v1Record(),
                                                  hasV2, hasV2 ? TID3v2Record::fromTag(v2) : TID3v2Record());
@@ -273,6 +258,24 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
                                 path + QStringLiteral(": changed by another program since it was read: ") + changed);
             return out;
         }
+    }
+    if (repairing) {
+        if (!v2.loadRepairing(file) || v2.TagSize() <= 0) {
+            static const QString noAudio =
+                QStringLiteral(": the damaged ID3v2 tag cannot be repaired: no MPEG audio follows it; nothing written");
+            out.result = Result::failure(ErrorCode::Damaged, path + noAudio);
+            return out;
+        }
+        out.notes.append(
+            path + QStringLiteral(": the damaged ID3v2 tag (the first %1 bytes) was replaced").arg(v2.TagSize()));
+    }
+    // A tag goes only into an MP3 file (a removal may go anywhere). Behind a
+    // damaged tag left as it is (an ID3v1 edit) the audio is looked for from the start.
+    if (writesATag(e) && !containsMpegAudio(file, hasV2 && !v2.damaged() ? v2.TagSize() : 0)) {
+        out.result =
+            Result::failure(ErrorCode::Unsupported,
+                            path + QStringLiteral(": not an MP3 file (no MPEG audio frame found); nothing written"));
+        return out;
     }
     const int v2Version = hasV2 ? (v2.MajorVersion() == 4 ? 4 : 3) : (e.newV2Version == 4 ? 4 : 3);
     if (const QString problem = valueProblem(e, v2Version); !problem.isEmpty()) {

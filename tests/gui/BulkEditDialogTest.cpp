@@ -246,9 +246,9 @@ private slots:
         QCOMPARE(test::readFile(paths[0]), before);
     }
 
-    // Another program gave a file another artist in the same second as the
-    // library read it: the box still shows the library's artist, and the
-    // save gives the file the box's artist, as the user asked.
+    // Another program gave a file another artist and title in the same
+    // second as the library read it: the artist the user picks reaches that
+    // file too, and its new title, which the user did not touch, stays.
     void plansAgainAFileChangedSinceItWasRead()
     {
         const FileStat was = statFile(paths[0]);
@@ -261,7 +261,8 @@ private slots:
         TID3AllSetDlg dlg(*store, journal.get(), prompts);
         dlg.load(tracks);
         dlg.show();
-        QCOMPARE(dlg.ArtistComb->currentText(), QStringLiteral("Alpha"));
+        QCOMPARE(dlg.ArtistComb->currentText(), QStringLiteral("(複数の値)"));
+        dlg.ArtistComb->setCurrentText(QStringLiteral("Alpha"));
         dlg.Chk_Title->setChecked(false);
         QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
         QVERIFY(dlg.outcome().ok());

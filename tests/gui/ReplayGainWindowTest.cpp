@@ -67,7 +67,7 @@ private slots:
         for (int r = 0; r < table->rowCount(); ++r) {
             QVERIFY(table->item(r, ReplayGainResults::TrackGain)->text().isEmpty());
             QVERIFY(
-                table->item(r, ReplayGainResults::State)->text().contains(QStringLiteral("too short or too quiet")));
+                table->item(r, ReplayGainResults::State)->text().contains(QStringLiteral("短すぎるか音が小さすぎて測れません")));
         }
         fx.close();
     }

@@ -5,6 +5,7 @@
 // the next start: the files it names are put back from their old bytes, one
 // that names none goes, a run still going is left alone.
 #include "core/platform/RewriteGroup.h"
+#include "core/platform/Wording.h"
 #include "core/platform/FileWriter.h"
 #include "tests/support/TestSupport.h"
 
@@ -280,7 +281,9 @@ TEST_F(Recovery, OldBytesThatAreDamagedAreNotWritten)
     writeFile(record + QStringLiteral(".old"), kept);
     halfWrite();
     const QByteArray now = readFile(file);
+    setWording(Wording::English); // the words the command line shows
     const RewriteRecovery r = recoverInterruptedRewrites();
+    setWording(Wording::Japanese);
     ASSERT_EQ(r.problems.size(), 1);
     EXPECT_TRUE(r.problems.first().contains(u"damaged")) << r.problems.first().toStdString();
     EXPECT_EQ(readFile(file), now);
