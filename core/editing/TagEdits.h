@@ -6,8 +6,8 @@
 // both tags of a file change together or not at all, and the undo journal
 // keeps the file's bytes first.
 #include "core/editing/SaveBatch.h"
-#include "core/library/TrackRecord.h"
 #include "core/editing/UndoJournal.h"
+#include "core/library/TrackRecord.h"
 #include "core/platform/FileWriter.h"
 
 #include <QByteArray>
@@ -148,7 +148,7 @@ struct FileSave {
     QStringList notes;    // what the user should know (frames a 2.2 tag could not keep, ...)
     QStringList losses;   // what the save lost (accepted) or would have lost (refused: WouldLose)
     bool changedSince = false; // refused: the file no longer holds what the edits were planned from
-    EndsWritten ends;     // what was written over the file's ends
+    EndsWritten ends;          // what was written over the file's ends
 };
 
 // Applies one file's edits to the file alone (no library, no journal). With

@@ -69,7 +69,8 @@ QString reasonText(const Result &r)
     case ErrorCode::TooLarge: return say(QStringLiteral("タグが大きすぎます"), QStringLiteral("the tag is too large"));
     case ErrorCode::InvalidArgument:
         return say(QStringLiteral("タグに書けない値です"), QStringLiteral("a value no tag can hold"));
-    case ErrorCode::Unsupported: return say(QStringLiteral("MP3ファイルではありません"), QStringLiteral("not an MP3 file"));
+    case ErrorCode::Unsupported:
+        return say(QStringLiteral("MP3ファイルではありません"), QStringLiteral("not an MP3 file"));
     case ErrorCode::WouldLose:
         return say(QStringLiteral("タグに入りきらない文字があるため保存しませんでした"),
                    QStringLiteral("not saved: the tag cannot hold some of the characters"));

@@ -352,9 +352,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"title", "artist", "album", "comment"}},
         WritePath{"TextRepair", "garbled", {"textfix", "apply", "FILE"}, {"TIT2"}, {"title"}},
         WritePath{"ReplayGain", "plain", {"replaygain", "FILE"}, {"TXXX"}, {}},
-        WritePath{"ArtistRename", "plain", {"rename", "artist", "Old Artist", kLong, "--accept-loss"}, {"TPE1"}, {"artist"}},
-        WritePath{"AlbumRename", "plain", {"rename", "album", "Old Artist", "Old Album", kLong, "--accept-loss"},
-                  {"TALB"}, {"album"}}),
+        WritePath{
+            "ArtistRename", "plain", {"rename", "artist", "Old Artist", kLong, "--accept-loss"}, {"TPE1"}, {"artist"}},
+        WritePath{"AlbumRename",
+                  "plain",
+                  {"rename", "album", "Old Artist", "Old Album", kLong, "--accept-loss"},
+                  {"TALB"},
+                  {"album"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class DamagedTagCli : public ::testing::Test {

@@ -5,8 +5,8 @@
 // the next start: the files it names are put back from their old bytes, one
 // that names none goes, a run still going is left alone.
 #include "core/platform/RewriteGroup.h"
-#include "core/platform/Wording.h"
 #include "core/platform/FileWriter.h"
+#include "core/platform/Wording.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
