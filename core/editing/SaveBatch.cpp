@@ -6,6 +6,8 @@
 #include "core/library/EventLog.h"
 #include "core/library/LibraryStore.h"
 
+#include <algorithm>
+
 namespace vireo::editing {
 
 QString SaveOutcome::failureList() const
@@ -14,6 +16,12 @@ QString SaveOutcome::failureList() const
     for (const FileFailure &f : failures)
         lines.append(f.path + QStringLiteral(": ") + reasonText(f.result));
     return lines.join(QLatin1Char('\n'));
+}
+
+int SaveOutcome::refusedForLoss() const
+{
+    return int(std::count_if(failures.cbegin(), failures.cend(),
+                             [](const FileFailure &f) { return f.result.code() == ErrorCode::WouldLose; }));
 }
 
 QString failureMessage(const FileFailure &f)

@@ -6,6 +6,7 @@
 // that names none goes, a run still going is left alone.
 #include "core/platform/RewriteGroup.h"
 #include "core/platform/FileWriter.h"
+#include "core/platform/Wording.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -284,9 +285,11 @@ TEST_F(Recovery, OldBytesThatAreDamagedAreNotWritten)
     writeFile(record + QStringLiteral(".old"), kept);
     halfWrite();
     const QByteArray now = readFile(file);
+    setWording(Wording::English); // the words the command line shows
     const RewriteRecovery r = recoverInterruptedRewrites();
+    setWording(Wording::Japanese);
     ASSERT_EQ(r.problems.size(), 1);
-    EXPECT_TRUE(r.problems.first().contains(u"壊れている")) << r.problems.first().toStdString(); // damaged
+    EXPECT_TRUE(r.problems.first().contains(u"damaged")) << r.problems.first().toStdString();
     EXPECT_EQ(readFile(file), now);
 }
 
@@ -390,11 +393,12 @@ TEST(EndsRecoveryTest, AFileAnotherProgramChangedSinceIsLeftAsItIs)
     // Another tag writer moved the audio after the kill.
     const QByteArray other = tagOf(4096) + old.mid(300);
     writeFile(file, other);
+    setWording(Wording::English); // the words the command line shows
     const RewriteRecovery r = recoverInterruptedRewrites();
+    setWording(Wording::Japanese);
     EXPECT_TRUE(r.restored.isEmpty());
     ASSERT_EQ(r.problems.size(), 1);
-    EXPECT_TRUE(r.problems.first().contains(u"ほかのプログラム"))
-        << r.problems.first().toStdString(); // another program
+    EXPECT_TRUE(r.problems.first().contains(u"another program")) << r.problems.first().toStdString();
     EXPECT_EQ(readFile(file), other);
     EXPECT_EQ(leftovers(home.path()), QStringList());
 }
