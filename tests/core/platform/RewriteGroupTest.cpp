@@ -331,6 +331,10 @@ struct KilledEnds {
     bool newHead; // the new start was written before the kill
     bool newEnd;  // the new end was written (or cut) before the kill
 };
+void PrintTo(const KilledEnds &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class EndsRecovery : public ::testing::TestWithParam<KilledEnds> {
 protected:
