@@ -18,7 +18,7 @@ struct SoundEntry {
 };
 
 struct SoundOptions {
-    double maxBitError = 0.25;     // share of differing bits at the best offset
+    double maxBitError = 0.15;     // share of differing bits at the best offset
     int minOverlap = 40;           // items compared at least (about 5 s)
     int minVotes = 3;              // indexed values shared at one offset
     int maxOffset = 120;           // items either way (about 15 s)
