@@ -54,7 +54,6 @@ DuplicatesWindow::DuplicatesWindow(Services services, Prompts &prompts, QWidget 
 {
     setObjectName(QStringLiteral("DuplicatesWindow"));
     setWindowTitle(texts::title());
-    setSizeGripEnabled(true);
     auto *layout = new QVBoxLayout(this);
 
     auto *kinds = new QHBoxLayout;
@@ -270,7 +269,7 @@ void DuplicatesWindow::showOutcome()
         }
         top->setExpanded(true);
     }
-    for (int c = 1; c < ColumnCount - 1; ++c)
+    for (int c = 0; c < ColumnCount - 1; ++c)
         m_tree->resizeColumnToContents(c);
     m_filling = false;
 
