@@ -271,7 +271,8 @@ SearchOutcome findDuplicates(const QList<TrackInput> &inputs, DuplicateCache &ca
             }
         }
     }, cancel, tell);
-    cache.touch();
+    if (!toRead.empty())
+        cache.touch();
     if (cancel.load()) {
         out.cancelled = true;
         return out;
@@ -316,6 +317,8 @@ SearchOutcome findDuplicates(const QList<TrackInput> &inputs, DuplicateCache &ca
             if (h)
                 e.audioHash = h.value();
         }, cancel, [&](int done) { return tell(before + done); });
+        if (!toHash.empty())
+            cache.touch();
         if (cancel.load()) {
             out.cancelled = true;
             return out;

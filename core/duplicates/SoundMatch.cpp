@@ -67,15 +67,29 @@ std::vector<std::pair<int, int>> matchSounds(const std::vector<SoundEntry> &entr
             if (indexed((*items)[size_t(p)]))
                 postings.push_back({(*items)[size_t(p)], f, p});
         // Each value once per file, at its first place.
-        std::stable_sort(postings.begin() + std::ptrdiff_t(before), postings.end(),
-                         [](const Posting &x, const Posting &y) { return x.value < y.value; });
+        std::sort(postings.begin() + std::ptrdiff_t(before), postings.end(), [](const Posting &x, const Posting &y) {
+            return x.value != y.value ? x.value < y.value : x.pos < y.pos;
+        });
         postings.erase(std::unique(postings.begin() + std::ptrdiff_t(before), postings.end(),
                                    [](const Posting &x, const Posting &y) { return x.value == y.value; }),
                        postings.end());
     }
-    std::sort(postings.begin(), postings.end(), [](const Posting &x, const Posting &y) {
-        return x.value != y.value ? x.value < y.value : x.file < y.file;
-    });
+    // By value, and within a value in file order (the order they were made
+    // in): a stable radix sort on the value's bytes, a few passes over the
+    // list however long it grows.
+    {
+        std::vector<Posting> other(postings.size());
+        for (int shift = 0; shift < 32; shift += 8) {
+            size_t count[257] = {};
+            for (const Posting &p : postings)
+                ++count[((p.value >> shift) & 0xff) + 1];
+            for (int b = 0; b < 256; ++b)
+                count[b + 1] += count[b];
+            for (const Posting &p : postings)
+                other[count[(p.value >> shift) & 0xff]++] = p;
+            postings.swap(other);
+        }
+    }
 
     // Votes per pair of files and offset.
     std::unordered_map<uint64_t, std::vector<int>> votes;

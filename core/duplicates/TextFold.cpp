@@ -34,6 +34,8 @@ QString withoutFeaturing(const QString &text)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     // Full-width "ｆｅａｔ．" is found after its width is folded.
     QString t = text.normalized(QString::NormalizationForm_KC);
+    if (!t.contains(QLatin1String("feat"), Qt::CaseInsensitive) && !t.contains(QLatin1String("ft."), Qt::CaseInsensitive))
+        return t; // most texts: no expression to run
     t.replace(bracketed, QString());
     t.replace(trailing, QString());
     return t;

@@ -3,6 +3,8 @@
 // the keyboard and sent to the Trash with the window's button, the library
 // following, "元に戻す" bringing it back, and a refused file removing nothing.
 #include "core/library/LibraryStore.h"
+#include "core/playback/PlayListPlayer.h"
+#include "gui/playback/PlaybackServices.h"
 #include "core/platform/Trash.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoMainForm.h"
@@ -66,6 +68,7 @@ private slots:
     {
         QVERIFY(m_dataHome.isValid());
         qputenv("XDG_DATA_HOME", m_dataHome.path().toUtf8()); // the Trash of these tests
+        qputenv("VIREO_AUDIO_SINK", "fakesink sync=true");
         if (!vireo::test::haveSoundTools())
             QSKIP("sox, espeak-ng, lame or mutagen missing");
         QString why;
@@ -77,6 +80,7 @@ private slots:
     {
         FakePrompts prompts;
         GuiFixture fx(QList<Song>{});
+        fx.setIni(QStringLiteral("MP3Param"), QStringLiteral("Playdef"), QStringLiteral("2")); // the built-in player
         copyLibraryTo(fx.musicFolder());
         TVireoMainForm &form = fx.start(&prompts);
         TID3TagUseful &store = *form.services().store();
@@ -107,6 +111,14 @@ private slots:
         // The cut and the empty file are named below the groups.
         auto *problems = window->findChild<QWidget *>(QStringLiteral("DuplicatesProblems"));
         QVERIFY(problems->isVisible());
+
+        // "再生" plays the chosen file in the program's player.
+        tree->setCurrentItem(rowOf(tree, QStringLiteral("同じ録音"), path("s1_128")), 0);
+        click(window, "DuplicatesPlay");
+        PlayListPlayer &player = form.services().playback()->playList();
+        QTRY_VERIFY(!player.rows().isEmpty());
+        QCOMPARE(player.rows().first().path, path("s1_128"));
+        QVERIFY(prompts.warned.isEmpty());
 
         // The copy ticked with the keyboard: in every group that shows it.
         tree->setFocus();
