@@ -19,18 +19,18 @@ class ByteSource;
 namespace vireo::duplicates {
 
 struct StreamFacts {
-    int bitrate = 0;      // kbit/s; the average of a VBR stream
-    int sampleRate = 0;   // Hz
+    int bitrate = 0;    // kbit/s; the average of a VBR stream
+    int sampleRate = 0; // Hz
     double seconds = 0;
     bool vbr = false;
-    int vbrQuality = -1;  // the Xing header's quality field (LAME: 100 - 10 × V - q), -1 none
-    int encoderId = 0;    // as TMPEGaudio::EncoderId
-    QString encoder;      // "LAME 3.100", "FhG", ...
+    int vbrQuality = -1; // the Xing header's quality field (LAME: 100 - 10 × V - q), -1 none
+    int encoderId = 0;   // as TMPEGaudio::EncoderId
+    QString encoder;     // "LAME 3.100", "FhG", ...
     bool hasCover = false;
     QByteArray streamHeader; // the first frame's 4 header bytes: the stream's version, layer and rate
-    int64_t audioStart = 0; // the first frame hashed (after a Xing frame)
-    int64_t audioEnd = 0;   // where the tags at the end begin
-    QByteArray headHash;    // 8 bytes
+    int64_t audioStart = 0;  // the first frame hashed (after a Xing frame)
+    int64_t audioEnd = 0;    // where the tags at the end begin
+    QByteArray headHash;     // 8 bytes
     // Why the audio cannot be used for sound (a cut file); empty when whole.
     QString damage;
 };

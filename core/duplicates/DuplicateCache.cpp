@@ -40,7 +40,10 @@ void readFacts(QDataStream &in, StreamFacts &f)
 
 } // namespace
 
-QString DuplicateCache::defaultFile() { return programPath(u".dup"); }
+QString DuplicateCache::defaultFile()
+{
+    return programPath(u".dup");
+}
 
 void DuplicateCache::load(const QString &file, QString *problem)
 {

@@ -18,7 +18,7 @@ class TID3TagUseful;
 namespace editing {
 class UndoJournal;
 }
-}
+} // namespace vireo
 
 namespace vireo::duplicates {
 

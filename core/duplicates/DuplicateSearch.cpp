@@ -106,16 +106,17 @@ namespace {
 int tagCompleteness(const FileFacts &f)
 {
     return (f.readable && f.stream.hasCover ? 1 : 0) + (f.track.year.trimmed().isEmpty() ? 0 : 1)
-         + (f.track.track > 0 ? 1 : 0);
+        + (f.track.track > 0 ? 1 : 0);
 }
 
 // LAME first, then the other encoders that write a header, then the rest.
 int encoderRank(int id)
 {
     switch (id) {
-    case 3: return 3;          // LAME
-    case 2: case 1: return 2;  // FhG, Xing
-    case 0: return 0;          // unknown
+    case 3: return 3; // LAME
+    case 2:
+    case 1: return 2; // FhG, Xing
+    case 0: return 0; // unknown
     default: return 1;
     }
 }
@@ -239,38 +240,41 @@ SearchOutcome findDuplicates(const QList<TrackInput> &inputs, DuplicateCache &ca
     const auto tell = [&](int done) { return !progress || progress(done, total); };
     if (progress && !progress(0, total))
         cancel = true;
-    runParallel(int(toRead.size()), options.threads, [&](int k) {
-        const int i = toRead[size_t(k)];
-        CachedFile &e = *entries[size_t(i)];
-        const QString &path = out.files[i].track.path;
-        if (!e.factsRead) {
-            ResultOf<StreamFacts> facts = readStreamFacts(path);
-            e.factsRead = true;
-            if (facts) {
-                e.facts = facts.value();
-                e.factsProblem.clear();
-            } else {
-                e.factsProblem = facts.message();
+    runParallel(
+        int(toRead.size()), options.threads,
+        [&](int k) {
+            const int i = toRead[size_t(k)];
+            CachedFile &e = *entries[size_t(i)];
+            const QString &path = out.files[i].track.path;
+            if (!e.factsRead) {
+                ResultOf<StreamFacts> facts = readStreamFacts(path);
+                e.factsRead = true;
+                if (facts) {
+                    e.facts = facts.value();
+                    e.factsProblem.clear();
+                } else {
+                    e.factsProblem = facts.message();
+                }
+                ++opened;
             }
-            ++opened;
-        }
-        if (sound && e.print == CachedFile::Print::None) {
-            if (!e.factsProblem.isEmpty() || !e.facts.damage.isEmpty()) {
-                e.print = CachedFile::Print::Failed; // no sound to fingerprint
-                e.printProblem = e.factsProblem.isEmpty() ? e.facts.damage : e.factsProblem;
-            } else {
-                ResultOf<Fingerprint> fp = maker->make(path, options.fingerprintSeconds, &cancel);
-                if (fp) {
-                    e.print = CachedFile::Print::Made;
-                    e.items = std::move(fp.value().items);
-                    e.printSeconds = fp.value().seconds;
-                } else if (!cancel.load()) {
-                    e.print = CachedFile::Print::Failed;
-                    e.printProblem = fp.message();
+            if (sound && e.print == CachedFile::Print::None) {
+                if (!e.factsProblem.isEmpty() || !e.facts.damage.isEmpty()) {
+                    e.print = CachedFile::Print::Failed; // no sound to fingerprint
+                    e.printProblem = e.factsProblem.isEmpty() ? e.facts.damage : e.factsProblem;
+                } else {
+                    ResultOf<Fingerprint> fp = maker->make(path, options.fingerprintSeconds, &cancel);
+                    if (fp) {
+                        e.print = CachedFile::Print::Made;
+                        e.items = std::move(fp.value().items);
+                        e.printSeconds = fp.value().seconds;
+                    } else if (!cancel.load()) {
+                        e.print = CachedFile::Print::Failed;
+                        e.printProblem = fp.message();
+                    }
                 }
             }
-        }
-    }, cancel, tell);
+        },
+        cancel, tell);
     if (!toRead.empty())
         cache.touch();
     if (cancel.load()) {
@@ -309,14 +313,17 @@ SearchOutcome findDuplicates(const QList<TrackInput> &inputs, DuplicateCache &ca
                         toHash.push_back(i);
         const int before = total;
         total += int(toHash.size());
-        runParallel(int(toHash.size()), options.threads, [&](int k) {
-            const int i = toHash[size_t(k)];
-            CachedFile &e = *entries[size_t(i)];
-            ResultOf<QByteArray> h = hashAudio(out.files[i].track.path, e.facts);
-            ++opened;
-            if (h)
-                e.audioHash = h.value();
-        }, cancel, [&](int done) { return tell(before + done); });
+        runParallel(
+            int(toHash.size()), options.threads,
+            [&](int k) {
+                const int i = toHash[size_t(k)];
+                CachedFile &e = *entries[size_t(i)];
+                ResultOf<QByteArray> h = hashAudio(out.files[i].track.path, e.facts);
+                ++opened;
+                if (h)
+                    e.audioHash = h.value();
+            },
+            cancel, [&](int done) { return tell(before + done); });
         if (!toHash.empty())
             cache.touch();
         if (cancel.load()) {

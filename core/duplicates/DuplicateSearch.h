@@ -19,7 +19,7 @@
 namespace vireo {
 class TID3ListItem;
 class TID3TagUseful;
-}
+} // namespace vireo
 
 namespace vireo::duplicates {
 
@@ -27,7 +27,7 @@ class DuplicateCache;
 class FingerprintMaker;
 
 enum class Kind { Audio, Sound, Tags };
-QString kindName(Kind kind); // "audio", "sound", "tags"
+QString kindName(Kind kind);  // "audio", "sound", "tags"
 QString kindLabel(Kind kind); // the window's word for it
 
 struct Kinds {
@@ -52,7 +52,7 @@ struct FileFacts {
     TrackInput track;
     bool readable = false; // the stream facts could be read
     StreamFacts stream;
-    QString problem;       // why it is left out of "sound" (empty when it is not)
+    QString problem; // why it is left out of "sound" (empty when it is not)
 };
 
 struct Group {
@@ -63,18 +63,18 @@ struct Group {
 
 struct SearchOptions {
     Kinds kinds;
-    int threads = 0;               // 0: one per core
+    int threads = 0; // 0: one per core
     double fingerprintSeconds = 120;
     SoundOptions sound;
 };
 
 struct SearchOutcome {
-    QList<FileFacts> files;  // every input still there, in input order
-    QList<Group> groups;     // audio groups first, then sound, then tags
+    QList<FileFacts> files;                    // every input still there, in input order
+    QList<Group> groups;                       // audio groups first, then sound, then tags
     QList<QPair<QString, QString>> unreadable; // path and reason
-    QStringList vanished;    // files no longer there: skipped
+    QStringList vanished;                      // files no longer there: skipped
     bool cancelled = false;
-    int opened = 0;          // files read (not taken from the cache)
+    int opened = 0; // files read (not taken from the cache)
     int fingerprinted = 0;
     double secondsFingerprinted = 0;
     int fileIndex(const QString &path) const;

@@ -18,13 +18,13 @@ struct SoundEntry {
 };
 
 struct SoundOptions {
-    double maxBitError = 0.15;     // share of differing bits at the best offset
-    int minOverlap = 40;           // items compared at least (about 5 s)
-    int minVotes = 3;              // indexed values shared at one offset
-    int maxOffset = 120;           // items either way (about 15 s)
-    int maxPosting = 48;           // a value more files share than this says nothing
-    double lengthSeconds = 5;      // lengths may differ by this much...
-    double lengthShare = 0.03;     // ...or by this share of the longer, whichever is more
+    double maxBitError = 0.15; // share of differing bits at the best offset
+    int minOverlap = 40;       // items compared at least (about 5 s)
+    int minVotes = 3;          // indexed values shared at one offset
+    int maxOffset = 120;       // items either way (about 15 s)
+    int maxPosting = 48;       // a value more files share than this says nothing
+    double lengthSeconds = 5;  // lengths may differ by this much...
+    double lengthShare = 0.03; // ...or by this share of the longer, whichever is more
 };
 
 // The share of differing bits between a and b shifted by offset (b's item

@@ -10,11 +10,25 @@ namespace {
 char16_t lookAlike(char16_t c)
 {
     switch (c) {
-    case u'\u2018': case u'\u2019': case u'\u201b': case u'\u2032': case u'`': case u'\u00b4': return u'\'';
-    case u'\u201c': case u'\u201d': case u'\u201f': case u'\u2033': return u'"';
-    case u'\u2010': case u'\u2011': case u'\u2012': case u'\u2013': case u'\u2014': case u'\u2015':
+    case u'\u2018':
+    case u'\u2019':
+    case u'\u201b':
+    case u'\u2032':
+    case u'`':
+    case u'\u00b4': return u'\'';
+    case u'\u201c':
+    case u'\u201d':
+    case u'\u201f':
+    case u'\u2033': return u'"';
+    case u'\u2010':
+    case u'\u2011':
+    case u'\u2012':
+    case u'\u2013':
+    case u'\u2014':
+    case u'\u2015':
     case u'\u2212': return u'-';
-    case u'\u301c': case u'\u223c': return u'~';
+    case u'\u301c':
+    case u'\u223c': return u'~';
     case u'\u00b7': return u'\u30fb'; // middle dots (NFKC already joins the half-width one)
     default: return c;
     }
@@ -34,7 +48,8 @@ QString withoutFeaturing(const QString &text)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     // Full-width "ｆｅａｔ．" is found after its width is folded.
     QString t = text.normalized(QString::NormalizationForm_KC);
-    if (!t.contains(QLatin1String("feat"), Qt::CaseInsensitive) && !t.contains(QLatin1String("ft."), Qt::CaseInsensitive))
+    if (!t.contains(QLatin1String("feat"), Qt::CaseInsensitive)
+        && !t.contains(QLatin1String("ft."), Qt::CaseInsensitive))
         return t; // most texts: no expression to run
     t.replace(bracketed, QString());
     t.replace(trailing, QString());

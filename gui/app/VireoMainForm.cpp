@@ -112,9 +112,9 @@ void TVireoMainForm::createControllers()
             return Result::failure(ErrorCode::Failed, path);
         return players->commands().selectPlay({PlayListEntry::fromPath(path)}, {true});
     };
-    m_duplicates = new DuplicatesCommand(
-        {&app, &m_editing->journal(), playFile, [this] { return m_editing->undoLastSave(); }}, *m_mediator,
-        m_prompts, this, this);
+    m_duplicates =
+        new DuplicatesCommand({&app, &m_editing->journal(), playFile, [this] { return m_editing->undoLastSave(); }},
+                              *m_mediator, m_prompts, this, this);
     // ownMoves: the music folder's watcher takes the program's own moves here once the window has one.
     m_tagTools = new TagToolsCommand(
         {&app, m_trackList, &m_editing->journal(), &app.session(), [this] { return m_settings->playlistFolder; }, {}},

@@ -29,8 +29,17 @@ using duplicates::Group;
 
 namespace {
 
-enum Column { FileColumn, KeepColumn, BitrateColumn, LengthColumn, ArtistColumn, TitleColumn, AlbumColumn,
-              FolderColumn, ColumnCount };
+enum Column {
+    FileColumn,
+    KeepColumn,
+    BitrateColumn,
+    LengthColumn,
+    ArtistColumn,
+    TitleColumn,
+    AlbumColumn,
+    FolderColumn,
+    ColumnCount
+};
 constexpr int IndexRole = Qt::UserRole;
 
 QString minutes(double seconds)
@@ -88,8 +97,7 @@ DuplicatesWindow::DuplicatesWindow(Services services, Prompts &prompts, QWidget 
     m_tree->setObjectName(QStringLiteral("DuplicatesTree"));
     m_tree->setColumnCount(ColumnCount);
     m_tree->setHeaderLabels({texts::fileHeader(), texts::keepHeader(), texts::bitrateHeader(), texts::lengthHeader(),
-                             texts::artistHeader(), texts::titleHeader(), texts::albumHeader(),
-                             texts::folderHeader()});
+                             texts::artistHeader(), texts::titleHeader(), texts::albumHeader(), texts::folderHeader()});
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setUniformRowHeights(true);
     m_tree->header()->setStretchLastSection(true);
@@ -132,7 +140,10 @@ DuplicatesWindow::DuplicatesWindow(Services services, Prompts &prompts, QWidget 
         placeOverWindow(this, parent);
 }
 
-DuplicatesWindow::~DuplicatesWindow() { stopSearch(); }
+DuplicatesWindow::~DuplicatesWindow()
+{
+    stopSearch();
+}
 
 void DuplicatesWindow::stopSearch()
 {
@@ -177,7 +188,7 @@ bool DuplicatesWindow::startSearch()
         return false;
     }
     auto inputs = std::make_shared<QList<duplicates::TrackInput>>(m_services.tracks ? m_services.tracks()
-                                                                                  : QList<duplicates::TrackInput>{});
+                                                                                    : QList<duplicates::TrackInput>{});
     if (inputs->isEmpty()) {
         m_status->setText(texts::emptyLibrary());
         return false;
@@ -186,8 +197,8 @@ bool DuplicatesWindow::startSearch()
     m_progress->setRange(0, 0);
     m_status->setText(texts::progress().arg(0).arg(inputs->size()));
     setBusy(true);
-    const QString cacheFile = m_services.cacheFile.isEmpty() ? duplicates::DuplicateCache::defaultFile()
-                                                             : m_services.cacheFile;
+    const QString cacheFile =
+        m_services.cacheFile.isEmpty() ? duplicates::DuplicateCache::defaultFile() : m_services.cacheFile;
     m_thread = QThread::create([this, inputs, options, cacheFile] {
         if (!m_cacheLoaded) {
             m_cache.load(cacheFile);
@@ -196,12 +207,15 @@ bool DuplicatesWindow::startSearch()
         ChromaprintMaker maker;
         auto outcome = std::make_unique<duplicates::SearchOutcome>(
             duplicates::findDuplicates(*inputs, m_cache, &maker, options, [this](int done, int total) {
-                QMetaObject::invokeMethod(this, [this, done, total] {
-                    m_progress->setRange(0, std::max(total, 1));
-                    m_progress->setValue(done);
-                    m_status->setText(done < total ? texts::progress().arg(done).arg(total)
-                                                   : texts::progressComparing());
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, done, total] {
+                        m_progress->setRange(0, std::max(total, 1));
+                        m_progress->setValue(done);
+                        m_status->setText(done < total ? texts::progress().arg(done).arg(total)
+                                                       : texts::progressComparing());
+                    },
+                    Qt::QueuedConnection);
                 return !m_cancelled.load();
             }));
         QSet<QString> paths;
@@ -256,9 +270,11 @@ void DuplicatesWindow::showOutcome()
             row->setToolTip(FileColumn, f.track.path);
             row->setCheckState(FileColumn, Qt::Unchecked);
             row->setCheckState(KeepColumn, i == group.keep ? Qt::Checked : Qt::Unchecked);
-            row->setText(BitrateColumn, f.readable ? QStringLiteral("%1 kbps%2").arg(f.stream.bitrate).arg(
-                                                         f.stream.vbr ? QStringLiteral(" VBR") : QString())
-                                                   : QStringLiteral("-"));
+            row->setText(BitrateColumn,
+                         f.readable ? QStringLiteral("%1 kbps%2")
+                                          .arg(f.stream.bitrate)
+                                          .arg(f.stream.vbr ? QStringLiteral(" VBR") : QString())
+                                    : QStringLiteral("-"));
             row->setText(LengthColumn, f.readable ? minutes(f.stream.seconds) : QStringLiteral("-"));
             row->setText(ArtistColumn, f.track.artist);
             row->setText(TitleColumn, f.track.title);

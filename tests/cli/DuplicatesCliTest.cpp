@@ -65,7 +65,7 @@ protected:
             }
             others.sort();
             out << group.value(QStringLiteral("kind")).toString() + QStringLiteral(": ") + keep + u' '
-                       + others.join(u' ');
+                    + others.join(u' ');
         }
         out.sort();
         return out;
@@ -82,11 +82,11 @@ protected:
 TEST_F(DuplicatesCli, JsonGroupsOfEveryKindAndASecondRunReadsNothing)
 {
     const QJsonObject o = search();
-    EXPECT_EQ(groups(o), (QStringList{QStringLiteral("audio: s1_320 s1_copy"),
-                                      QStringLiteral("sound: s1_320 s1_128 s1_copy s1_v2"),
-                                      QStringLiteral("sound: s2_192 s2_96"),
-                                      QStringLiteral("tags: s1_320 s1_128 s1_v2"),
-                                      QStringLiteral("tags: s2_192 s2_96 s2_cut s3")}));
+    EXPECT_EQ(
+        groups(o),
+        (QStringList{QStringLiteral("audio: s1_320 s1_copy"), QStringLiteral("sound: s1_320 s1_128 s1_copy s1_v2"),
+                     QStringLiteral("sound: s2_192 s2_96"), QStringLiteral("tags: s1_320 s1_128 s1_v2"),
+                     QStringLiteral("tags: s2_192 s2_96 s2_cut s3")}));
     // Each file as the issue names it: path, bit rate, and what the window shows.
     const QJsonObject first = o.value(QStringLiteral("groups")).toArray().first().toObject();
     const QJsonObject file = first.value(QStringLiteral("files")).toArray().first().toObject();
@@ -138,7 +138,8 @@ TEST_F(DuplicatesCli, RemoveSendsToTheTrashAndUndoBringsBack)
     EXPECT_TRUE(groups(search()).contains(QStringLiteral("audio: s1_320 s1_copy")));
 
     // A file that is not there is named and nothing else is touched.
-    const RunResult none = runCli({QStringLiteral("duplicates"), QStringLiteral("--remove"), music + QStringLiteral("none.mp3")}, env);
+    const RunResult none =
+        runCli({QStringLiteral("duplicates"), QStringLiteral("--remove"), music + QStringLiteral("none.mp3")}, env);
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.err.contains("no such file"));
 }

@@ -2,14 +2,14 @@
 // files made from test sounds: the groups of every kind, a copy ticked with
 // the keyboard and sent to the Trash with the window's button, the library
 // following, "元に戻す" bringing it back, and a refused file removing nothing.
+#include "gui/duplicates/DuplicatesWindow.h"
 #include "core/library/LibraryStore.h"
-#include "core/playback/PlayListPlayer.h"
-#include "gui/playback/PlaybackServices.h"
 #include "core/platform/Trash.h"
+#include "core/playback/PlayListPlayer.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/VireoMainForm.h"
 #include "gui/duplicates/DuplicatesCommand.h"
-#include "gui/duplicates/DuplicatesWindow.h"
+#include "gui/playback/PlaybackServices.h"
 #include "tests/gui/helpers/FakePrompts.h"
 #include "tests/gui/helpers/GuiFixture.h"
 #include "tests/support/DuplicateLibrary.h"

@@ -38,7 +38,7 @@ const char *const kSentences[] = {
 };
 const char *const kVoices[] = {"en", "en+f3", "en+m3", "en+f2", "en+m7", "en+f4"};
 const char *const kMelodies[] = {
-    "C4 E4 G4 C5 A3 F4 D4 B3", "D3 A4 F3 G3 E5 C4 A3 D4", "E4 E4 F4 G4 G4 F4 E4 D4",
+    "C4 E4 G4 C5 A3 F4 D4 B3", "D3 A4 F3 G3 E5 C4 A3 D4",   "E4 E4 F4 G4 G4 F4 E4 D4",
     "A2 C3 E3 A3 G3 E3 C3 D3", "B3 D4 F#4 B4 A4 F#4 D4 E4", "G3 B3 D4 G4 F4 D4 B3 A3",
 };
 
@@ -53,9 +53,10 @@ bool makeTestSound(const QString &wavPath, int speech, int melody, double second
 {
     QTemporaryDir work;
     const QString voice = work.filePath(QStringLiteral("voice.wav"));
-    if (!runTool("espeak-ng", {QStringLiteral("-v"), QLatin1String(kVoices[speech % 6]), QStringLiteral("-s"),
-                               QString::number(140 + 10 * speech), QStringLiteral("-w"), voice,
-                               QLatin1String(kSentences[speech % 6])},
+    if (!runTool("espeak-ng",
+                 {QStringLiteral("-v"), QLatin1String(kVoices[speech % 6]), QStringLiteral("-s"),
+                  QString::number(140 + 10 * speech), QStringLiteral("-w"), voice,
+                  QLatin1String(kSentences[speech % 6])},
                  why))
         return false;
     // The melody: one pluck per note, a quarter or a third of a second each.
@@ -63,9 +64,10 @@ bool makeTestSound(const QString &wavPath, int speech, int melody, double second
     const QStringList names = QString::fromLatin1(kMelodies[melody % 6]).split(u' ');
     for (int i = 0; i < names.size(); ++i) {
         const QString note = work.filePath(QStringLiteral("n%1.wav").arg(i));
-        if (!runTool("sox", {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
-                             QStringLiteral("2"), note, QStringLiteral("synth"),
-                             QString::number(i % 3 == 0 ? 0.34 : 0.25), QStringLiteral("pluck"), names[i]},
+        if (!runTool("sox",
+                     {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                      QStringLiteral("2"), note, QStringLiteral("synth"), QString::number(i % 3 == 0 ? 0.34 : 0.25),
+                      QStringLiteral("pluck"), names[i]},
                      why))
             return false;
         notes << note;
@@ -77,20 +79,22 @@ bool makeTestSound(const QString &wavPath, int speech, int melody, double second
     if (!runTool("sox", join, why))
         return false;
     const QString voiceLong = work.filePath(QStringLiteral("voicelong.wav"));
-    if (!runTool("sox", {voice, QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
-                         voiceLong, QStringLiteral("pad"), QStringLiteral("0.3"), QStringLiteral("0.5"),
-                         QStringLiteral("repeat"), QString::number(int(seconds / 4) + 1)},
+    if (!runTool("sox",
+                 {voice, QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+                  voiceLong, QStringLiteral("pad"), QStringLiteral("0.3"), QStringLiteral("0.5"),
+                  QStringLiteral("repeat"), QString::number(int(seconds / 4) + 1)},
                  why))
         return false;
     const QString noise = work.filePath(QStringLiteral("noise.wav"));
-    if (!runTool("sox", {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
-                         QStringLiteral("2"), noise, QStringLiteral("synth"), QString::number(seconds),
-                         QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.04")},
+    if (!runTool("sox",
+                 {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                  QStringLiteral("2"), noise, QStringLiteral("synth"), QString::number(seconds),
+                  QStringLiteral("pinknoise"), QStringLiteral("vol"), QStringLiteral("0.04")},
                  why))
         return false;
-    return runTool("sox", {QStringLiteral("-m"), voiceLong, tune, noise, wavPath, QStringLiteral("trim"),
-                           QStringLiteral("0"), QString::number(seconds), QStringLiteral("gain"), QStringLiteral("-n"),
-                           QStringLiteral("-3")},
+    return runTool("sox",
+                   {QStringLiteral("-m"), voiceLong, tune, noise, wavPath, QStringLiteral("trim"), QStringLiteral("0"),
+                    QString::number(seconds), QStringLiteral("gain"), QStringLiteral("-n"), QStringLiteral("-3")},
                    why);
 }
 
@@ -123,32 +127,32 @@ bool makeDuplicateLibrary(const QString &folderIn, DuplicateLibrary &out, QStrin
     const QString a = QStringLiteral("-a"), t = QStringLiteral("-t"), y = QStringLiteral("-y"),
                   n = QStringLiteral("-T");
     bool ok = encode("r1", QStringLiteral("s1_320"), {QStringLiteral("-b"), QStringLiteral("320")})
-           && tag(QStringLiteral("s1_320"), {a, QStringLiteral("B'z"), t, QStringLiteral("Ultra Soul"), y,
-                                             QStringLiteral("2001"), n, QStringLiteral("3")})
-           && encode("r1", QStringLiteral("s1_128"), {QStringLiteral("-b"), QStringLiteral("128")})
-           && tag(QStringLiteral("s1_128"), {a, QStringLiteral("Ｂ’ｚ"), t, QStringLiteral("ｕｌｔｒａ ｓｏｕｌ")})
-           && encode("r1", QStringLiteral("s1_v2"), {QStringLiteral("-V"), QStringLiteral("2")})
-           && tag(QStringLiteral("s1_v2"), {a, QStringLiteral("B'z feat. Someone"), t, QStringLiteral("ULTRA SOUL")})
-           && encode("r2", QStringLiteral("s2_192"), {QStringLiteral("-b"), QStringLiteral("192")})
-           && tag(QStringLiteral("s2_192"), {a, QStringLiteral("カタカナ"), t, QStringLiteral("うた"), y,
-                                             QStringLiteral("1999")})
-           && encode("r2", QStringLiteral("s2_96"), {QStringLiteral("-b"), QStringLiteral("96")})
-           && tag(QStringLiteral("s2_96"), {a, QStringLiteral("ｶﾀｶﾅ"), t, QStringLiteral("ウタ")})
-           && encode("r3", QStringLiteral("s3"), {QStringLiteral("-b"), QStringLiteral("160")})
-           && tag(QStringLiteral("s3"), {a, QStringLiteral("かたかな"), t, QStringLiteral(" ウ タ ")})
-           && encode("r4", QStringLiteral("s4"), {QStringLiteral("-b"), QStringLiteral("192")})
-           && tag(QStringLiteral("s4"), {a, QStringLiteral("Other"), t, QStringLiteral("Different")})
-           && encode("r5", QStringLiteral("intro_x"), {QStringLiteral("-b"), QStringLiteral("128")})
-           && tag(QStringLiteral("intro_x"), {a, QStringLiteral("Artist X"), t, QStringLiteral("Intro")})
-           && encode("r6", QStringLiteral("intro_y"), {QStringLiteral("-b"), QStringLiteral("128")})
-           && tag(QStringLiteral("intro_y"), {a, QStringLiteral("Artist Y"), t, QStringLiteral("Intro")});
+        && tag(QStringLiteral("s1_320"),
+               {a, QStringLiteral("B'z"), t, QStringLiteral("Ultra Soul"), y, QStringLiteral("2001"), n,
+                QStringLiteral("3")})
+        && encode("r1", QStringLiteral("s1_128"), {QStringLiteral("-b"), QStringLiteral("128")})
+        && tag(QStringLiteral("s1_128"), {a, QStringLiteral("Ｂ’ｚ"), t, QStringLiteral("ｕｌｔｒａ ｓｏｕｌ")})
+        && encode("r1", QStringLiteral("s1_v2"), {QStringLiteral("-V"), QStringLiteral("2")})
+        && tag(QStringLiteral("s1_v2"), {a, QStringLiteral("B'z feat. Someone"), t, QStringLiteral("ULTRA SOUL")})
+        && encode("r2", QStringLiteral("s2_192"), {QStringLiteral("-b"), QStringLiteral("192")})
+        && tag(QStringLiteral("s2_192"),
+               {a, QStringLiteral("カタカナ"), t, QStringLiteral("うた"), y, QStringLiteral("1999")})
+        && encode("r2", QStringLiteral("s2_96"), {QStringLiteral("-b"), QStringLiteral("96")})
+        && tag(QStringLiteral("s2_96"), {a, QStringLiteral("ｶﾀｶﾅ"), t, QStringLiteral("ウタ")})
+        && encode("r3", QStringLiteral("s3"), {QStringLiteral("-b"), QStringLiteral("160")})
+        && tag(QStringLiteral("s3"), {a, QStringLiteral("かたかな"), t, QStringLiteral(" ウ タ ")})
+        && encode("r4", QStringLiteral("s4"), {QStringLiteral("-b"), QStringLiteral("192")})
+        && tag(QStringLiteral("s4"), {a, QStringLiteral("Other"), t, QStringLiteral("Different")})
+        && encode("r5", QStringLiteral("intro_x"), {QStringLiteral("-b"), QStringLiteral("128")})
+        && tag(QStringLiteral("intro_x"), {a, QStringLiteral("Artist X"), t, QStringLiteral("Intro")})
+        && encode("r6", QStringLiteral("intro_y"), {QStringLiteral("-b"), QStringLiteral("128")})
+        && tag(QStringLiteral("intro_y"), {a, QStringLiteral("Artist Y"), t, QStringLiteral("Intro")});
     if (!ok)
         return false;
     // The byte copy with other tags.
     const QString copy = folder + QStringLiteral("s1_copy.mp3");
     out.files.insert(QStringLiteral("s1_copy"), copy);
-    if (!QFile::copy(out["s1_320"], copy)
-        || !tag(QStringLiteral("s1_copy"), {QStringLiteral("--delete-all")})
+    if (!QFile::copy(out["s1_320"], copy) || !tag(QStringLiteral("s1_copy"), {QStringLiteral("--delete-all")})
         || !tag(QStringLiteral("s1_copy"), {a, QStringLiteral("Someone Else"), t, QStringLiteral("コピー")}))
         return false;
     // The cut file: the first 40 % of the second recording's file.

@@ -2,9 +2,9 @@
 // sounds, with the real fingerprints (libmpg123 and Chromaprint): every kind
 // finds its groups and no false one, the copy to keep is the best, cut and
 // empty files are named, and a second search reads no MP3 file at all.
+#include "core/duplicates/DuplicateSearch.h"
 #include "backends/fingerprint/ChromaprintMaker.h"
 #include "core/duplicates/DuplicateCache.h"
-#include "core/duplicates/DuplicateSearch.h"
 #include "core/platform/FileAccess.h"
 
 #include "tests/support/DuplicateLibrary.h"
@@ -61,12 +61,18 @@ protected:
     static QList<TrackInput> inputs()
     {
         const QMap<QString, std::pair<const char *, const char *>> tags{
-            {QStringLiteral("s1_320"), {"B'z", "Ultra Soul"}},     {QStringLiteral("s1_copy"), {"Someone Else", "コピー"}},
-            {QStringLiteral("s1_128"), {"Ｂ’ｚ", "ｕｌｔｒａ ｓｏｕｌ"}}, {QStringLiteral("s1_v2"), {"B'z feat. Someone", "ULTRA SOUL"}},
-            {QStringLiteral("s2_192"), {"カタカナ", "うた"}},           {QStringLiteral("s2_96"), {"ｶﾀｶﾅ", "ウタ"}},
-            {QStringLiteral("s3"), {"かたかな", " ウ タ "}},            {QStringLiteral("s4"), {"Other", "Different"}},
-            {QStringLiteral("intro_x"), {"Artist X", "Intro"}},     {QStringLiteral("intro_y"), {"Artist Y", "Intro"}},
-            {QStringLiteral("s2_cut"), {"カタカナ", "うた"}},           {QStringLiteral("no_audio"), {"Nobody", "Silence"}},
+            {QStringLiteral("s1_320"), {"B'z", "Ultra Soul"}},
+            {QStringLiteral("s1_copy"), {"Someone Else", "コピー"}},
+            {QStringLiteral("s1_128"), {"Ｂ’ｚ", "ｕｌｔｒａ ｓｏｕｌ"}},
+            {QStringLiteral("s1_v2"), {"B'z feat. Someone", "ULTRA SOUL"}},
+            {QStringLiteral("s2_192"), {"カタカナ", "うた"}},
+            {QStringLiteral("s2_96"), {"ｶﾀｶﾅ", "ウタ"}},
+            {QStringLiteral("s3"), {"かたかな", " ウ タ "}},
+            {QStringLiteral("s4"), {"Other", "Different"}},
+            {QStringLiteral("intro_x"), {"Artist X", "Intro"}},
+            {QStringLiteral("intro_y"), {"Artist Y", "Intro"}},
+            {QStringLiteral("s2_cut"), {"カタカナ", "うた"}},
+            {QStringLiteral("no_audio"), {"Nobody", "Silence"}},
         };
         QList<TrackInput> out;
         for (auto it = lib().files.cbegin(); it != lib().files.cend(); ++it) {
@@ -96,7 +102,7 @@ protected:
                     roles << roleOf.value(out.files[i].track.path);
             roles.sort();
             lines << kindName(g.kind) + QStringLiteral(": ") + roleOf.value(out.files[g.keep].track.path) + u' '
-                         + roles.join(u' ');
+                    + roles.join(u' ');
         }
         lines.sort();
         return lines;
@@ -117,10 +123,8 @@ TEST_F(DuplicateSearch, FindsEveryKindAndNoFalseGroup)
     const SearchOutcome out = findDuplicates(inputs(), cache, &maker, options);
     ASSERT_FALSE(out.cancelled);
     const QStringList expected{
-        QStringLiteral("audio: s1_320 s1_copy"),
-        QStringLiteral("sound: s1_320 s1_128 s1_copy s1_v2"),
-        QStringLiteral("sound: s2_192 s2_96"),
-        QStringLiteral("tags: s1_320 s1_128 s1_v2"),
+        QStringLiteral("audio: s1_320 s1_copy"),        QStringLiteral("sound: s1_320 s1_128 s1_copy s1_v2"),
+        QStringLiteral("sound: s2_192 s2_96"),          QStringLiteral("tags: s1_320 s1_128 s1_v2"),
         QStringLiteral("tags: s2_192 s2_96 s2_cut s3"),
     };
     EXPECT_EQ(describe(out), expected);
@@ -203,7 +207,9 @@ TEST_F(DuplicateSearch, ASecondSearchReadsNoMp3File)
     const QString touched = lib()["s4"];
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(touched).constData(), &st), 0);
-    struct utimbuf times{st.st_atime, st.st_mtime + 10};
+    struct utimbuf times {
+        st.st_atime, st.st_mtime + 10
+    };
     ASSERT_EQ(::utime(QFile::encodeName(touched).constData(), &times), 0);
     const SearchOutcome third = findDuplicates(inputs(), cache, &maker, options);
     EXPECT_EQ(maker.calls.load(), 1);
@@ -219,13 +225,15 @@ TEST_F(DuplicateSearch, OnlyTheKindsAskedForAreRead)
     options.kinds = *Kinds::parse(QStringLiteral("tags"));
     const SearchOutcome out = findDuplicates(inputs(), cache, &maker, options);
     EXPECT_EQ(maker.calls.load(), 0);
-    EXPECT_EQ(describe(out), (QStringList{QStringLiteral("tags: s1_320 s1_128 s1_v2"),
-                                         QStringLiteral("tags: s2_192 s2_96 s2_cut s3")}));
+    EXPECT_EQ(
+        describe(out),
+        (QStringList{QStringLiteral("tags: s1_320 s1_128 s1_v2"), QStringLiteral("tags: s2_192 s2_96 s2_cut s3")}));
     // Alone, "sound" shows the groups "audio" would have shown as its own.
     options.kinds = *Kinds::parse(QStringLiteral("sound"));
     const SearchOutcome sound = findDuplicates(inputs(), cache, &maker, options);
-    EXPECT_EQ(describe(sound), (QStringList{QStringLiteral("sound: s1_320 s1_128 s1_copy s1_v2"),
-                                           QStringLiteral("sound: s2_192 s2_96")}));
+    EXPECT_EQ(
+        describe(sound),
+        (QStringList{QStringLiteral("sound: s1_320 s1_128 s1_copy s1_v2"), QStringLiteral("sound: s2_192 s2_96")}));
 }
 
 TEST_F(DuplicateSearch, VanishedFilesAreSkippedAndNamed)

@@ -41,7 +41,8 @@ Order withChange(const char *name, const std::function<void(FileFacts &better, F
 
 const Order kOrders[] = {
     {"HigherBitRate", copy("/z.mp3", 320), copy("/a.mp3", 256)},
-    withChange("HigherVbrQuality", [](FileFacts &b, FileFacts &w) { b.stream.vbrQuality = 78, w.stream.vbrQuality = 58; }),
+    withChange("HigherVbrQuality",
+               [](FileFacts &b, FileFacts &w) { b.stream.vbrQuality = 78, w.stream.vbrQuality = 58; }),
     withChange("LameOverUnknownEncoder", [](FileFacts &, FileFacts &w) { w.stream.encoderId = 0; }),
     withChange("BitRateBeforeTags",
                [](FileFacts &b, FileFacts &w) {
@@ -49,10 +50,13 @@ const Order kOrders[] = {
                    w.stream.hasCover = true, w.track.year = QStringLiteral("2001"), w.track.track = 1;
                }),
     withChange("CoverCounts", [](FileFacts &b, FileFacts &) { b.stream.hasCover = true; }),
-    withChange("YearAndTrackCount", [](FileFacts &b, FileFacts &) { b.track.year = QStringLiteral("1999"), b.track.track = 2; }),
+    withChange("YearAndTrackCount",
+               [](FileFacts &b, FileFacts &) { b.track.year = QStringLiteral("1999"), b.track.track = 2; }),
     {"PathLast", copy("/a.mp3", 192), copy("/b.mp3", 192)},
     withChange("DamagedLastWhateverItsRate",
-               [](FileFacts &b, FileFacts &w) { b.stream.bitrate = 64, w.stream.bitrate = 320, w.problem = QStringLiteral("truncated"); }),
+               [](FileFacts &b, FileFacts &w) {
+                   b.stream.bitrate = 64, w.stream.bitrate = 320, w.problem = QStringLiteral("truncated");
+               }),
     withChange("UnreadableLast", [](FileFacts &, FileFacts &w) { w.readable = false, w.stream.bitrate = 999; }),
 };
 

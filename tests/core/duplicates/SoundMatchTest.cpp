@@ -62,10 +62,10 @@ TEST(MatchSounds, ShiftedNoisyCopiesMeetAndOthersDoNot)
     std::mt19937 g(7);
     std::vector<std::vector<uint32_t>> prints;
     prints.push_back(randomPrint(g, 900));
-    prints.push_back(variant(prints[0], 0, 2, g));  // re-encode: a few bits per item
-    prints.push_back(variant(prints[0], 5, 1, g));  // cut later at the start
-    prints.push_back(randomPrint(g, 900));          // another recording
-    prints.push_back(sharing(prints[3], g));        // shares a third of its items: not one
+    prints.push_back(variant(prints[0], 0, 2, g)); // re-encode: a few bits per item
+    prints.push_back(variant(prints[0], 5, 1, g)); // cut later at the start
+    prints.push_back(randomPrint(g, 900));         // another recording
+    prints.push_back(sharing(prints[3], g));       // shares a third of its items: not one
     std::vector<SoundEntry> entries;
     for (const auto &p : prints)
         entries.push_back({&p, 200});
