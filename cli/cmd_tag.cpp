@@ -78,7 +78,7 @@ QString imageMime(const QString &path, QString &error)
 int cmdTag(const QStringList &args)
 {
     QString file;
-    bool v1 = false, v2 = false, stripV1 = false, stripV2 = false, keepUndo = true;
+    bool v1 = false, v2 = false, stripV1 = false, stripV2 = false, keepUndo = true, repair = false;
     QHash<QString, QString> values;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -92,6 +92,8 @@ int cmdTag(const QStringList &args)
             stripV2 = true;
         else if (a == u"--no-undo")
             keepUndo = false;
+        else if (a == u"--repair-damaged")
+            repair = true;
         else if (std::any_of(std::begin(valueOptions), std::end(valueOptions), [&](const char *o) { return a == QLatin1String(o); })) {
             if (i + 1 >= args.size()) {
                 complain(QStringLiteral("%1 needs a value").arg(a));
@@ -111,7 +113,10 @@ int cmdTag(const QStringList &args)
     auto given = [&](const char16_t *o) { return values.contains(QString::fromUtf16(o)); };
     auto value = [&](const char16_t *o) { return values.value(QString::fromUtf16(o)); };
     if (file.isEmpty()) {
-        std::fputs("usage: vireo-cli tag FILE [--v1] [--v2] [--title T] ... [--strip-v1] [--strip-v2] [--no-undo]\n", stderr);
+        std::fputs(
+            "usage: vireo-cli tag FILE [--v1] [--v2] [--title T] ... [--strip-v1] [--strip-v2] [--repair-damaged] "
+            "[--no-undo]\n",
+            stderr);
         return 2;
     }
     if (!values.isEmpty() && !v1 && !v2) {
@@ -185,6 +190,7 @@ int cmdTag(const QStringList &args)
     editing::TagEdits e;
     e.path = QFileInfo(file).absoluteFilePath();
     e.newV2Version = newTagVersionSetting();
+    e.repairDamaged = repair;
     if (stripV2)
         e.v2 = editing::TagPresence::Remove;
     if (stripV1)
@@ -251,6 +257,8 @@ int cmdTag(const QStringList &args)
     for (const editing::FileFailure &f : out.failures) {
         complain(QStringLiteral("cannot write the tags of %1: %2 (%3)")
                      .arg(file, editing::reasonText(f.result), f.result.message()));
+        if (f.result.code() == ErrorCode::Damaged && !repair)
+            complain(QStringLiteral("--repair-damaged replaces the damaged tag"));
         return 1;
     }
     return 0;
@@ -261,4 +269,4 @@ static const CommandRegistration reg{
     "tag FILE [--v1] [--v2] [--title T] [--artist A] [--album B] [--year Y] [--comment C] "
     "[--track N] [--genre G] [--composer X] [--encoded-by X] [--copyright X] "
     "[--original-artist X] [--url X] [--album-artist X] [--disc N[/M]] [--encoding 0|1|3] [--picture IMAGE] "
-    "[--strip-v1] [--strip-v2] [--no-undo]"};
+    "[--strip-v1] [--strip-v2] [--repair-damaged] [--no-undo]"};

@@ -1,5 +1,7 @@
 // vireo-cli: the core library from the command line, for scripts, benchmarks and checks.
 #include "cli/commands.h"
+#include "core/library/EventLog.h"
+#include "core/platform/RewriteGroup.h"
 #include "core/settings/TagCodePageSetting.h"
 
 #include <QCoreApplication>
@@ -74,6 +76,22 @@ int commandUsage(const CliCommand &c, FILE *out)
     return out == stdout ? 0 : 2;
 }
 
+// A save or undo that was killed part way left its record: its files are
+// put back (or its copies removed) before the command touches any file.
+void finishInterruptedSaves()
+{
+    const vireo::RewriteRecovery r = vireo::recoverInterruptedRewrites();
+    for (const QString &path : r.restored) {
+        const QString text = path + QStringLiteral(": put back as it was before a save that was interrupted");
+        vireo::WriteLog(text);
+        std::fprintf(stderr, "vireo-cli: %s\n", text.toUtf8().constData());
+    }
+    for (const QString &problem : r.problems) {
+        vireo::WriteLog(problem);
+        std::fprintf(stderr, "vireo-cli: %s\n", problem.toUtf8().constData());
+    }
+}
+
 int usage()
 {
     std::fputs("usage: vireo-cli COMMAND [ARGS]\n", stderr);
@@ -104,6 +122,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "vireo-cli %s: unknown option \"%s\"\n", c.name, qPrintable(bad));
             return commandUsage(c, stderr);
         }
+        finishInterruptedSaves();
         return c.run(args);
     }
     std::fprintf(stderr, "vireo-cli: unknown command \"%s\"\n", qPrintable(name));

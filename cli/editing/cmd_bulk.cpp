@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace vireo::editing;
@@ -26,7 +27,7 @@ int usage()
 {
     std::fputs("usage: vireo-cli bulk FILE... [--artist A] [--album B] [--year Y] [--genre G] [--album-artist A]"
                " [--disc N[/M]] [--number-from N]"
-               " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--no-undo]\n",
+               " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--repair-damaged] [--no-undo]\n",
                stderr);
     return 2;
 }
@@ -35,7 +36,7 @@ int cmdBulk(const QStringList &args)
 {
     QStringList files;
     QHash<QString, QString> values;
-    bool forceV1 = false, forceV2 = false, keepUndo = true, acceptLoss = false;
+    bool forceV1 = false, forceV2 = false, keepUndo = true, acceptLoss = false, repair = false;
     const QStringList valued = {QStringLiteral("--artist"),       QStringLiteral("--album"),
                                 QStringLiteral("--year"),         QStringLiteral("--genre"),
                                 QStringLiteral("--album-artist"), QStringLiteral("--disc"),
@@ -54,6 +55,8 @@ int cmdBulk(const QStringList &args)
             keepUndo = false;
         } else if (a == u"--accept-loss") {
             acceptLoss = true;
+        } else if (a == u"--repair-damaged") {
+            repair = true;
         } else if (a.startsWith(u"--")) {
             cliError(QStringLiteral("unknown option %1").arg(a));
             return usage();
@@ -106,6 +109,7 @@ int cmdBulk(const QStringList &args)
     if (forceV2)
         model.setV2Enabled(true, true);
     model.encodingIndex = encoding;
+    model.repairDamaged = repair;
     const auto take = [&](const char *option, bool &tick, ComboState &box) {
         tick = values.contains(QLatin1String(option));
         if (tick) {
@@ -142,12 +146,17 @@ int cmdBulk(const QStringList &args)
     const SaveOutcome out = model.save(line.callback());
     line.clear();
     const int status = reportSave("bulk", out);
+    if (!repair && std::any_of(out.failures.cbegin(), out.failures.cend(), [](const FileFailure &f) {
+            return f.result.code() == vireo::ErrorCode::Damaged;
+        }))
+        cliError(QStringLiteral("--repair-damaged replaces the damaged tags"));
     return session.finish() ? status : 1;
 }
 
 const CommandRegistration reg{"bulk", cmdBulk,
                               "bulk FILE... [--artist A] [--album B] [--year Y] [--genre G] [--album-artist A]"
                               " [--disc N[/M]] [--number-from N]"
-                              " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--no-undo]"};
+                              " [--encoding ANSI|Unicode|UTF-8] [--v1] [--v2] [--accept-loss] [--repair-damaged]"
+                              " [--no-undo]"};
 
 } // namespace

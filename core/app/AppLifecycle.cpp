@@ -2,6 +2,7 @@
 
 #include "core/app/AppSession.h"
 #include "core/library/EventLog.h"
+#include "core/platform/RewriteGroup.h"
 #include "core/settings/TagCodePageSetting.h"
 
 #include <QDir>
@@ -24,6 +25,13 @@ void AppLifecycle::startUp(const QString &programFolder)
     eventLog().setFolder(programFolder);
     RotateLogs();
     setLoggingEnabled(true);
+    // A save or undo killed part way left its record: its files are put back
+    // before anything reads them.
+    const RewriteRecovery recovered = recoverInterruptedRewrites();
+    for (const QString &path : recovered.restored)
+        WriteLog(path + QStringLiteral(": put back as it was before a save that was interrupted"));
+    for (const QString &problem : recovered.problems)
+        WriteLog(problem);
 
     // ID3v1 texts and the ID3v1 cache are read in the tag code page: choose it first.
     applyTagCodePageSetting();

@@ -305,6 +305,7 @@ TagEdits BulkEditModel::editsOf(const TID3ListItem &t, int row) const
 {
     TagEdits e;
     e.path = t.FileName;
+    e.repairDamaged = repairDamaged;
     const QStringList &c1 = v1Grid[row];
     const QStringList c2 = row < v2Grid.size() ? v2Grid[row] : QStringList(V2Columns);
     const QStringList s1 = m_v1Shown.value(row, QStringList(V1Columns));

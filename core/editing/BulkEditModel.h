@@ -71,6 +71,8 @@ public:
     void setV1Enabled(bool on, bool add) { v1Enabled = on; m_v1Add = on && add; }
     void setV2Enabled(bool on, bool add) { setV2Enabled(on); m_v2Add = on && add; }
     int encodingIndex = -1; // -1: no choice (ANSI)
+    // A damaged ID3v2 tag is replaced (see TagEdits::repairDamaged); else such a file is refused.
+    bool repairDamaged = false;
 
     bool chkArtist = true, chkAlbum = true, chkYear = true, chkGenre = true;
     bool chkTrack = true, chkTitle = true, chkComment = true;

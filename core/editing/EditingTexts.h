@@ -81,6 +81,16 @@ inline QString dropLinked() { return QStringLiteral("file(s) were linked.   File
 inline QString writeFailed() { return QStringLiteral("タグを書き込めませんでした。\n%1\n理由：%2"); }
 inline QString someWritesFailed() { return QStringLiteral("%1 個のファイルに書き込めませんでした。"); }
 inline QString savingProgress() { return QStringLiteral("保存中… %1 / %2"); }
+inline QString repairDamagedTag()
+{
+    return QStringLiteral("%1\nこのファイルのID3v2タグは壊れています（タグの長さがファイルの終わりを越えています）。\n"
+                          "読み取れるフレームで壊れたタグを置き換えて保存しますか？");
+}
+inline QString repairDamagedTags()
+{
+    return QStringLiteral("%1 個のファイルのID3v2タグが壊れています（タグの長さがファイルの終わりを越えています）。\n"
+                          "読み取れるフレームで壊れたタグを置き換えて保存しますか？\n%2");
+}
 inline QString undoMenu() { return QStringLiteral("直前の保存を取り消す"); }
 inline QString undoNothing() { return QStringLiteral("取り消せる保存はありません。"); }
 inline QString undoDone() { return QStringLiteral("%1 個のファイルを保存前の状態に戻しました。"); }

@@ -443,6 +443,7 @@ Result TagEditorModel::save()
     m_notes.clear();
     TagEdits e;
     e.path = m_track->FileName;
+    e.repairDamaged = repairDamaged;
     const TID3ListItem &t = *m_track;
     if (v1.enabled) {
         // The fields the user changed, by the left side's rules: 30 bytes,

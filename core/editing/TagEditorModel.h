@@ -137,6 +137,8 @@ public:
     // the record is read again from the file afterwards. A failure names the
     // file and the reason, and the file is left as it was.
     Result save();
+    // A damaged ID3v2 tag is replaced (see TagEdits::repairDamaged); else the save refuses it.
+    bool repairDamaged = false;
     // What the last save wants the user to know (text a new ID3v1 tag could
     // not hold, frames a 2.2 tag could not keep); empty when nothing.
     QStringList saveNotes() const { return m_notes; }

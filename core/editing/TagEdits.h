@@ -6,6 +6,7 @@
 // both tags of a file change together or not at all, and the undo journal
 // keeps the file's bytes first.
 #include "core/editing/SaveBatch.h"
+#include "core/editing/UndoJournal.h"
 #include "core/platform/FileWriter.h"
 
 #include <QByteArray>
@@ -68,6 +69,12 @@ struct TagEdits {
     // The shown picture taken out of the tag (its other pictures stay).
     bool removePicture = false;
     int newV2Version = 0; // version of a tag made for a file without one; 0: the store's setting (3 without a store)
+    // An ID3v2 tag whose stated length runs past the end of the file is
+    // damaged: a save that writes the ID3v2 tag refuses such a file
+    // (ErrorCode::Damaged) unless it may repair it, which replaces the
+    // damaged tag (up to where the audio begins) with one that holds the
+    // frames that can be read and the edits.
+    bool repairDamaged = false;
 
     TagPresence v1 = TagPresence::AsIs;
     // Title, Artist, Album, Year, Comment: bytes of the tag code page, already
@@ -84,6 +91,7 @@ struct FileSave {
     Result result;
     bool changed = false; // the file was written
     QStringList notes;    // what the user should know (frames a 2.2 tag could not keep, ...)
+    EndsWritten ends;     // what was written over the file's ends
 };
 
 // Applies one file's edits to the file alone (no library, no journal). With

@@ -15,9 +15,11 @@
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/OwnWrites.h"
+#include "core/platform/RewriteGroup.h"
 #include "core/platform/TextEvidence.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace vireo::editing {
 
@@ -144,7 +146,31 @@ void fillFromV2(TID3v1 &v1, const TID3v2 &v2, QStringList &notes)
 
 } // namespace
 
-FileSave applyTagEdits(const TagEdits &e, Durability durability)
+namespace {
+
+// Whether the edits write the file's ID3v2 tag (fields, user texts, a picture
+// added or taken out, an encoding for every field, a tag made or removed).
+bool writesV2(const TagEdits &e)
+{
+    return e.v2 != TagPresence::AsIs || !e.v2Fields.isEmpty() || !e.userTexts.isEmpty() || !e.pictureFile.isEmpty()
+        || e.removePicture || (e.v2Encoding && e.v2EncodingForAllFields);
+}
+
+Result damagedTag(const QString &path, const TID3v2 &v2, int64_t size)
+{
+    return Result::failure(ErrorCode::Damaged,
+                           QStringLiteral("%1: the ID3v2 tag is damaged: its header states %2 bytes, the file has %3; "
+                                          "nothing written (a repair replaces it with the frames that can be read)")
+                               .arg(path)
+                               .arg(v2.statedSize())
+                               .arg(size));
+}
+
+// A file's edits applied. With a journal's view of the file (kept), a write
+// that would replace more than it holds is refused. With a group, a change
+// that moves the audio is only taken on (pending) and written by the group.
+FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optional<KeptEnds> &kept,
+                      RewriteGroup *group, bool *pending)
 {
     FileSave out;
     const QString &path = e.path;
@@ -160,6 +186,21 @@ FileSave applyTagEdits(const TagEdits &e, Durability durability)
         v1.Reset();
     TID3v2 v2;
     const bool hasV2 = v2.LoadTag(file) && v2.Present();
+    if (hasV2 && v2.damaged() && writesV2(e)) {
+        // A new tag in front of it would hide its frames from every reader.
+        if (!e.repairDamaged) {
+            out.result = damagedTag(path, v2, size);
+            return out;
+        }
+        if (!v2.loadRepairing(file) || v2.TagSize() <= 0) {
+            static const QString noAudio =
+                QStringLiteral(": the damaged ID3v2 tag cannot be repaired: no MPEG audio follows it; nothing written");
+            out.result = Result::failure(ErrorCode::Damaged, path + noAudio);
+            return out;
+        }
+        out.notes.append(
+            path + QStringLiteral(": the damaged ID3v2 tag (the first %1 bytes) was replaced").arg(v2.TagSize()));
+    }
     file.close();
 
     FileEnd head, tail;
@@ -227,12 +268,37 @@ FileSave applyTagEdits(const TagEdits &e, Durability durability)
         out.result = Result::success();
         return out;
     }
+    const EndsWritten ends{head.change ? head.oldLength : 0, head.change ? head.bytes.size() : 0,
+                           tail.change ? tail.oldLength : 0, tail.change ? tail.bytes.size() : 0};
+    if (kept && (kept->size != size || !kept->covers(ends))) {
+        static const QString changed =
+            QStringLiteral(": the file changed since the undo journal kept its tags; nothing written");
+        out.result = Result::failure(ErrorCode::Failed, path + changed);
+        return out;
+    }
+    out.ends = ends;
+    if (group && head.change && head.bytes.size() != head.oldLength) {
+        // Everything after the tag moves: the group writes it with others.
+        if (Result r = group->add(path, head, tail, size); !r) {
+            out.result = r.code() == ErrorCode::Failed ? explainWriteFailure(path, r.message()) : r;
+            return out;
+        }
+        *pending = true;
+        return out;
+    }
     Result r = rewriteFileEnds(path, head, tail, size, durability);
     if (!r && r.code() == ErrorCode::Failed)
         r = explainWriteFailure(path, r.message());
     out.result = r;
     out.changed = r.ok();
     return out;
+}
+
+} // namespace
+
+FileSave applyTagEdits(const TagEdits &e, Durability durability)
+{
+    return planAndWrite(e, durability, std::nullopt, nullptr, nullptr);
 }
 
 namespace {
@@ -264,25 +330,27 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
             return out;
         }
     }
+    // Files whose audio moves are written in groups, each group's copies
+    // synced once; the outcome of every file is taken in input order once
+    // its group is written.
+    constexpr int kGroupFiles = 128;
+    constexpr int64_t kGroupBytes = int64_t(64) << 20;
+    RewriteGroup group;
+    struct Handled {
+        int index;
+        FileSave save;
+        bool pending;
+    };
+    QList<Handled> queue;
+    QSet<QString> inGroup;
     QStringList written;
-    for (int i = 0; i < out.total; ++i) {
-        const TagEdits &e = edits[i];
-        if (progress && !progress(i, out.total, e.path)) {
-            out.cancelled = true;
-            break;
-        }
-        // Files written in place are synced together at the end: one commit of the
-        // file system instead of one a file. The journal already holds their old bytes.
-        FileSave f;
-        {
-            const OwnWriteScope own(e.path); // the change watcher does not read our own write again
-            f = applyTagEdits(store && e.newV2Version == 0 ? withVersion(e, store->newTagVersion()) : e,
-                              Durability::Batch);
-        }
+    const auto take = [&](const Handled &h) {
+        const TagEdits &e = edits[h.index];
+        const FileSave &f = h.save;
         if (f.changed)
             written.append(e.path);
         if (rec && f.changed)
-            rec->written(e.path);
+            rec->written(e.path, f.ends);
         out.notes += f.notes;
         if (f.changed)
             ++out.written;
@@ -303,7 +371,50 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
                 out.tracks.append(t);
         }
         ++out.done;
+    };
+    const auto writeGroup = [&] {
+        const QList<Result> results = group.flush();
+        qsizetype next = 0;
+        for (Handled &h : queue) {
+            if (!h.pending)
+                continue;
+            Result r = results.value(next++, Result::failure(ErrorCode::Failed, QString()));
+            if (!r && r.code() == ErrorCode::Failed)
+                r = explainWriteFailure(edits[h.index].path, r.message());
+            h.save.result = r;
+            h.save.changed = r.ok();
+        }
+        for (const Handled &h : std::as_const(queue))
+            take(h);
+        queue.clear();
+        inGroup.clear();
+    };
+    for (int i = 0; i < out.total; ++i) {
+        const TagEdits &e = edits[i];
+        if (progress && !progress(i, out.total, e.path)) {
+            out.cancelled = true;
+            break;
+        }
+        // A file met again is planned from what its first write left.
+        if (inGroup.contains(e.path))
+            writeGroup();
+        // Files written in place are synced together at the end: one commit of the
+        // file system instead of one a file. The journal already holds their old bytes.
+        Handled h{i, {}, false};
+        {
+            const OwnWriteScope own(e.path); // the change watcher does not read our own write again
+            h.save = planAndWrite(store && e.newV2Version == 0 ? withVersion(e, store->newTagVersion()) : e,
+                                  Durability::Batch, rec ? rec->kept(e.path) : std::nullopt, &group, &h.pending);
+        }
+        if (h.pending)
+            inGroup.insert(e.path);
+        queue.append(std::move(h));
+        if (inGroup.isEmpty())
+            writeGroup(); // nothing waits: take the outcome now
+        else if (group.count() >= kGroupFiles || group.copiedBytes() >= kGroupBytes)
+            writeGroup();
     }
+    writeGroup();
     syncFileSystems(written);
     if (rec)
         if (const Result c = rec->commit(); !c)

@@ -44,6 +44,8 @@ QString reasonText(const Result &r)
     case ErrorCode::DiskFull: return QStringLiteral("ディスクの空き容量が足りません");
     case ErrorCode::BadData: return QStringLiteral("ファイルの内容を読み取れません");
     case ErrorCode::TooLarge: return QStringLiteral("タグが大きすぎます");
+    case ErrorCode::Damaged:
+        return QStringLiteral("ID3v2タグが壊れています（タグの長さがファイルの終わりを越えています）");
     default: return QStringLiteral("書き込みに失敗しました");
     }
 }

@@ -35,8 +35,9 @@ const char kMagic[] = "vireo-undo";
 enum class HashKind { Sha1, Xxh128 };
 constexpr HashKind kWrittenHash = HashKind::Xxh128;
 // Format 4 adds the permission bits of each file to format 3; format 5 adds
-// moves, folders made and whole files kept.
-constexpr char kWrittenFormat[] = "5";
+// moves, folders made and whole files kept; format 6 gives the lengths of the
+// ends a save left.
+constexpr char kWrittenFormat[] = "6";
 
 QByteArray hexOf(const XXH128_hash_t &h)
 {
@@ -86,6 +87,7 @@ struct FileLine {
     bool hasPost = false;
     int64_t postSize = 0;
     int64_t postAudio = 0;
+    int64_t postHead = -1, postTail = -1; // -1: found by reading the file (entries before format 6)
     QByteArray postHash;
     QString path;
 };
@@ -117,7 +119,8 @@ struct ParsedEntry {
 
 // Index lines: "B" before a file changes (offset, size, head and tail length
 // of its kept bytes, the hash of its state and of its audio ends, path); "P"
-// after the save changed it (size, audio length, hash of its state, path);
+// after the save changed it (size, audio length, hash of its state, the
+// lengths of the ends that stand where the kept ones stood, path);
 // "E" when the save ran to its end. Moves: "M" before the first (size, from,
 // to); "K" a folder made; "F" a whole file before it is rewritten (offset,
 // size, mode, hash, path) and "Q" after (hash, path).
@@ -133,11 +136,11 @@ ParsedEntry parseEntry(const QString &dir)
     const QList<QByteArray> head = lines[0].split('\t');
     if (head.size() < 4 || head[0] != kMagic)
         return e;
-    if (head[1] == kWrittenFormat || head[1] == "4" || head[1] == "3")
+    if (head[1] == kWrittenFormat || head[1] == "5" || head[1] == "4" || head[1] == "3")
         e.hash = kWrittenHash;
     else if (head[1] != "2")
         return e; // a format this version does not know
-    const int bColumns = head[1] == kWrittenFormat || head[1] == "4" ? 9 : 8;
+    const int bColumns = head[1] == "3" || head[1] == "2" ? 8 : 9;
     e.time = QDateTime::fromString(QString::fromLatin1(head[2]), Qt::ISODateWithMs);
     e.description = decodeText(head[3]);
     QHash<QString, qsizetype> seen;
@@ -162,8 +165,8 @@ ParsedEntry parseEntry(const QString &dir)
                 seen.insert(l.path, e.files.size());
                 e.files.append(l);
             }
-        } else if (c.size() == 5 && c[0] == "P") {
-            const auto it = seen.constFind(decodeText(c[4]));
+        } else if ((c.size() == 5 || c.size() == 7) && c[0] == "P") {
+            const auto it = seen.constFind(decodeText(c.last()));
             if (it == seen.cend())
                 continue;
             FileLine &l = e.files[*it];
@@ -173,6 +176,8 @@ ParsedEntry parseEntry(const QString &dir)
             l.postSize = c[1].toLongLong();
             l.postAudio = c[2].toLongLong();
             l.postHash = c[3];
+            l.postHead = c.size() == 7 ? c[4].toLongLong() : -1;
+            l.postTail = c.size() == 7 ? c[5].toLongLong() : -1;
         } else if (c.size() == 1 && c[0] == "E") {
             e.complete = true;
         } else if (c.size() == 4 && c[0] == "M") {
@@ -213,13 +218,14 @@ namespace {
 // The journal's reads are a handful of system calls per file, and a rename
 // touches thousands of files: they run on a few threads at once, each taking
 // every n-th file, and the results come back in the order of the paths.
-std::vector<RegionState> readStates(const QStringList &paths)
+std::vector<RegionState> readStates(const QStringList &paths, const QList<KeptEnds> &lengths = {})
 {
     std::vector<RegionState> out(size_t(paths.size()));
     const auto work = [&](qsizetype first, qsizetype step) {
         for (qsizetype i = first; i < paths.size(); i += step) {
             RegionState &s = out[size_t(i)];
-            s.regions = readTagRegions(paths[i]);
+            s.regions = i < lengths.size() ? readTagRegions(paths[i], lengths[i].head, lengths[i].tail)
+                                           : readTagRegions(paths[i]);
             if (s.regions.ok) {
                 s.hash = regionHash(s.regions);
                 s.audio = audioHash(s.regions);
@@ -244,6 +250,11 @@ constexpr qsizetype kReadBatch = 256;
 
 TagRegions readTagRegions(const QString &path)
 {
+    return readTagRegions(path, -1, -1);
+}
+
+TagRegions readTagRegions(const QString &path, int64_t headLength, int64_t tailLength)
+{
     TagRegions r;
     FileReader f;
     if (!f.open(path))
@@ -253,13 +264,21 @@ TagRegions readTagRegions(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         r.mode = int(st.st_mode & 07777);
     const QByteArray start = f.readAt(0, std::min(r.size, kFirstRead));
-    if (const auto header = Id3v2Header::parse(start); header && header->syncsafeSize)
+    // The tag's length as its header states it, as the writer takes it; one
+    // that runs past the end of the file covers the whole file.
+    if (headLength >= 0)
+        r.headLength = headLength;
+    else if (const auto header = Id3v2Header::parse(start))
         r.headLength = std::min(header->wholeLength(), r.size);
     // The last read takes the ID3v1 block and the end of the audio before it.
     const int64_t endLength = std::min(r.size, kAudioProbe + 128);
     const QByteArray end = f.readAt(r.size - endLength, endLength);
-    if (r.size - r.headLength >= 128 && end.size() == endLength && end.right(128).startsWith("TAG"))
+    if (tailLength >= 0)
+        r.tailLength = tailLength;
+    else if (r.size - r.headLength >= 128 && end.size() == endLength && end.right(128).startsWith("TAG"))
         r.tailLength = 128;
+    if (r.headLength > r.size || r.tailLength > r.size - r.headLength || r.tailLength > endLength)
+        return r; // not this file's lengths any more
     r.head = r.headLength <= start.size() ? start.left(r.headLength) : f.readAt(0, r.headLength);
     r.tail = end.right(r.tailLength);
     const int64_t audio = r.size - r.headLength - r.tailLength;
@@ -345,7 +364,7 @@ bool UndoJournal::Recording::record(const QString &path, const RegionState &stat
         return false;
     }
     m_bytes += r.headLength + r.tailLength;
-    m_kept.insert(path, Kept{r.size, state.hash});
+    m_kept.insert(path, Kept{r.size, state.hash, KeptEnds{r.size, r.headLength, r.tailLength}});
     m_pending += "B\t" + QByteArray::number(offset) + '\t' + QByteArray::number(r.size) + '\t'
                + QByteArray::number(r.headLength) + '\t' + QByteArray::number(r.tailLength) + '\t' + state.hash
                + '\t' + state.audio + '\t' + QByteArray::number(r.mode < 0 ? 0644 : r.mode, 8) + '\t'
@@ -393,14 +412,31 @@ bool UndoJournal::Recording::keep(const QString &path)
     return record(path, readStates({path}).front()) && seal();
 }
 
-void UndoJournal::Recording::written(const QString &path)
+void UndoJournal::Recording::written(const QString &path, const EndsWritten &ends)
 {
-    if (m_failed || !m_kept.contains(path))
+    const auto it = m_kept.find(path);
+    if (m_failed || it == m_kept.end())
         return;
+    // Where the kept ends lie now: each grew or shrank by what replaced its
+    // part; ends that held the whole file still do.
+    KeptEnds &k = it->now;
+    const int64_t size = k.size - ends.oldHead - ends.oldTail + ends.newHead + ends.newTail;
+    if (k.head + k.tail >= k.size)
+        k = {size, size, 0};
+    else
+        k = {size, k.head - ends.oldHead + ends.newHead, k.tail - ends.oldTail + ends.newTail};
     // Read with the next sync or at the end, with the other written files at
     // once: a line lost to a crash leaves the file's "B" line, and undo then
     // compares the audio.
     m_written.append(path);
+}
+
+std::optional<KeptEnds> UndoJournal::Recording::kept(const QString &path) const
+{
+    const auto it = m_kept.constFind(path);
+    if (it == m_kept.cend())
+        return std::nullopt;
+    return it->now;
 }
 
 // The state each written file was left in, for the lines that let undo tell
@@ -413,7 +449,10 @@ void UndoJournal::Recording::noteWritten()
     written.removeDuplicates(); // a file written twice: its last state
     for (qsizetype from = 0; from < written.size(); from += kReadBatch) {
         const QStringList batch = written.mid(from, kReadBatch);
-        const std::vector<RegionState> states = readStates(batch);
+        QList<KeptEnds> lengths;
+        for (const QString &p : batch)
+            lengths.append(m_kept.constFind(p)->now); // written() takes only kept files
+        const std::vector<RegionState> states = readStates(batch, lengths);
         for (qsizetype i = 0; i < batch.size(); ++i) {
             const TagRegions &r = states[size_t(i)].regions;
             const Kept &kept = *m_kept.constFind(batch[i]); // written() takes only kept files
@@ -422,8 +461,9 @@ void UndoJournal::Recording::noteWritten()
             if (r.size == kept.size && states[size_t(i)].hash == kept.hash)
                 continue; // the save left the file as it was
             m_pending += "P\t" + QByteArray::number(r.size) + '\t'
-                       + QByteArray::number(r.size - r.headLength - r.tailLength) + '\t' + states[size_t(i)].hash
-                       + '\t' + encodeText(batch[i]) + '\n';
+                + QByteArray::number(r.size - r.headLength - r.tailLength) + '\t' + states[size_t(i)].hash + '\t'
+                + QByteArray::number(r.headLength) + '\t' + QByteArray::number(r.tailLength) + '\t'
+                + encodeText(batch[i]) + '\n';
             ++m_lines;
         }
     }
@@ -554,7 +594,13 @@ void undoWholeFiles(const ParsedEntry &e, QFile &data, UndoOutcome &out)
         if (w.postHash.isEmpty())
             continue; // never rewritten
         QByteArray now;
-        if (!readWholeFile(w.path, now) || hexOf(XXH3_128bits(now.constData(), size_t(now.size()))) != w.postHash) {
+        const bool read = readWholeFile(w.path, now);
+        const QByteArray hash = read ? hexOf(XXH3_128bits(now.constData(), size_t(now.size()))) : QByteArray();
+        if (read && hash == w.preHash && hash != w.postHash) {
+            out.filesRestored.append(w.path); // an undo that was interrupted put it back already
+            continue;
+        }
+        if (!read || hash != w.postHash) {
             out.changedSince.append(w.path);
             continue;
         }
@@ -606,13 +652,32 @@ Result restoreFile(const FileLine &l, const QByteArray &before, const TagRegions
 {
     const QByteArray head = before.left(l.head);
     const QByteArray tail = before.mid(l.head, l.tail);
-    if (Result r = rewriteFileEnds(l.path, FileEnd::replace(now.headLength, head),
-                                   FileEnd::replace(now.tailLength, tail), now.size);
-        !r)
+    // An end that is already as it was stays unwritten.
+    const FileEnd headEnd = now.head == head ? FileEnd() : FileEnd::replace(now.headLength, head);
+    const FileEnd tailEnd = now.tail == tail ? FileEnd() : FileEnd::replace(now.tailLength, tail);
+    if (Result r = rewriteFileEnds(l.path, headEnd, tailEnd, now.size); !r)
         return r;
     if (l.mode >= 0 && now.mode >= 0 && l.mode != now.mode)
         ::chmod(QFile::encodeName(l.path).constData(), mode_t(l.mode));
     return Result::success();
+}
+
+// A file an interrupted undo left with one end put back and the other as the
+// save left it: its audio is the one the save began with and one end holds
+// its bytes from before the save. now becomes the file's regions then.
+bool partlyPutBack(const FileLine &l, HashKind hash, const QByteArray &before, TagRegions &now)
+{
+    const QByteArray head = before.left(l.head), tail = before.mid(l.head, l.tail);
+    for (const int64_t headLength : {l.head, l.postHead})
+        for (const int64_t tailLength : {l.tail, l.postTail}) {
+            const TagRegions r = readTagRegions(l.path, headLength, tailLength);
+            if (r.ok && r.size - headLength - tailLength == l.size - l.head - l.tail && audioHash(r, hash) == l.preAudio
+                && (r.head == head || r.tail == tail)) {
+                now = r;
+                return true;
+            }
+        }
+    return false;
 }
 
 } // namespace
@@ -637,28 +702,43 @@ UndoOutcome UndoJournal::undoLast()
     undoMoves(e, out);
     for (auto it = e.files.crbegin(); it != e.files.crend(); ++it) {
         const FileLine &l = *it;
-        const TagRegions now = readTagRegions(l.path);
+        // As the save found it: unchanged, or put back by an undo that was interrupted.
+        const TagRegions pre = readTagRegions(l.path, l.head, l.tail);
+        const bool asBefore = pre.ok && pre.size == l.size && regionHash(pre, e.hash) == l.preHash;
+        if (asBefore && (e.complete || l.hasPost)) {
+            if (l.hasPost)
+                out.restored.append(l.path);
+            continue;
+        }
+        QByteArray before;
+        if (!data.seek(l.offset) || (before = data.read(l.head + l.tail)).size() != l.head + l.tail) {
+            out.failed.append(l.path + QStringLiteral(": the undo journal entry is damaged"));
+            continue;
+        }
+        TagRegions now;
         bool same = false;
-        if (l.hasPost) {
-            // Another program's change shows in the tags or the ends of the audio.
+        if (l.hasPost && l.postHead >= 0) {
+            // Where the save left the ends it wrote; another program's change
+            // shows in them or in the ends of the audio.
+            now = readTagRegions(l.path, l.postHead, l.postTail);
+            same = now.ok && now.size == l.postSize && regionHash(now, e.hash) == l.postHash;
+            if (!same)
+                same = partlyPutBack(l, e.hash, before, now);
+        } else if (l.hasPost) {
+            now = readTagRegions(l.path);
             same = now.ok && now.size == l.postSize && regionHash(now, e.hash) == l.postHash
                 && now.size - now.headLength - now.tailLength == l.size - l.head - l.tail;
         } else {
             // The save did not change the file, or it stopped (a crash) before
             // noting that it did: then the file is put back when its audio is
             // the one the save began with.
-            if (e.complete || !now.ok || (now.size == l.size && regionHash(now, e.hash) == l.preHash))
+            if (e.complete || asBefore || !(now = readTagRegions(l.path)).ok)
                 continue;
             same = now.size - now.headLength - now.tailLength == l.size - l.head - l.tail
                 && audioHash(now, e.hash) == l.preAudio;
         }
         if (!same) {
             out.changedSince.append(l.path);
-            continue;
-        }
-        QByteArray before;
-        if (!data.seek(l.offset) || (before = data.read(l.head + l.tail)).size() != l.head + l.tail) {
-            out.failed.append(l.path + QStringLiteral(": the undo journal entry is damaged"));
             continue;
         }
         const OwnWriteScope own(l.path);
@@ -668,7 +748,11 @@ UndoOutcome UndoJournal::undoLast()
             out.restored.append(l.path);
     }
     data.close();
-    QDir(dir).removeRecursively();
+    // An entry some file could not be put back from stays, so the undo can
+    // be tried again once the cause is gone; the files put back are then
+    // found as the save found them.
+    if (out.failed.isEmpty())
+        QDir(dir).removeRecursively();
     return out;
 }
 

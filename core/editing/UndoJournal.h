@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace vireo::editing {
 
@@ -38,7 +39,28 @@ struct TagRegions {
     bool ok = false;        // the file could be read
 };
 TagRegions readTagRegions(const QString &path);
+// The same with the lengths of the regions given (-1: found as above).
+TagRegions readTagRegions(const QString &path, int64_t headLength, int64_t tailLength);
 struct RegionState;
+
+// What a save wrote over a file's ends: the first oldHead bytes became
+// newHead bytes and the last oldTail bytes newTail bytes (0 and 0: that end
+// was not written).
+struct EndsWritten {
+    int64_t oldHead = 0, newHead = 0;
+    int64_t oldTail = 0, newTail = 0;
+};
+
+// The part of a file the journal holds for a save: the file's size now and
+// the lengths of its start and end whose bytes before the save are kept.
+// A write may replace no more of either end than that (unless the two
+// cover the whole file).
+struct KeptEnds {
+    int64_t size = 0;
+    int64_t head = 0;
+    int64_t tail = 0;
+    bool covers(const EndsWritten &w) const { return head + tail >= size || (w.oldHead <= head && w.oldTail <= tail); }
+};
 
 struct UndoEntryInfo {
     QString id;          // the entry's folder name
@@ -51,7 +73,7 @@ struct UndoEntryInfo {
 struct UndoOutcome {
     bool hadEntry = false;
     QString description;
-    QStringList restored;
+    QStringList restored;     // put back (or found put back by an undo that was interrupted)
     QStringList changedSince; // left alone: another program changed them after the save
     QStringList failed;       // "path: reason"
     QList<FileMove> moved;    // files moved back: from where they were to where the save found them
@@ -84,7 +106,10 @@ public:
         bool keepAll(const QStringList &paths);
         // The same for one file (a single save, or a file met during a batch).
         bool keep(const QString &path);
-        void written(const QString &path);
+        // The file was written as `ends` says (a write that failed wrote nothing).
+        void written(const QString &path, const EndsWritten &ends);
+        // What the journal holds of a file this save keeps; nothing for a file it does not.
+        std::optional<KeptEnds> kept(const QString &path) const;
         // Moves (and renames) about to run, with each file's size, kept
         // with one sync before the first; false when the journal could not
         // be written. moved() follows each move done.
@@ -108,7 +133,11 @@ public:
     private:
         friend class UndoJournal;
         Recording(UndoJournal &journal, QString dir);
-        struct Kept { int64_t size; QByteArray hash; };
+        struct Kept {
+            int64_t size;
+            QByteArray hash;
+            KeptEnds now; // the file as this save's writes left it: its size and where its kept ends lie
+        };
         bool record(const QString &path, const RegionState &state);
         void noteWritten();
         bool seal();

@@ -91,6 +91,11 @@ public:
     Result LoadTag(const ByteSource &file);
     // Reads the tag from a whole file's bytes in memory (the same reader).
     Result parse(QByteArrayView bytes);
+    // As LoadTag, but a damaged tag (see damaged()) is read as a tag that
+    // ends where the file's MPEG audio begins, keeping the frames that can be
+    // read; a save then replaces it (TagSize() is that length). When no
+    // audio follows it, the tag cannot be read whole (nothing is rendered).
+    Result loadRepairing(const ByteSource &file);
 
     // The tag as it will be written: the loaded frames with the fields that
     // differ from what was loaded rewritten (the new tag of a file without
@@ -121,6 +126,10 @@ public:
     bool Present() const { return m_present; }
     uint8_t MajorVersion() const { return m_majorVersion; }
     int64_t TagSize() const { return m_tagSize; } // whole tag length; 0 when bogus or none
+    // The header states a length that runs past the end of the file: the
+    // tag is damaged (cut short), and where it ends is not known.
+    bool damaged() const { return m_damaged; }
+    int64_t statedSize() const { return m_statedSize; } // the whole length the header states
 
     QString Title() const { return m_fields.title; }
     QString Artist() const { return m_fields.artist; }
@@ -230,6 +239,8 @@ private:
     uint8_t m_revision = 0;
     uint8_t m_flags = 0;
     int64_t m_tagSize = 0;
+    int64_t m_statedSize = 0;
+    bool m_damaged = false;
     Fields m_fields;      // what the fields hold now
     Fields m_loaded;      // what the load found
     QString m_trackText;

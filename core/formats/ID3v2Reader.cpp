@@ -4,6 +4,7 @@
 #include "core/formats/GenreTable.h"
 #include "core/formats/Id3v2Header.h"
 #include "core/formats/Id3v2Text.h"
+#include "core/formats/MPEGaudioFrame.h"
 #include "core/formats/Syncsafe.h"
 #include "core/platform/FileAccess.h"
 
@@ -128,10 +129,30 @@ bool carriesEncoding(const QByteArray &id)
 
 class Id3v2TagReader {
 public:
-    static Result load(TID3v2 &tag, const ByteSource &file);
+    static Result load(TID3v2 &tag, const ByteSource &file, bool repair = false);
 };
 
-Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file)
+namespace {
+
+// Where the audio begins after a damaged tag: the first run of MPEG frames
+// after the frames of the tag that can be read (their bodies may hold bytes
+// that look like a frame header); -1 when there is none.
+int64_t audioAfterDamagedTag(const ByteSource &file, const Id3v2Header &header)
+{
+    const QByteArray rest = file.readAt(Id3v2Header::Size, file.size() - Id3v2Header::Size);
+    qsizetype from = 0;
+    if (!header.unsynchronised() && header.knownVersion()) {
+        Id3v2WalkReport walk;
+        walkId3v2Frames(rest, header.majorVersion, header.hasExtendedHeader(), false, &walk);
+        from = walk.end;
+    }
+    const int64_t at = mpeg::findFrameRun(rest, from);
+    return at < 0 ? -1 : at + Id3v2Header::Size;
+}
+
+} // namespace
+
+Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file, bool repair)
 {
     tag.Reset();
     if (!file.isOpen())
@@ -148,6 +169,18 @@ Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file)
     tag.m_revision = header->revision;
     tag.m_flags = header->flags;
     tag.m_tagSize = id3v2WholeTagLength(headerBytes, file.size());
+    tag.m_statedSize = header->wholeLength();
+    tag.m_damaged = tag.m_statedSize > file.size();
+    if (tag.m_damaged && repair) {
+        // Read as a tag that ends where the audio begins.
+        tag.m_tagSize = audioAfterDamagedTag(file, *header);
+        if (tag.m_tagSize < 0) {
+            tag.m_tagSize = 0;
+            tag.m_unreadable = true;
+            tag.m_readProblems.append(QStringLiteral("no MPEG audio follows the damaged tag"));
+            return Result::success();
+        }
+    }
     if (tag.m_tagSize <= 0)
         return Result::success();
     if (!header->knownVersion()) {
@@ -162,7 +195,8 @@ Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file)
         return Result::success();
     }
 
-    QByteArray area = file.readAt(Id3v2Header::Size, header->bodySize);
+    QByteArray area =
+        file.readAt(Id3v2Header::Size, tag.m_damaged ? tag.m_tagSize - Id3v2Header::Size : int64_t(header->bodySize));
     const bool tagUnsync = header->unsynchronised();
     if (tagUnsync && version < 4)
         area = removeUnsynchronisation(area);
@@ -314,6 +348,11 @@ Result TID3v2::LoadTag(const QString &path)
 }
 
 Result TID3v2::LoadTag(const ByteSource &file) { return Id3v2TagReader::load(*this, file); }
+
+Result TID3v2::loadRepairing(const ByteSource &file)
+{
+    return Id3v2TagReader::load(*this, file, true);
+}
 
 Result TID3v2::parse(QByteArrayView bytes) { return Id3v2TagReader::load(*this, MemorySource(bytes)); }
 

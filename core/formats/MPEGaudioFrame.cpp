@@ -1,5 +1,7 @@
 #include "core/formats/MPEGaudioFrame.h"
 
+#include <algorithm>
+
 namespace vireo::mpeg {
 namespace {
 const int16_t bitRates[2][3][16] = {
@@ -89,6 +91,32 @@ int frameLength(const FrameHeader &h)
     if (h.LayerId == Layer1)
         return int(12 * bits / rate) * 4 + paddingSize(h);
     return int(coefficient(h.VersionId, h.LayerId) * bits / rate) + paddingSize(h);
+}
+
+int64_t findFrameRun(QByteArrayView bytes, int64_t from, int frames)
+{
+    const auto *b = reinterpret_cast<const uint8_t *>(bytes.data());
+    const int64_t size = bytes.size();
+    for (int64_t at = std::max<int64_t>(0, from); at + 4 <= size; ++at) {
+        if (b[at] != 255 || !isFrameHeader(b + at))
+            continue;
+        // The frames must follow each other, as far as the bytes go (an
+        // ID3v1 tag may close them).
+        int64_t pos = at;
+        int found = 0;
+        while (found < frames && pos + 4 <= size && isFrameHeader(b + pos)) {
+            const int length = frameLength(decodeHeader(b + pos));
+            if (length <= 4)
+                break;
+            pos += length;
+            ++found;
+        }
+        const bool closed =
+            pos == size || (pos + 128 == size && b[pos] == 'T' && b[pos + 1] == 'A' && b[pos + 2] == 'G');
+        if (found == frames || (found > 0 && closed))
+            return at;
+    }
+    return -1;
 }
 
 int xingOffset(const FrameHeader &h)

@@ -1,6 +1,8 @@
 #pragma once
 // One MPEG audio frame header: the 4-byte test, its fields, and the bit-rate,
 // sample-rate and frame-length arithmetic of ISO/IEC 11172-3 and 13818-3.
+#include <QByteArrayView>
+
 #include <array>
 #include <cstdint>
 
@@ -56,6 +58,10 @@ inline int coefficient(uint8_t versionId, uint8_t layerId) { return samplesPerFr
 int paddingSize(const FrameHeader &h);
 // Length of the frame in bytes including the header; 0 for an undecodable header.
 int frameLength(const FrameHeader &h);
+// The offset of the first run of `frames` MPEG audio frames, each right
+// after the other (fewer when they reach the end of the bytes, or an ID3v1
+// block there), at or after `from`; -1 when there is none.
+int64_t findFrameRun(QByteArrayView bytes, int64_t from, int frames = 3);
 // Where a Xing or "Info" header starts: after the header and the side information.
 int xingOffset(const FrameHeader &h);
 // Where a VBRI header starts: always 32 bytes after the 4 header bytes.

@@ -117,6 +117,49 @@ bool preadAllFd(int fd, char *data, int64_t length, int64_t offset)
     return transferAll(length, [&](int64_t done, int64_t n) { return ::pread(fd, data + done, size_t(n), offset + done); });
 }
 
+bool copyRangeFd(int from, int64_t fromAt, int to, int64_t toAt, int64_t length)
+{
+    bool inKernel = true;
+    while (length > 0) {
+        if (inKernel) {
+            loff_t in = fromAt, out = toAt;
+            const ssize_t n =
+                ::copy_file_range(from, &in, to, &out, size_t(std::min<int64_t>(length, int64_t(1) << 30)), 0);
+            if (n > 0) {
+                fromAt += n;
+                toAt += n;
+                length -= n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+                inKernel = false; // this pair of file systems copies through memory
+                continue;
+            }
+            if (n == 0)
+                errno = EIO; // the source ends early
+            return false;
+        }
+        static constexpr int64_t kChunk = 1 << 20;
+        QByteArray buffer(std::min(length, kChunk), Qt::Uninitialized);
+        while (length > 0) {
+            const int64_t n = std::min<int64_t>(length, buffer.size());
+            if (!preadAllFd(from, buffer.data(), n, fromAt)) {
+                if (errno == ENOSPC)
+                    errno = EIO; // a short read, not a full device
+                return false;
+            }
+            if (!pwriteAllFd(to, buffer.constData(), n, toAt))
+                return false;
+            fromAt += n;
+            toAt += n;
+            length -= n;
+        }
+    }
+    return true;
+}
+
 FileReader::~FileReader() { close(); }
 
 Result errnoFailure(const QString &path, int err)

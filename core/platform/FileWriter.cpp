@@ -1,8 +1,9 @@
 #include "core/platform/FileWriter.h"
 
 #include "core/platform/FdTransfer.h"
-#include "core/platform/Paths.h"
 #include "core/platform/FileAccess.h"
+#include "core/platform/Paths.h"
+#include "core/platform/RewriteGroup.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,20 +60,8 @@ class ExclusiveCopy {
 public:
     explicit ExclusiveCopy(const QString &target)
     {
-        const QFileInfo info(target);
-        m_folder = info.path();
-        QByteArray tmpl = native(m_folder + QStringLiteral("/.") + info.fileName() + kCopyMark + QStringLiteral("XXXXXX"));
-        m_fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-        if (m_fd < 0) {
-            const int e = errno;
-            m_error = e == EACCES || e == EPERM || e == EROFS
-                ? Result::failure(ErrorCode::ReadOnly, m_folder + QStringLiteral(": cannot create a file in the folder: ")
-                                                            + QString::fromLocal8Bit(std::strerror(e)))
-                : writeFailure(m_folder, e);
-            return;
-        }
-        m_path = QFile::decodeName(tmpl);
-        ::flock(m_fd, LOCK_EX | LOCK_NB);
+        m_folder = QFileInfo(target).path();
+        m_fd = createCopyBeside(target, m_path, m_error);
     }
     ~ExclusiveCopy() { abandon(); }
     bool isOpen() const { return m_fd >= 0; }
@@ -124,6 +113,26 @@ private:
 };
 
 } // namespace
+
+int createCopyBeside(const QString &target, QString &copyPath, Result &error)
+{
+    const QFileInfo info(target);
+    const QString folder = info.path();
+    QByteArray tmpl = native(folder + QStringLiteral("/.") + info.fileName() + kCopyMark + QStringLiteral("XXXXXX"));
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        error = e == EACCES || e == EPERM || e == EROFS
+            ? Result::failure(ErrorCode::ReadOnly,
+                              folder + QStringLiteral(": cannot create a file in the folder: ")
+                                  + QString::fromLocal8Bit(std::strerror(e)))
+            : writeFailure(folder, e);
+        return -1;
+    }
+    copyPath = QFile::decodeName(tmpl);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+}
 
 FileWriter::~FileWriter() { (void)close(); }
 
@@ -209,59 +218,11 @@ Result rewriteThroughCopy(const QString &path, const QByteArray &head, int64_t k
 
 namespace {
 
-// Write permission for the run of one save: a file of ours whose bits say
-// read-only gets the owner's write bit until the guard ends, then its bits
-// back exactly.
-class WriteAccess {
-public:
-    WriteAccess(const QString &path, const struct stat &st) : m_path(path), m_name(native(path)), m_mode(st.st_mode)
-    {
-        if (::access(m_name.constData(), W_OK) == 0)
-            return;
-        const int e = errno;
-        if (e != EACCES && e != EPERM) {
-            m_status = writeFailure(path, e);
-            return;
-        }
-        if (st.st_uid != ::geteuid()) {
-            m_status = Result::failure(ErrorCode::ReadOnly, path + QStringLiteral(": the file is read-only and belongs to another user"));
-            return;
-        }
-        if (::chmod(m_name.constData(), (m_mode & 07777) | S_IWUSR) != 0) {
-            m_status = writeFailure(path, errno);
-            return;
-        }
-        m_changed = true;
-    }
-    ~WriteAccess() { restore(); }
-    const Result &status() const { return m_status; }
-    void restore()
-    {
-        if (m_changed)
-            ::chmod(m_name.constData(), m_mode & 07777);
-        m_changed = false;
-    }
-
-private:
-    QString m_path;
-    QByteArray m_name;
-    mode_t m_mode;
-    bool m_changed = false;
-    Result m_status;
-};
-
 // Both ends written in place through one descriptor; what a failure leaves
 // half done is put back.
-Result writeEndsInPlace(const QString &path, int64_t size, const FileEnd &head, const FileEnd &tail, Durability durability)
+Result writeEndsInPlace(int fd, const QString &path, int64_t size, const FileEnd &head, const FileEnd &tail,
+                        Durability durability)
 {
-    const QByteArray name = native(path);
-    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return writeFailure(path, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     const int64_t tailAt = size - tail.oldLength;
     const int64_t newSize = tailAt + (tail.change ? tail.bytes.size() : tail.oldLength);
     QByteArray oldTail;
@@ -316,6 +277,27 @@ Result writeEndsInPlace(const QString &path, int64_t size, const FileEnd &head, 
 
 } // namespace
 
+Result openForRewrite(const QString &path, const struct stat &st, int &fd)
+{
+    const QByteArray name = native(path);
+    fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0)
+        return Result::success();
+    const int e = errno;
+    if (e != EACCES && e != EPERM)
+        return writeFailure(path, e);
+    if (st.st_uid != ::geteuid())
+        return Result::failure(ErrorCode::ReadOnly,
+                               path + QStringLiteral(": the file is read-only and belongs to another user"));
+    // The owner's write bit for the open alone; the descriptor keeps the right to write.
+    if (::chmod(name.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
+        return writeFailure(path, errno);
+    fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    const int openError = errno;
+    ::chmod(name.constData(), st.st_mode & 07777);
+    return fd >= 0 ? Result::success() : writeFailure(path, openError);
+}
+
 void syncFileSystems(const QStringList &paths)
 {
     QList<dev_t> done;
@@ -336,38 +318,53 @@ void syncFileSystems(const QStringList &paths)
 Result rewriteFileEnds(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize,
                        Durability durability)
 {
-    const QByteArray name = native(path);
-    struct stat st;
-    if (::stat(name.constData(), &st) != 0)
-        return errnoFailure(path, errno);
-    if (!S_ISREG(st.st_mode))
-        return Result::failure(ErrorCode::Unsupported, path + QStringLiteral(": not a regular file"));
-    const int64_t size = st.st_size;
-    if (expectedSize >= 0 && size != expectedSize)
-        return Result::failure(ErrorCode::Failed, path + QStringLiteral(": the file changed since its tags were read; nothing written"));
-    if (!head.change && !tail.change)
-        return Result::success();
-    if (head.oldLength < 0 || tail.oldLength < 0 || head.oldLength + tail.oldLength > size)
-        return Result::failure(ErrorCode::BadData, path + QStringLiteral(": the tags are longer than the file"));
-    WriteAccess access(path, st);
-    if (!access.status())
-        return access.status();
-    Result r;
-    if (head.change && head.bytes.size() != head.oldLength) {
-        // The copy takes the file's bits as they were before the guard.
-        access.restore();
-        r = rewriteThroughCopy(path, head.bytes, head.oldLength, size - (tail.change ? tail.oldLength : 0),
-                               tail.change ? tail.bytes : QByteArray());
-    } else {
-        r = writeEndsInPlace(path, size, head, tail, durability);
+    if (!head.change && !tail.change) {
+        const FileStat st = statFile(path);
+        if (!st.exists)
+            return errnoFailure(path, st.error);
+        return expectedSize >= 0 && st.size != expectedSize ? changedSinceRead(path) : Result::success();
     }
-    access.restore();
+    if (head.change && head.bytes.size() != head.oldLength) {
+        // Everything after the start moves: through a copy of the old bytes, in place.
+        RewriteGroup group;
+        if (Result r = group.add(path, head, tail, expectedSize); !r)
+            return r;
+        return group.flush().value(0);
+    }
+    struct stat st;
+    if (Result r = checkRewrite(path, head, tail, expectedSize, st); !r)
+        return r;
+    int fd = -1;
+    if (Result r = openForRewrite(path, st, fd); !r)
+        return r;
+    Result r = writeEndsInPlace(fd, path, st.st_size, head, tail, durability);
     if (r) {
         // Reading the tags before the save must not show as a visit of the file.
         const struct timespec times[2] = {st.st_atim, {0, UTIME_NOW}};
-        ::utimensat(AT_FDCWD, name.constData(), times, 0);
+        ::futimens(fd, times);
     }
+    ::close(fd);
     return r;
+}
+
+Result checkRewrite(const QString &path, const FileEnd &head, const FileEnd &tail, int64_t expectedSize,
+                    struct stat &st)
+{
+    if (::stat(native(path).constData(), &st) != 0)
+        return errnoFailure(path, errno);
+    if (!S_ISREG(st.st_mode))
+        return Result::failure(ErrorCode::Unsupported, path + QStringLiteral(": not a regular file"));
+    if (expectedSize >= 0 && st.st_size != expectedSize)
+        return changedSinceRead(path);
+    if (head.oldLength < 0 || tail.oldLength < 0 || head.oldLength + tail.oldLength > st.st_size)
+        return Result::failure(ErrorCode::BadData, path + QStringLiteral(": the tags are longer than the file"));
+    return Result::success();
+}
+
+Result changedSinceRead(const QString &path)
+{
+    return Result::failure(ErrorCode::Failed,
+                           path + QStringLiteral(": the file changed since its tags were read; nothing written"));
 }
 
 Result writeFileAtomically(const QString &path, const QByteArray &bytes)

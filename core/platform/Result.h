@@ -13,20 +13,21 @@ namespace vireo {
 
 enum class ErrorCode {
     None = 0,
-    Failed,        // no more precise cause known
-    NotFound,      // the file or folder does not exist (any more)
-    ReadOnly,      // no permission to write, or a read-only file system
-    NoPermission,  // no permission to read or list
-    DiskFull,      // no space left on the device, or quota exceeded
-    IoError,       // the device reported an error
-    BadData,       // the content could not be parsed
-    TooLarge,      // a size beyond what the program accepts
+    Failed,       // no more precise cause known
+    NotFound,     // the file or folder does not exist (any more)
+    ReadOnly,     // no permission to write, or a read-only file system
+    NoPermission, // no permission to read or list
+    DiskFull,     // no space left on the device, or quota exceeded
+    IoError,      // the device reported an error
+    BadData,      // the content could not be parsed
+    TooLarge,     // a size beyond what the program accepts
     InvalidArgument,
     Cancelled,
     Unsupported,
     Network,
     Timeout,
-    InUse,         // another run holds it
+    InUse,   // another run holds it
+    Damaged, // the file's tag is damaged: a save would hide or lose part of it
 };
 
 // The code that best matches an errno value.

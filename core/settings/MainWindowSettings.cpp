@@ -64,6 +64,9 @@ constexpr SettingRow<S> kRows[] = {
     {13, u"LVM_GenreWidth", MusicList, u"LVM_GenreWidth", u"50", F::Integer, element<S, &S::columnWidths, tc::Genre>()},
     {14, u"LVM_CommentWidth", MusicList, u"LVM_CommentWidth", u"50", F::Integer, element<S, &S::columnWidths, tc::Comment>()},
     {15, u"LVM_ID3InfoWidth", MusicList, u"LVM_ID3InfoWidth", u"50", F::Integer, element<S, &S::columnWidths, tc::ID3Info>()},
+    // The stream's length and bit rate: hidden until ListSetting shows them.
+    {69, u"LVM_LengthWidth", MusicList, u"LVM_LengthWidth", u"0", F::Integer, element<S, &S::columnWidths, tc::Length>()},
+    {70, u"LVM_BitRateWidth", MusicList, u"LVM_BitRateWidth", u"0", F::Integer, element<S, &S::columnWidths, tc::BitRate>()},
 
     {21, u"ArtistListVisible", MainForm, u"ArtistListVisible", u"1", F::Boolean, field<S, &S::treePanelVisible>()},
     {32, u"ID3INFOVisible", MainForm, u"ID3INFOVisible", u"0", F::Boolean, field<S, &S::infoAreaVisible>()},

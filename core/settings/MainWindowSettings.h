@@ -96,13 +96,14 @@ struct MainWindowSettings : LibrarySettings {
     // LVM_FileNameWidth (1), LVM_TrackWidth (2), LVM_TittleWidth (3),
     // LVM_ArtistWidth (4), LVM_AlbumWidth (5), LVM_YearWidth (6),
     // LVM_GenreWidth (7), LVM_CommentWidth (8), LVM_FolderWidth (9),
-    // LVM_ID3InfoWidth (10). A width of 0 means the column is hidden and its
+    // LVM_ID3InfoWidth (10), LVM_LengthWidth (11), LVM_BitRateWidth (12). A
+    // width of 0 means the column is hidden and its
     // hide/show menu command is unchecked. Columns without a tag (position 1,
     // the lyrics column) start at width 0, which their minimum width raises
     // (20 for the lyrics column).
-    std::array<int, 11> columnWidths{};
+    std::array<int, trackcolumn::kTagCount + 1> columnWidths{};
     // The width given back to a hidden column when it is shown again, by tag.
-    std::array<int, 11> restoreWidths = trackcolumn::kRestoreWidth;
+    std::array<int, trackcolumn::kTagCount + 1> restoreWidths = trackcolumn::kRestoreWidth;
     // LastSortColumn [MusicList] LVM_SortColumn: position (from 0) of the
     // column last sorted by; start-up sorts by it again.
     int lastSortColumn{};

@@ -56,32 +56,90 @@ void followInPlaylists(editing::UndoJournal::Recording *rec, const ApplyOptions 
     }
 }
 
-ApplyOutcome applyMoves(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
-                        const QString &description, const ApplyOptions &options, const editing::SaveProgress &progress)
-{
+} // namespace
+
+struct MoveRun::State {
+    TID3TagUseful *store = nullptr;
+    editing::UndoJournal *journal = nullptr;
+    const Plan *plan = nullptr;
+    QString description;
+    ApplyOptions options;
     ApplyOutcome out;
-    QList<FileMove> moves;
+    std::unique_ptr<editing::UndoJournal::Recording> rec;
+    QList<FileMove> moves; // what the plan asks for
+    QStringList made;      // folders made for the moves
+    QList<FileMove> batch; // the moves to run (their folders are there)
+    MoveBatchOutcome done;
+    bool prepared = false;
+    bool rekeyed = false;
+};
+
+MoveRun::MoveRun(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+MoveRun::~MoveRun() = default;
+
+int MoveRun::total() const
+{
+    return m_state->out.save.total;
+}
+bool MoveRun::hasMoves() const
+{
+    return m_state->prepared ? !m_state->batch.isEmpty() : !m_state->moves.isEmpty();
+}
+
+std::unique_ptr<MoveRun> MoveRun::begin(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
+                                        const QString &description, const ApplyOptions &options)
+{
+    if (!isNameTool(plan.tool))
+        return nullptr;
+    auto st = std::make_unique<State>();
+    st->store = store;
+    st->journal = journal;
+    st->plan = &plan;
+    st->description = description;
+    st->options = options;
+    if (plan.refused()) {
+        st->out.refused = plan.error.isEmpty() ? texts::refused() : plan.error;
+        return std::unique_ptr<MoveRun>(new MoveRun(std::move(st)));
+    }
+    WriteLog(QStringLiteral("タグ変換：") + description);
     for (const PlanRow &r : plan.rows)
         if (r.state == RowState::Change)
-            moves.append({r.path, r.newPath});
-    moves += plan.extraMoves;
-    out.save.total = int(moves.size());
-    if (moves.isEmpty())
-        return out;
+            st->moves.append({r.path, r.newPath});
+    st->moves += plan.extraMoves;
+    st->out.save.total = int(st->moves.size());
+    return std::unique_ptr<MoveRun>(new MoveRun(std::move(st)));
+}
 
-    std::unique_ptr<editing::UndoJournal::Recording> rec = journal ? journal->begin(description) : nullptr;
-    if (rec && !rec->keepMoves(moves)) {
-        [[maybe_unused]] const Result discarded = rec->commit();
-        out.save.journal = Result::failure(ErrorCode::IoError, editing::texts::undoRecordFailed().arg(journal->folder()));
+std::unique_ptr<MoveRun> MoveRun::start(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
+                                        const QString &description, const ApplyOptions &options)
+{
+    std::unique_ptr<MoveRun> run = begin(store, journal, plan, description, options);
+    if (run && run->prepare())
+        run->rekey();
+    return run;
+}
+
+bool MoveRun::prepare()
+{
+    State &st = *m_state;
+    if (st.prepared || st.moves.isEmpty())
+        return false;
+    st.prepared = true;
+    ApplyOutcome &out = st.out;
+    st.rec = st.journal ? st.journal->begin(st.description) : nullptr;
+    if (st.rec && !st.rec->keepMoves(st.moves)) {
+        [[maybe_unused]] const Result discarded = st.rec->commit();
+        st.rec.reset();
+        out.save.journal =
+            Result::failure(ErrorCode::IoError, editing::texts::undoRecordFailed().arg(st.journal->folder()));
         WriteLog(QStringLiteral("タグ変換中止：") + out.save.journal.message());
-        return out;
+        return false;
     }
 
     // The new folders first; a move into a folder that could not be made fails with its reason.
-    QStringList made;
     QHash<QString, Result> unmade;
     QSet<QString> dirs;
-    for (const FileMove &m : moves) {
+    for (const FileMove &m : st.moves) {
         const QString dir = extractFileDir(m.to);
         if (dirs.contains(dir))
             continue;
@@ -92,50 +150,75 @@ ApplyOutcome applyMoves(TID3TagUseful *store, editing::UndoJournal *journal, con
             continue;
         }
         for (const QString &d : r.value()) {
-            made.append(d);
-            if (rec)
-                rec->folderMade(d);
+            st.made.append(d);
+            if (st.rec)
+                st.rec->folderMade(d);
         }
     }
-    QList<FileMove> batch;
-    for (const FileMove &m : moves) {
+    for (const FileMove &m : st.moves) {
         if (const auto bad = unmade.constFind(extractFileDir(m.to)); bad != unmade.cend()) {
             out.save.failures.append({m.from, *bad});
             ++out.save.done;
         } else {
-            batch.append(m);
+            st.batch.append(m);
         }
     }
-    if (options.ownMoves)
-        options.ownMoves(batch);
+    return true;
+}
+
+void MoveRun::rekey()
+{
+    State &st = *m_state;
+    if (!st.prepared || st.rekeyed || (!st.rec && st.journal))
+        return;
+    st.rekeyed = true;
+    if (st.options.ownMoves)
+        st.options.ownMoves(st.batch);
     // The records take their new paths first: whatever the folder watcher
-    // delivers while the moves run (a window handles events between files)
+    // delivers while the moves run (the window handles events meanwhile)
     // finds the library already where the files are going. Moves that did
     // not happen take their records back afterwards.
-    if (store) {
+    if (st.store) {
         QList<QPair<QString, QString>> rekey;
-        for (const FileMove &m : batch)
+        for (const FileMove &m : st.batch)
             rekey.append({m.from, m.to});
-        store->renameTracks(rekey);
+        st.store->renameTracks(rekey);
     }
-    const MoveBatchOutcome done = moveFiles(
-        batch,
+}
+
+void MoveRun::moveFiles(const editing::SaveProgress &progress)
+{
+    State &st = *m_state;
+    if (!st.rekeyed || st.batch.isEmpty())
+        return;
+    const int failedBefore = int(st.out.save.failures.size());
+    st.done = vireo::moveFiles(
+        st.batch,
         [&](int index, int handled, int total) {
-            return !progress || progress(handled + int(out.save.failures.size()), total, batch[index].from);
+            return !progress || progress(handled + failedBefore, total, st.batch[index].from);
         },
         [&](int index) {
-            const FileMove &m = batch[index];
-            if (rec)
-                rec->moved();
-            out.moved.append(m);
+            if (st.rec)
+                st.rec->moved();
+            st.out.moved.append(st.batch[index]);
         });
-    if (store) {
+}
+
+ApplyOutcome MoveRun::finish()
+{
+    State &st = *m_state;
+    ApplyOutcome &out = st.out;
+    if (!st.prepared || (!st.rec && st.journal)) // nothing was begun (or the journal refused)
+        return std::move(out);
+    const QList<FileMove> &batch = st.batch;
+    const MoveBatchOutcome &done = st.done;
+    if (st.store) {
         QSet<int> moved(done.moved.cbegin(), done.moved.cend());
         QList<QPair<QString, QString>> back;
         for (int i = 0; i < batch.size(); ++i)
-            if (!moved.contains(i) && !store->findTrack(batch[i].from)) // a failed link of a cycle keeps its place
+            if (!moved.contains(i) && !st.store->findTrack(batch[i].from)) // a failed link of a cycle keeps its place
                 back.append({batch[i].to, batch[i].from});
-        store->renameTracks(back);
+        st.store->renameTracks(back);
     }
     out.save.cancelled = done.cancelled;
     out.save.written = int(done.moved.size());
@@ -147,28 +230,28 @@ ApplyOutcome applyMoves(TID3TagUseful *store, editing::UndoJournal *journal, con
 
     // Folders the moves left empty go (below the root only), and so do new
     // folders nothing went into.
-    if (plan.tool == Tool::Move) {
+    if (st.plan->tool == Tool::Move) {
         QSet<QString> sources;
         for (const FileMove &m : out.moved)
             sources.insert(extractFileDir(m.from));
         for (const QString &dir : sources)
-            out.foldersRemoved += removeEmptyFolders(dir, plan.root);
+            out.foldersRemoved += removeEmptyFolders(dir, st.plan->root);
     }
-    for (auto it = made.crbegin(); it != made.crend(); ++it)
+    for (auto it = st.made.crbegin(); it != st.made.crend(); ++it)
         ::rmdir(QFile::encodeName(*it).constData());
 
-    followInPlaylists(rec.get(), options, out);
-    if (store)
+    followInPlaylists(st.rec.get(), st.options, out);
+    if (st.store)
         for (const FileMove &m : out.moved)
-            if (TID3ListItem *t = store->findTrack(m.to))
+            if (TID3ListItem *t = st.store->findTrack(m.to))
                 out.save.tracks.append(t);
-    if (rec)
-        if (const Result c = rec->commit(); !c)
+    if (st.rec)
+        if (const Result c = st.rec->commit(); !c)
             WriteLog(c.message());
-    return out;
+    st.rec.reset();
+    st.prepared = false;
+    return std::move(out);
 }
-
-} // namespace
 
 ApplyOutcome applyPlan(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
                        const QString &description, const ApplyOptions &options, const editing::SaveProgress &progress)
@@ -178,9 +261,11 @@ ApplyOutcome applyPlan(TID3TagUseful *store, editing::UndoJournal *journal, cons
         out.refused = plan.error.isEmpty() ? texts::refused() : plan.error;
         return out;
     }
+    if (std::unique_ptr<MoveRun> run = MoveRun::start(store, journal, plan, description, options)) {
+        run->moveFiles(progress);
+        return run->finish();
+    }
     WriteLog(QStringLiteral("タグ変換：") + description);
-    if (isNameTool(plan.tool))
-        return applyMoves(store, journal, plan, description, options, progress);
     ApplyOutcome out;
     QList<editing::TagEdits> edits;
     for (const PlanRow &r : plan.rows)

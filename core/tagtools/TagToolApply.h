@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace vireo {
 class TID3TagUseful;
@@ -51,5 +52,41 @@ QString applyDescription(const Plan &plan, const QString &detail);
 ApplyOutcome applyPlan(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
                        const QString &description, const ApplyOptions &options = {},
                        const editing::SaveProgress &progress = {});
+
+// A name tool's run in steps, so that the slow ones can run on another
+// thread while the window goes on. On the thread that owns the store:
+// begin() (the moves the plan asks for) and rekey() (the watcher told, the
+// records given their new paths), and finish() (the records of moves that
+// did not happen taken back, empty folders removed, playlists rewritten,
+// the journal's entry closed). Anywhere, one at a time: prepare() (the
+// journal's record of the moves, the folders made) and moveFiles(). start()
+// runs begin, prepare and rekey in a row; applyPlan runs them all.
+class MoveRun {
+public:
+    ~MoveRun();
+    MoveRun(const MoveRun &) = delete;
+    MoveRun &operator=(const MoveRun &) = delete;
+
+    // Null when the plan is no name tool's. A refused plan has its outcome
+    // already and nothing to move.
+    static std::unique_ptr<MoveRun> begin(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
+                                          const QString &description, const ApplyOptions &options = {});
+    static std::unique_ptr<MoveRun> start(TID3TagUseful *store, editing::UndoJournal *journal, const Plan &plan,
+                                          const QString &description, const ApplyOptions &options = {});
+    int total() const;
+    // Whether there are moves to prepare (before prepare) or to run (after).
+    bool hasMoves() const;
+    // False when the journal could not keep the moves: nothing is moved then.
+    bool prepare();
+    void rekey();
+    // progress is called before each file (on this thread) and may cancel the rest.
+    void moveFiles(const editing::SaveProgress &progress = {});
+    ApplyOutcome finish();
+
+private:
+    struct State;
+    explicit MoveRun(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace vireo::tagtools

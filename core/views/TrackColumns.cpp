@@ -8,7 +8,10 @@
 namespace vireo::views {
 
 namespace {
-bool validTag(int tag) { return tag >= 1 && tag <= 10; }
+bool validTag(int tag)
+{
+    return tag >= 1 && tag <= trackcolumn::kTagCount;
+}
 } // namespace
 
 ColumnWidths::ColumnWidths() : m_restore(trackcolumn::kRestoreWidth)

@@ -1,6 +1,7 @@
 #pragma once
 // Showing and hiding track-list columns by tag with the widths given back,
 // and the running size of the selection shown in the status bar.
+#include "core/views/ColumnTags.h"
 #include "core/views/TrackTable.h"
 
 #include <QString>
@@ -16,7 +17,8 @@ public:
 
     int width(int position) const;
     void setWidth(int position, int width);
-    // Restore widths of tags 1..10 (the settings load gives 200, 50, 200, 100, 200, 50, 50, 50, 100, 50).
+    // Restore widths of tags 1..12 (the settings load gives 200, 50, 200, 100, 200, 50, 50, 50, 100, 50,
+    // then 60 and 80 for the stream's length and bit rate).
     int restoreWidth(int tag) const;
     void setRestoreWidth(int tag, int width);
 
@@ -28,8 +30,8 @@ public:
 
 private:
     std::array<int, kTrackColumnCount> m_widths{};
-    std::array<int, 11> m_restore{};     // by tag, index 0 unused
-    std::array<bool, 11> m_checked{};    // check marks by tag
+    std::array<int, trackcolumn::kTagCount + 1> m_restore{};  // by tag, index 0 unused
+    std::array<bool, trackcolumn::kTagCount + 1> m_checked{}; // check marks by tag
 };
 
 // The selection-size label after one more row became selected: the label read

@@ -2,9 +2,13 @@
 
 #include "core/views/ColumnTags.h"
 
+#include "core/formats/MPEGaudio.h"
+#include "core/library/TrackRecord.h"
+
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
 
@@ -26,6 +30,8 @@ const std::vector<TrackColumn> &trackColumns()
         {9, QStringLiteral("Genre"), tagAt(9), 50, false},
         {10, QStringLiteral("Comment"), tagAt(10), 50, false},
         {11, QStringLiteral("ID3Info"), tagAt(11), -1, false},
+        {12, QStringLiteral("長さ"), tagAt(12), 60, true},
+        {13, QStringLiteral("ビットレート"), tagAt(13), 80, true},
     };
     return columns;
 }
@@ -49,7 +55,56 @@ constexpr int kTrackSortKey = 5;    // its sort key (position 4 + 1)
 int trackNumberOf(const QString &cell) { return cell.toInt(); }
 } // namespace
 
-TrackTable::TrackTable() : m_collator(viewCollator()) {}
+QString StreamFacts::lengthText() const
+{
+    if (milliseconds < 0)
+        return QString();
+    const int seconds = (milliseconds + 500) / 1000;
+    if (seconds >= 3600)
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / 3600)
+            .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+            .arg(seconds % 60, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
+QString StreamFacts::bitRateText() const
+{
+    return kbps < 0 ? QString() : QStringLiteral("%1 kbps").arg(kbps);
+}
+
+StreamFacts readStreamFacts(const TID3ListItem *track)
+{
+    StreamFacts facts;
+    TMPEGaudio mpeg;
+    if (!track || !mpeg.Analyse(track->FileName) || !mpeg.IsValid())
+        return facts;
+    facts.milliseconds = int(std::lround(mpeg.Duration() * 1000.0));
+    facts.kbps = mpeg.BitRate();
+    return facts;
+}
+
+TrackTable::TrackTable() : m_streamReader(&readStreamFacts), m_collator(viewCollator()) {}
+
+void TrackTable::setStreamReader(StreamReader reader)
+{
+    m_streamReader = std::move(reader);
+    for (Entry &e : m_entries)
+        e.stream.reset();
+}
+
+const StreamFacts &TrackTable::streamOfEntry(const Entry &e) const
+{
+    if (!e.stream)
+        e.stream = m_streamReader ? m_streamReader(e.Track) : StreamFacts{};
+    return *e.stream;
+}
+
+int TrackTable::streamValue(const Entry &e, int position) const
+{
+    const StreamFacts &s = streamOfEntry(e);
+    return position == kLengthPosition ? s.milliseconds : s.kbps;
+}
 
 void TrackTable::setRowFiller(RowFiller filler)
 {
@@ -77,7 +132,7 @@ void TrackTable::fill(const TrackList &tracks, bool markMissing, bool showV2)
     m_entries.clear();
     m_entries.reserve(tracks.size());
     for (TID3ListItem *t : tracks)
-        m_entries.push_back(Entry{t, std::nullopt});
+        m_entries.push_back(Entry{t, std::nullopt, std::nullopt});
     m_order.resize(m_entries.size());
     std::iota(m_order.begin(), m_order.end(), 0);
     sort();
@@ -114,8 +169,12 @@ const TrackRow &TrackTable::row(int row) const
 
 QString TrackTable::cellText(int r, int position) const
 {
-    if (position < 1 || position >= kTrackColumnCount)
+    if (position < 1 || position >= kTrackColumnCount || r < 0 || r >= rowCount())
         return QString();
+    if (position == kLengthPosition || position == kBitRatePosition) {
+        const StreamFacts &s = streamOfEntry(m_entries[size_t(m_order[size_t(r)])]);
+        return position == kLengthPosition ? s.lengthText() : s.bitRateText();
+    }
     return row(r).cells[size_t(position - 1)];
 }
 
@@ -157,8 +216,10 @@ void TrackTable::removeTrack(const TID3ListItem *t)
 void TrackTable::refreshCells()
 {
     dropSortKeys();
-    for (Entry &e : m_entries)
+    for (Entry &e : m_entries) {
         e.row.reset();
+        e.stream.reset(); // a file written again may hold another stream
+    }
 }
 
 void TrackTable::setSortKey(int key)
@@ -194,6 +255,10 @@ int TrackTable::compareRows(int a, int b, int key) const
     if (k <= 2) {
         // The image column's caption and the "歌詞" cell are always empty.
         result = 0;
+    } else if (k == kLengthPosition + 1 || k == kBitRatePosition + 1) {
+        // By value, unknown first.
+        const int va = streamValue(m_entries[size_t(a)], k - 1), vb = streamValue(m_entries[size_t(b)], k - 1);
+        result = va < vb ? -1 : va > vb ? 1 : 0;
     } else if (k == kTrackSortKey) {
         const QString &ta = rowOfEntry(m_entries[size_t(a)]).cells[kTrackCell];
         const QString &tb = rowOfEntry(m_entries[size_t(b)]).cells[kTrackCell];
@@ -217,6 +282,15 @@ void TrackTable::sort()
     if (k <= 2 || m_entries.size() < 2)
         return;
     const bool descending = m_sortKey < 0;
+    if (k == kLengthPosition + 1 || k == kBitRatePosition + 1) {
+        std::vector<int> value(m_entries.size());
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            value[i] = streamValue(m_entries[i], k - 1);
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            return descending ? value[size_t(a)] > value[size_t(b)] : value[size_t(a)] < value[size_t(b)];
+        });
+        return;
+    }
     if (k == kTrackSortKey) {
         // -1 for an empty cell puts those rows before every number.
         std::vector<int> value(m_entries.size());

@@ -8,12 +8,14 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace vireo::views {
 
-// The twelve columns of the track list, by position.
+// The columns of the track list, by position: the twelve of the tags, then
+// the stream's length and bit rate.
 struct TrackColumn {
     int Position;
     QString caption;
@@ -21,7 +23,20 @@ struct TrackColumn {
     int designWidth; // -1: fills the rest
     bool rightAligned;
 };
-inline constexpr int kTrackColumnCount = 12;
+inline constexpr int kTrackColumnCount = 14;
+inline constexpr int kLengthPosition = 12, kBitRatePosition = 13;
+
+// What the length and bit-rate columns show of a file's MPEG stream, read
+// from its frame headers when such a cell is first shown.
+struct StreamFacts {
+    int milliseconds = -1;       // -1: unknown (no stream found, the file unreadable)
+    int kbps = -1;               // the average of a VBR stream
+    QString lengthText() const;  // "m:ss", "h:mm:ss"; empty when unknown
+    QString bitRateText() const; // "128 kbps"; empty when unknown
+};
+using StreamReader = std::function<StreamFacts(const TID3ListItem *track)>;
+// Reads the frame headers of the track's file (TMPEGaudio).
+StreamFacts readStreamFacts(const TID3ListItem *track);
 const std::vector<TrackColumn> &trackColumns();
 // Position of the first column with that tag, or -1.
 int columnPositionOfTag(int tag);
@@ -34,6 +49,8 @@ public:
     TrackTable();
 
     void setRowFiller(RowFiller filler);
+    // How the stream columns are read (readStreamFacts unless set).
+    void setStreamReader(StreamReader reader);
     // Collation for the text columns (the user's locale unless set).
     void setCollator(const QCollator &collator);
 
@@ -45,7 +62,8 @@ public:
     // Row by display position (after sorting).
     TID3ListItem *track(int row) const;
     const TrackRow &row(int row) const;
-    // Column position 0 is the image column (empty text); 1..11 are cells 0..10.
+    // Column position 0 is the image column (empty text); 1..11 are cells 0..10;
+    // 12 and 13 the stream's length and bit rate (the file is read once a track).
     QString cellText(int row, int position) const;
     int imageIndex(int row) const;
     // Display position of the first row of a track, or -1.
@@ -78,12 +96,17 @@ private:
     struct Entry {
         TID3ListItem *Track = nullptr;
         mutable std::optional<TrackRow> row;
+        mutable std::optional<StreamFacts> stream;
     };
     const TrackRow &rowOfEntry(const Entry &e) const;
+    const StreamFacts &streamOfEntry(const Entry &e) const;
+    // The length or bit rate by which the stream columns sort (-1 unknown).
+    int streamValue(const Entry &e, int position) const;
 
     void dropSortKeys();
 
     RowFiller m_filler;
+    StreamReader m_streamReader;
     QCollator m_collator;
     // Collation keys of a text column's cells, made on the first sort by it.
     std::array<std::vector<QCollatorSortKey>, kTrackColumnCount> m_sortKeys;

@@ -4,6 +4,8 @@
 // goes on without showing it.
 #include <QApplication>
 
+class QCoreApplication;
+
 namespace vireo::gui {
 
 class VireoApplication : public QApplication {
@@ -15,5 +17,11 @@ public:
 
 // Logs an escaped error the way the handler does.
 void logEscapedError(const QString &message);
+
+// Loads Qt's own Japanese texts (standard buttons, file dialogs, the
+// context menus of text fields) from Qt's translations folder, so the
+// dialogs Qt draws read like the rest of the window. False when they are
+// not installed (the package qt6-translations-l10n); Qt's English stays then.
+bool loadQtTranslations(QCoreApplication *app);
 
 } // namespace vireo::gui

@@ -60,6 +60,7 @@ TVireoMainForm::TVireoMainForm(AppServices &services, Prompts &prompts, QWidget 
 TVireoMainForm::~TVireoMainForm()
 {
     m_scans->stopForShutdown();
+    m_tagTools->stopForShutdown();
     // A failed settings save was shown by its step already.
     static_cast<void>(m_lifecycle->shutDown());
 }
@@ -135,7 +136,7 @@ void TVireoMainForm::connectCommands()
     connect(a.showAll, &QAction::triggered, m_trackList, &TrackListController::showWholeLibrary);
     connect(a.selectAll, &QAction::triggered, m_trackList, &TrackListController::selectAll);
     connect(a.exit, &QAction::triggered, this, &QWidget::close);
-    connectHelpCommands(a.helpContents, a.helpSearch, a.about, m_about);
+    (new HelpCommands(m_prompts, this, this))->connectActions(a.helpContents, a.helpSearch, a.about, m_about);
     for (int page = 0; page < a.options.size(); ++page)
         connect(a.options[page], &QAction::triggered, this, [this, page] {
             collectSettings(*m_settings); // the dialog edits a copy of what the window shows now
@@ -257,6 +258,7 @@ void TVireoMainForm::closeEvent(QCloseEvent *event)
 {
     m_lifecycle->closeRequested();
     m_scans->stopForShutdown();
+    m_tagTools->stopForShutdown();
     static_cast<void>(m_lifecycle->shutDown());
     event->accept();
 }

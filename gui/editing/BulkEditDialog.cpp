@@ -372,14 +372,30 @@ void TID3AllSetDlg::save()
     if (m_model.rowCount() >= ProgressWindowFrom)
         window = std::make_unique<SaveProgressWindow>(this);
     const SaveProgress windowStep = window ? window->callback() : SaveProgress();
-    m_outcome = m_model.save([&](int index, int total, const QString &path) {
+    const auto step = [&](int index, int total, const QString &path) {
         ProgressBar1->setValue(index + 1);
         ProgressBar1->setToolTip(path);
         if (windowStep)
             return windowStep(index, total, path);
         QApplication::processEvents();
         return true;
-    });
+    };
+    m_outcome = m_model.save(step);
+    // Files refused for a damaged tag: the user may have those tags replaced
+    // (the files already written hold the new values and stay as they are).
+    QStringList damaged;
+    for (const FileFailure &f : std::as_const(m_outcome.failures))
+        if (f.result.code() == ErrorCode::Damaged)
+            damaged.append(f.path);
+    if (!damaged.isEmpty() && !m_outcome.cancelled
+        && m_prompts.askYesNo(this, texts::repairDamagedTags().arg(damaged.size()).arg(damaged.join(u'\n')))) {
+        m_model.repairDamaged = true;
+        const SaveOutcome repaired = m_model.save(step);
+        m_model.repairDamaged = false;
+        m_outcome.failures = repaired.failures;
+        m_outcome.notes += repaired.notes;
+        m_outcome.written += repaired.written;
+    }
     ProgressBar1->setValue(0);
     ProgressBar1->hide();
     window.reset();

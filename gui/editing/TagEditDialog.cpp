@@ -628,7 +628,13 @@ TID3TagEditDlg::SaveStep TID3TagEditDlg::saveEdits()
     }
     if (!check.warning.isEmpty() && !m_prompts.askYesNo(this, check.warning))
         return SaveStep::Stayed;
-    const Result r = m_model.save();
+    Result r = m_model.save();
+    if (r.code() == ErrorCode::Damaged
+        && m_prompts.askYesNo(this, texts::repairDamagedTag().arg(m_model.track()->FileName))) {
+        m_model.repairDamaged = true;
+        r = m_model.save();
+        m_model.repairDamaged = false;
+    }
     m_saved = true; // the library changed (or was read again): the views must follow
     m_rebuild = rebuildNeeded();
     if (!r)

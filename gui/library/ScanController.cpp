@@ -40,11 +40,12 @@ const QString kDropChecking = QStringLiteral("MP3ファイルのチェック中.
 const QString kDropBuilding = QStringLiteral("構成中...");
 const QString kDropQuestion = QStringLiteral("ファイルを追加しますか？");
 const QString kChooseFolder = QStringLiteral("フォルダを選択してください。");
-const QString kWelcome = QStringLiteral(
-    "音楽フォルダがまだ設定されていません。\n\n"
-    "MP3ファイルが入っているフォルダを選んでください。その下にあるMP3ファイルをすべて読み込み、"
-    "次回からはタグキャッシュから素早く表示します。\n"
-    "フォルダはあとで「環境設定」の「MP3フォルダ」でも変えられます。");
+const QString kWelcome =
+    QStringLiteral("音楽フォルダがまだ設定されていません。\n\n"
+                   "MP3ファイルが入っているフォルダを選んでください。その下にあるMP3ファイルをすべて読み込み、"
+                   "次回からはタグキャッシュから素早く表示します。\n"
+                   "フォルダはあとでメニューの「オプション」→「デフォルトフォルダ設定」の「MP3 "
+                   "デフォルトフォルダ」でも変えられます。");
 const QString kWelcomeChoose = QStringLiteral("音楽フォルダを選択...");
 const QString kWelcomeLater = QStringLiteral("後で");
 const QString kChooseMusicFolder = QStringLiteral("音楽フォルダを選択してください。");

@@ -100,5 +100,14 @@ inline const QString kReplayGainNotWritten = QStringLiteral("このバージョ�
 inline const QString kReplayGainFailures = QStringLiteral("解析できなかったファイル:");
 inline const QString kReplayGainWriteFailures = QStringLiteral("書き込めなかったファイル:");
 inline const QString kReplayGainNothing = QStringLiteral("解析する曲がありません。");
+inline const QString kReplayGainResultsTitle = QStringLiteral("ReplayGain 解析結果");
+inline const QString kReplayGainColumnFile = QStringLiteral("ファイル");
+inline const QString kReplayGainColumnTrack = QStringLiteral("トラックゲイン");
+inline const QString kReplayGainColumnPeak = QStringLiteral("ピーク");
+inline const QString kReplayGainColumnAlbum = QStringLiteral("アルバムゲイン");
+inline const QString kReplayGainColumnState = QStringLiteral("状態");
+inline const QString kReplayGainStateMeasured = QStringLiteral("解析済み");
+inline const QString kReplayGainStateSkipped = QStringLiteral("スキップ（解析済みのタグあり）");
+inline const QString kReplayGainClose = QStringLiteral("閉じる");
 
 } // namespace vireo::gui::texts

@@ -6,6 +6,7 @@
 #include "core/replaygain/ReplayGainWrite.h"
 #include "gui/playback/PlaybackServices.h"
 #include "gui/playback/PlaybackTexts.h"
+#include "gui/playback/ReplayGainResults.h"
 #include "gui/shell/MainMediator.h"
 #include "gui/shell/Prompts.h"
 #include "gui/shell/StoreAccess.h"
@@ -70,6 +71,11 @@ ReplayGainCommand::~ReplayGainCommand()
         m_cancel = true;
         m_thread->wait();
     }
+}
+
+ReplayGainResults *ReplayGainCommand::resultsWindow() const
+{
+    return m_results;
 }
 
 void ReplayGainCommand::showPlayback()
@@ -172,6 +178,9 @@ bool ReplayGainCommand::start(const Request &request)
 
     m_album = request.album;
     m_cancel = false;
+    m_existing.clear();
+    for (const replaygain::AnalysisInput &in : *inputs)
+        m_existing.append(in.existing);
     m_progress = new QProgressDialog(texts::kReplayGainProgress.arg(0).arg(total), texts::kReplayGainCancel,
                                      0, std::max(total, 1), m_window);
     m_progress->setObjectName(QStringLiteral("ReplayGainProgress"));
@@ -246,6 +255,13 @@ void ReplayGainCommand::done()
         }
     }
     const QString summary = lines.join(u'\n');
+    // Each file with its gains, beside the window (the previous list goes).
+    if (m_results)
+        m_results->close();
+    if (!outcome->files.isEmpty()) {
+        m_results = new ReplayGainResults(*outcome, m_existing, lines.first(), m_window);
+        m_results->show();
+    }
     emit finished(summary);
     if (!failed.isEmpty() || summary.contains(texts::kReplayGainNotWritten)) {
         m_prompts.warnLater(m_window, summary, texts::kReplayGainTitle);

@@ -33,6 +33,7 @@ namespace vireo::gui {
 
 class MainMediator;
 class PlaybackServices;
+class ReplayGainResults;
 class Prompts;
 class StoreAccess;
 class TrackSelection;
@@ -66,6 +67,8 @@ public:
     bool start(const Request &request);
     bool running() const { return m_thread != nullptr; }
     QProgressDialog *progressBox() const { return m_progress; }
+    // The list of the last analysis's files while it is open, else null.
+    ReplayGainResults *resultsWindow() const;
 
 public slots:
     void run(); // the menu command: dialog, then start()
@@ -94,6 +97,8 @@ private:
     QPointer<QProgressDialog> m_progress;
     std::atomic<bool> m_cancel{false};
     std::unique_ptr<replaygain::AnalysisOutcome> m_outcome;
+    QList<replaygain::ReplayGainValues> m_existing; // what each file's tag held, in input order
+    QPointer<ReplayGainResults> m_results;
     bool m_album = false;
 };
 

@@ -104,6 +104,9 @@ inline const QString kMoveUp = QStringLiteral("上へ移動");
 inline const QString kMoveDown = QStringLiteral("下へ移動");
 inline const QString kDelete = QStringLiteral("削除");
 inline const QString kJacketCaption = QStringLiteral("Jacket_Panel_c");
+// The names assistive technology gives the two context menus.
+inline const QString kTreeMenuName = QStringLiteral("ツリーのメニュー");
+inline const QString kTrackMenuName = QStringLiteral("曲リストのメニュー");
 
 // Left pages
 inline const QString kHintArtistTab = QStringLiteral("Artist & Album List");

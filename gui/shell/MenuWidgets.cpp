@@ -70,8 +70,7 @@ void buildMenuBar(MenuWidgets &a, QMainWindow *win)
         opt->addAction(o);
     }
 
-    // No help file exists and no help page is configured: the two help
-    // commands have nothing to open.
+    // The help commands are enabled by whoever carries them out (gui/help).
     QMenu *help = bar->addMenu(kMenuHelp);
     a.helpContents = makeAction(win, kHelpContents, "HelpContents", false);
     a.helpSearch = makeAction(win, kHelpSearch, "HelpSearch", false);

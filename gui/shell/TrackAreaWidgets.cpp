@@ -39,9 +39,13 @@ void buildToolbar(TrackAreaWidgets &w, QMainWindow *win)
 
     auto *listMenu = new QMenu(kListSetting, win);
     listMenu->setObjectName(QStringLiteral("ListSetting"));
-    const struct { const char16_t *caption; int tag; } columns[] = {
-        {u"フォルダ名", 9}, {u"ﾌｧｲﾙ名", 1}, {u"ﾄﾗｯｸNO", 2}, {u"ﾀｲﾄﾙ", 3}, {u"ｱｰﾃｨｽﾄ", 4},
-        {u"ｱﾙﾊﾞﾑ", 5}, {u"年代", 6}, {u"ｼﾞｬﾝﾙ", 7}, {u"ｺﾒﾝﾄ", 8}, {u"ID3Info", 10}};
+    struct Column {
+        const char16_t *caption;
+        int tag;
+    };
+    const Column columns[] = {{u"フォルダ名", 9}, {u"ﾌｧｲﾙ名", 1},   {u"ﾄﾗｯｸNO", 2}, {u"ﾀｲﾄﾙ", 3},
+                              {u"ｱｰﾃｨｽﾄ", 4},     {u"ｱﾙﾊﾞﾑ", 5},    {u"年代", 6},   {u"ｼﾞｬﾝﾙ", 7},
+                              {u"ｺﾒﾝﾄ", 8},       {u"ID3Info", 10}, {u"長さ", 11},  {u"ﾋﾞｯﾄﾚｰﾄ", 12}};
     for (const auto &c : columns) {
         QAction *col = listMenu->addAction(QString::fromUtf16(c.caption));
         col->setObjectName(QStringLiteral("ColumnTag%1").arg(c.tag));

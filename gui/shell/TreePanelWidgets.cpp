@@ -37,6 +37,32 @@ QTreeView *makeTree(const char *name, QWidget *parent)
     return t;
 }
 
+// The left panel's tabs show an icon each and no caption: each is as wide
+// as its icon and a small margin, so all five fit the panel's design width
+// (the style's spacing is made for captions).
+class IconTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize size = QTabBar::tabSizeHint(index);
+        if (tabText(index).isEmpty())
+            size.setWidth(iconSize().width() + 2 * kIconMargin);
+        return size;
+    }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+
+private:
+    static constexpr int kIconMargin = 6;
+};
+
+class IconTabWidget : public QTabWidget {
+public:
+    explicit IconTabWidget(QWidget *parent) : QTabWidget(parent) { setTabBar(new IconTabBar(this)); }
+};
+
 QWidget *buildFilterBar(TreePanelWidgets &w)
 {
     auto *bar = new QWidget;
@@ -114,7 +140,7 @@ TreePanelWidgets buildTreePanel(QMainWindow *win, const DataModule &images)
     w.Panel_ArticetList = panel;
     auto *lay = new QVBoxLayout(panel);
     lay->setContentsMargins(0, 0, 0, 0);
-    auto *pc = new QTabWidget(panel);
+    auto *pc = new IconTabWidget(panel);
     pc->setObjectName(QStringLiteral("PageControl1"));
     pc->setDocumentMode(true);
     pc->setIconSize(QSize(18, 18));
@@ -140,11 +166,13 @@ TreePanelWidgets buildTreePanel(QMainWindow *win, const DataModule &images)
         {kHintAlbumTab, images.treeImage(2)},
         {kHintPlaylistTab, DataModule::badge(QStringLiteral("M3U"), QColor(60, 150, 80))},
         {kHintSearchTab, DataModule::badge(QStringLiteral("?"), QColor(40, 120, 200))},
-        {QString(), DataModule::badge(QStringLiteral("F"), QColor(200, 140, 30))},
+        {kHintSelectPage, DataModule::badge(QStringLiteral("F"), QColor(200, 140, 30))},
     };
     for (int i = 0; i < 5; ++i) {
         const int at = pc->addTab(w.pages[i], tabs[i].icon, QString());
+        // The hint names the tab for the pointer and for assistive technology.
         pc->setTabToolTip(at, tabs[i].hint);
+        pc->tabBar()->setAccessibleTabName(at, tabs[i].hint);
     }
 
     auto *corner = new QWidget(pc);

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -114,7 +115,11 @@ TagToolDialog::TagToolDialog(Tool tool, Context context, Prompts &prompts, QWidg
     refreshPreview();
 }
 
-TagToolDialog::~TagToolDialog() { m_model->setPlan(nullptr); }
+TagToolDialog::~TagToolDialog()
+{
+    finishNow();
+    m_model->setPlan(nullptr);
+}
 
 QCheckBox *TagToolDialog::addCheck(QLayout *layout, const QString &text, const char *name, bool on)
 {
@@ -381,6 +386,11 @@ QString TagToolDialog::detail() const
 
 void TagToolDialog::saveSettings() const
 {
+    static_cast<void>(saveTagToolSettings(settingsToSave()));
+}
+
+TagToolSettings TagToolDialog::settingsToSave() const
+{
     TagToolSettings s = loadTagToolSettings();
     if (m_tool == Tool::TagsFromName)
         s.tagsFromNamePattern = m_pattern->text();
@@ -400,7 +410,7 @@ void TagToolDialog::saveSettings() const
         if (s.smallWords == defaultSmallWords())
             s.smallWords.clear();
     }
-    static_cast<void>(saveTagToolSettings(s));
+    return s;
 }
 
 void TagToolDialog::apply()
@@ -418,16 +428,130 @@ void TagToolDialog::apply()
     ApplyOptions options = m_context.apply;
     if (m_playlists)
         options.rewritePlaylists = options.rewritePlaylists && m_playlists->isChecked();
-    m_outcome = applyPlan(m_context.store, m_context.journal, m_plan, applyDescription(m_plan, detail()), options,
+    const QString description = applyDescription(m_plan, detail());
+    if (isNameTool(m_tool)) {
+        runMoves(options, description);
+        return;
+    }
+    m_outcome = applyPlan(m_context.store, m_context.journal, m_plan, description, options,
                           [this](int index, int total, const QString &path) {
-                              m_progress->setRange(0, total);
-                              m_progress->setValue(index);
-                              m_summary->setText(texts::progress().arg(index + 1).arg(total) + QStringLiteral("  ") + path);
+                              showProgress(index, total, path);
                               QApplication::processEvents();
                               return !m_stop;
                           });
+    runEnded();
+}
+
+void TagToolDialog::showProgress(int index, int total, const QString &path)
+{
+    m_progress->setRange(0, total);
+    m_progress->setValue(index);
+    m_summary->setText(texts::progress().arg(index + 1).arg(total) + QStringLiteral("  ") + path);
+}
+
+// The journal's record of the moves, the folders and the tool's settings
+// are written on a worker; the records take their new keys here; the moves
+// run on a worker again, which tells its progress through the event loop
+// (one update waiting at a time) and stops between two files once
+// cancelled; the run ends here.
+void TagToolDialog::runMoves(const ApplyOptions &options, const QString &description)
+{
+    m_moves = MoveRun::begin(m_context.store, m_context.journal, m_plan, description, options);
+    m_settingsToSave = settingsToSave();
+    m_cancelMoves = false;
+    m_progress->setRange(0, std::max(1, m_moves->total()));
+    m_progress->setValue(0);
+    m_phase = Phase::Preparing;
+    MoveRun *run = m_moves.get();
+    const TagToolSettings settings = m_settingsToSave;
+    onWorker([run, settings] {
+        static_cast<void>(saveTagToolSettings(settings));
+        run->prepare();
+    });
+}
+
+void TagToolDialog::onWorker(std::function<void()> work)
+{
+    m_worker = QThread::create(std::move(work));
+    m_worker->setObjectName(QStringLiteral("TagToolMoves"));
+    const int runNumber = ++m_workerRun;
+    connect(
+        m_worker, &QThread::finished, this,
+        [this, runNumber] {
+            if (runNumber == m_workerRun && m_worker)
+                phaseDone();
+        },
+        Qt::QueuedConnection);
+    m_worker->start();
+}
+
+void TagToolDialog::phaseDone()
+{
+    if (m_worker) {
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+    }
+    if (!m_moves)
+        return;
+    if (m_phase == Phase::Preparing) {
+        m_moves->rekey();
+        if (m_moves->hasMoves() && !m_cancelMoves) {
+            m_phase = Phase::Moving;
+            MoveRun *run = m_moves.get();
+            onWorker([this, run] {
+                run->moveFiles([this](int index, int total, const QString &path) {
+                    {
+                        QMutexLocker lock(&m_progressLock);
+                        m_progressIndex = index;
+                        m_progressTotal = total;
+                        m_progressPath = path;
+                    }
+                    if (!m_progressPosted.exchange(true))
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this] {
+                                m_progressPosted = false;
+                                QMutexLocker lock(&m_progressLock);
+                                if (m_running)
+                                    showProgress(m_progressIndex, m_progressTotal, m_progressPath);
+                            },
+                            Qt::QueuedConnection);
+                    return !m_cancelMoves.load();
+                });
+            });
+            return;
+        }
+    }
+    // Cancelled before the first move: nothing moved, and the run says so.
+    const bool cancelledEarly = m_phase == Phase::Preparing && m_moves->hasMoves() && m_cancelMoves;
+    m_phase = Phase::None;
+    m_outcome = m_moves->finish();
+    if (cancelledEarly)
+        m_outcome.save.cancelled = true;
+    m_moves.reset();
+    runEnded();
+}
+
+void TagToolDialog::finishNow()
+{
+    if (!m_moves)
+        return;
+    m_cancelMoves = true;
+    m_stop = true;
+    // Each phase ends at once now; the workers never wait for this thread.
+    while (m_moves) {
+        if (m_worker)
+            m_worker->wait();
+        phaseDone();
+    }
+}
+
+void TagToolDialog::runEnded()
+{
     m_running = false;
-    saveSettings();
+    if (!isNameTool(m_tool))
+        saveSettings(); // a name tool's were saved beside its moves
     showOutcome();
     emit applied(m_outcome);
     accept();
@@ -457,6 +581,7 @@ void TagToolDialog::reject()
 {
     if (m_running) {
         m_stop = true; // stops between files; the run reports what it did
+        m_cancelMoves = true;
         m_cancel->setEnabled(false);
         return;
     }

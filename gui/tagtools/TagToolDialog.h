@@ -7,11 +7,15 @@
 #include "core/tagtools/Planners.h"
 #include "core/tagtools/TagPattern.h"
 #include "core/tagtools/TagToolApply.h"
+#include "core/tagtools/TagToolSettings.h"
 
 #include <QDialog>
 #include <QList>
+#include <QMutex>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -21,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableView;
+class QThread;
 class QTimer;
 class QVBoxLayout;
 
@@ -62,6 +67,13 @@ public:
     QPushButton *applyButton() const { return m_apply; }
     QPushButton *cancelButton() const { return m_cancel; }
     QLabel *summaryLabel() const { return m_summary; }
+    QProgressBar *progressBar() const { return m_progress; }
+    // Whether "実行" is still running (renames and moves go on while the
+    // window handles events).
+    bool running() const { return m_running; }
+    // A run still going is cancelled between two files and finished here
+    // (the records follow what was done), before the window goes down.
+    void finishNow();
 
 public slots:
     void apply();
@@ -80,8 +92,16 @@ private:
     void changed();
     tagtools::Plan makePlan() const;
     QString detail() const;
+    tagtools::TagToolSettings settingsToSave() const;
     void saveSettings() const;
     void showOutcome();
+    // Renames and moves: the journal's record and the moves on a thread of
+    // their own, the records' new keys and the end of the run on this one.
+    void runMoves(const tagtools::ApplyOptions &options, const QString &description);
+    void onWorker(std::function<void()> work);
+    void phaseDone();
+    void showProgress(int index, int total, const QString &path);
+    void runEnded();
 
     tagtools::Tool m_tool;
     Context m_context;
@@ -98,6 +118,18 @@ private:
     QWidget *m_options = nullptr;
     bool m_running = false;
     bool m_stop = false;
+    std::unique_ptr<tagtools::MoveRun> m_moves;
+    enum class Phase { None, Preparing, Moving };
+    Phase m_phase = Phase::None;
+    tagtools::TagToolSettings m_settingsToSave;
+    QThread *m_worker = nullptr;
+    int m_workerRun = 0; // which worker a "finished" belongs to
+    std::atomic<bool> m_cancelMoves{false};
+    // The latest progress of the worker, shown once per pass of the event loop.
+    QMutex m_progressLock;
+    int m_progressIndex = 0, m_progressTotal = 0;
+    QString m_progressPath;
+    std::atomic<bool> m_progressPosted{false};
 
     // Options; null when the tool has none of them.
     QLineEdit *m_pattern = nullptr;

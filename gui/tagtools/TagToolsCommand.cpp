@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 namespace vireo::gui {
 
@@ -61,9 +62,12 @@ void TagToolsCommand::showApplied(const ApplyOutcome &out)
         // The tag caches are written at once, so a start that trusts them
         // finds the files at their new paths.
         m_mediator.announceFilesMoved();
-        if (store)
-            if (const Result r = store->saveCaches(); !r)
-                WriteLog(r.message());
+        // (On the next pass of the event loop: the views follow first.)
+        QTimer::singleShot(0, this, [this] {
+            if (TID3TagUseful *s = m_services.store ? m_services.store->store() : nullptr)
+                if (const Result r = s->saveCaches(); !r)
+                    WriteLog(r.message());
+        });
     }
     if (!out.playlistsRewritten.isEmpty())
         m_mediator.requestPlaylistsReload();
@@ -78,6 +82,12 @@ void TagToolsCommand::showApplied(const ApplyOutcome &out)
 }
 
 TagToolDialog *TagToolsCommand::openDialog() const { return m_open; }
+
+void TagToolsCommand::stopForShutdown()
+{
+    if (m_open)
+        m_open->finishNow();
+}
 
 QAction *TagToolsCommand::action(Tool tool) const
 {

@@ -62,6 +62,9 @@ public:
     QAction *action(tagtools::Tool tool) const;
     // The dialog open now, or null.
     TagToolDialog *openDialog() const;
+    // Before the library goes: a run still moving files stops between two
+    // files and the records follow what was done.
+    void stopForShutdown();
 
 public slots:
     void run(vireo::tagtools::Tool tool);

@@ -5,9 +5,11 @@
 #include "core/settings/MainWindowSettings.h"
 #include "core/views/LibraryViews.h"
 #include "core/views/TrackTable.h"
+#include "gui/shell/ContextMenuKeys.h"
 #include "gui/shell/DragAndDrop.h"
 #include "gui/shell/HeaderFit.h"
 #include "gui/shell/MainMediator.h"
+#include "gui/shell/MainTexts.h"
 #include "gui/shell/SettingsValues.h"
 #include "gui/shell/StoreAccess.h"
 #include "gui/views/TrackListModel.h"
@@ -55,6 +57,7 @@ TrackListController::TrackListController(const StoreAccess &store, views::Librar
     connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         w.trackMenu->popup(w.ListView_MAIN->viewport()->mapToGlobal(p));
     });
+    new ContextMenuKeys(list, w.trackMenu, text::kTrackMenuName);
     connect(w.ctxSelectAll, &QAction::triggered, this, &TrackListController::selectAll);
     connect(w.ctxDeleteFromCache, &QAction::triggered, this, &TrackListController::deleteSelectedFromCache);
     for (auto it = w.columnByTag.begin(); it != w.columnByTag.end(); ++it) {
@@ -385,7 +388,7 @@ void TrackListController::applySettings(const MainWindowSettings &s)
     setTextColour(w.ListView_MAIN, s.trackListFont.color);
 
     setColumnWidth(1, 0);
-    for (int tag = 1; tag <= 10; ++tag) {
+    for (int tag = 1; tag <= trackcolumn::kTagCount; ++tag) {
         setWidthOfTag(tag, s.columnWidths[size_t(tag)]);
         setRestoreWidth(tag, s.restoreWidths[size_t(tag)]);
     }
@@ -403,7 +406,7 @@ void TrackListController::applySettings(const MainWindowSettings &s)
 void TrackListController::collectSettings(MainWindowSettings &s) const
 {
     s.trackListFont = fromQFont(w.ListView_MAIN->font(), s.trackListFont);
-    for (int tag = 1; tag <= 10; ++tag)
+    for (int tag = 1; tag <= trackcolumn::kTagCount; ++tag)
         s.columnWidths[size_t(tag)] = widthOfTag(tag);
     s.lastSortColumn = m_views.browse().table().lastSortColumn();
 }

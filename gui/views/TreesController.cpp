@@ -4,8 +4,10 @@
 #include "core/editing/Rename.h"
 #include "core/settings/MainWindowSettings.h"
 #include "core/views/LibraryViews.h"
+#include "gui/shell/ContextMenuKeys.h"
 #include "gui/shell/DragAndDrop.h"
 #include "gui/shell/MainMediator.h"
+#include "gui/shell/MainTexts.h"
 #include "gui/shell/SettingsValues.h"
 #include "gui/views/TreeNodeModel.h"
 
@@ -59,6 +61,8 @@ TreesController::TreesController(views::LibraryViews &v, const AppSession &s, Ma
 
     for (QTreeView *t : {w.TreeView_Artist, w.TreeView_Album, w.TreeView_Fav, w.TreeView_SelectFolder})
         t->viewport()->installEventFilter(this);
+    for (QTreeView *t : {w.TreeView_Artist, w.TreeView_Album})
+        new ContextMenuKeys(t, w.treeMenu, text::kTreeMenuName, [this, t](QPoint pos) { openTreeMenu(t, pos); });
 
     connect(w.showAlbumArtist, &QAction::toggled, this, [this](bool on) {
         m_views.setShowAlbumArtist(on);
@@ -68,6 +72,7 @@ TreesController::TreesController(views::LibraryViews &v, const AppSession &s, Ma
     connect(w.numReset, &QPushButton::clicked, this, &TreesController::rebuildTrees);
 
     w.PageControl1->tabBar()->installEventFilter(this);
+    w.PageControl1->installEventFilter(this);
     connect(w.Action1_btn, &QToolButton::clicked, this, [this] { scrollTabs(-1); });
     connect(w.Action2_btn, &QToolButton::clicked, this, [this] { scrollTabs(1); });
     connect(w.PageControl1, &QTabWidget::currentChanged, this, &TreesController::updateScrollButtons);
@@ -180,6 +185,21 @@ void TreesController::installPlaylistTree(QTreeView *tree)
             tree->setCurrentIndex(under);
         w.treeMenu->popup(tree->viewport()->mapToGlobal(pos));
     });
+    new ContextMenuKeys(tree, w.treeMenu, text::kTreeMenuName, [this, tree](QPoint pos) { openTreeMenu(tree, pos); });
+}
+
+void TreesController::openTreeMenu(QTreeView *view, QPoint pos)
+{
+    if (view == w.TreeView_Artist && handlersIdle()) {
+        switchToArtistView();
+    } else if (view == w.TreeView_Fav && handlersIdle()) {
+        m_views.browse().switchViewMode(views::ViewMode::Playlists);
+        showChanges();
+    }
+    const QModelIndex under = view->indexAt(pos);
+    if (under.isValid())
+        view->setCurrentIndex(under);
+    w.treeMenu->popup(view->viewport()->mapToGlobal(pos));
 }
 
 void TreesController::updateTreeMenu()
@@ -315,7 +335,7 @@ void TreesController::pageChanged(int page)
 
 bool TreesController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == w.PageControl1->tabBar()) {
+    if (watched == w.PageControl1->tabBar() || watched == w.PageControl1) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
             event->type() == QEvent::Show)
             updateScrollButtons();
@@ -330,18 +350,15 @@ bool TreesController::eventFilter(QObject *watched, QEvent *event)
             view = t;
     if (!view)
         return QObject::eventFilter(watched, event);
+    if (me->button() == Qt::RightButton && view != w.TreeView_SelectFolder) {
+        openTreeMenu(view, me->position().toPoint());
+        return true;
+    }
     if (view == w.TreeView_Artist && handlersIdle())
         switchToArtistView();
     else if (view == w.TreeView_Fav && handlersIdle()) {
         m_views.browse().switchViewMode(views::ViewMode::Playlists);
         showChanges();
-    }
-    if (me->button() == Qt::RightButton && view != w.TreeView_SelectFolder) {
-        const QModelIndex under = view->indexAt(me->position().toPoint());
-        if (under.isValid())
-            view->setCurrentIndex(under);
-        w.treeMenu->popup(view->viewport()->mapToGlobal(me->position().toPoint()));
-        return true;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -394,6 +411,20 @@ void TreesController::scrollTabs(int direction)
 
 void TreesController::updateScrollButtons()
 {
+    // The scroll buttons show only while the tabs need them: when all five
+    // fit the panel's width the buttons' room goes to the tabs.
+    // (The tab widget keeps room for a corner widget even while it is
+    // hidden, so the buttons' holder is taken off and put back.)
+    QWidget *buttons = w.Action1_btn->parentWidget();
+    const bool fits = w.PageControl1->tabBar()->sizeHint().width() <= w.PageControl1->width();
+    const bool placed = w.PageControl1->cornerWidget(Qt::TopRightCorner) == buttons;
+    if (fits && placed) {
+        w.PageControl1->setCornerWidget(nullptr, Qt::TopRightCorner);
+        buttons->hide();
+    } else if (!fits && !placed) {
+        w.PageControl1->setCornerWidget(buttons, Qt::TopRightCorner);
+        buttons->show();
+    }
     bool left = false, right = false;
     for (QToolButton *b : w.PageControl1->tabBar()->findChildren<QToolButton *>()) {
         if (!b->isVisible() || !b->isEnabled())

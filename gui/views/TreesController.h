@@ -81,6 +81,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The view a menu opens over, for a right click or a key: the track
+    // list shows what the menu acts on, and the node under `pos` is chosen.
+    void openTreeMenu(QTreeView *view, QPoint pos);
     void artistNodeChosen(TreeNodeModel &model, const QModelIndex &index);
     void albumNodeChosen(const QModelIndex &index);
     void pageChanged(int page);

@@ -1,6 +1,7 @@
-// A tag save through the copy, killed (SIGKILL) at many moments: the file is
-// always the old or the new version byte for byte, and the copy a killed save
-// leaves behind does not survive the next save or the next scan.
+// A tag save that must grow the tag (the audio moves), killed (SIGKILL) at
+// many moments of a 10 MB file's save: after the recovery the next command
+// runs first, the file is always the old or the new version byte for byte,
+// and nothing a killed save made survives the next save or the next scan.
 #include "core/library/FindFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -87,6 +88,7 @@ pid_t startSave(const QString &file)
 
 TEST(KilledSave, FileIsAlwaysOldOrNewAndNoCopySurvives)
 {
+    TempProgramFolder home; // the journal and the saves' records go there, not into the user's
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("big.mp3"));
     const QByteArray old = id3v23("old") + silentMpegFrames(24000); // about 10 MB
@@ -113,6 +115,8 @@ TEST(KilledSave, FileIsAlwaysOldOrNewAndNoCopySurvives)
         std::this_thread::sleep_for(std::chrono::microseconds(wholeMs * 1000 * round / (rounds - 8)));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
+        // The next command puts back a file whose rewrite was cut short.
+        ASSERT_EQ(runCli({QStringLiteral("undo"), QStringLiteral("--list")}).exitCode, 0);
         const QByteArray now = digest(readFile(file));
         ASSERT_TRUE(now == oldDigest || now == newDigest) << "round " << round;
         (now == oldDigest ? sawOld : sawNew)++;

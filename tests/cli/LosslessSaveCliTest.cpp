@@ -3,8 +3,11 @@
 // every other frame byte for byte) and `undo` takes each back; a read-only
 // file of the user's own is written and keeps its bits; another user's is
 // refused unchanged; a full disk and an undo record that cannot be written
-// leave every file as it was.
+// leave every file as it was. Every write path keeps the file itself (inode,
+// hard links, attributes) through the save and its undo; a tag whose stated
+// size runs past the end of the file is refused, or replaced when asked.
 #include "tests/core/editing/LosslessMatrix.h"
+#include "tests/support/PlaybackSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -14,6 +17,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace vireo::test;
@@ -212,6 +216,262 @@ TEST_F(LosslessCli, OnAFullDiskNothingChanges)
     EXPECT_EQ(r.exitCode, 1) << r.err.constData();
     EXPECT_EQ(readFile(append), appendBefore);
     EXPECT_TRUE(QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden).size() == 3);
+}
+
+// A file's identity: its inode (a second hard link stays the same file), a
+// user attribute, its mode.
+struct Identity {
+    ino_t inode = 0;
+    nlink_t links = 0;
+    mode_t mode = 0;
+    QByteArray attribute;
+    bool operator==(const Identity &) const = default;
+};
+
+Identity identityOf(const QString &path)
+{
+    Identity id;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return id;
+    id.inode = st.st_ino;
+    id.links = st.st_nlink;
+    id.mode = st.st_mode & 07777;
+    char value[64];
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), "user.vireo.origin", value, sizeof value);
+    id.attribute = n < 0 ? QByteArray() : QByteArray(value, int(n));
+    return id;
+}
+
+// A real MP3 (a tone made by lame) tagged by identity_fixture.py in MODE.
+void makeTagged(const QString &path, const char *mode)
+{
+    static QByteArray tone;
+    if (tone.isEmpty()) {
+        QTemporaryDir dir;
+        const QString made = dir.filePath(QStringLiteral("tone.mp3"));
+        ASSERT_TRUE(makeToneMp3(made, 1.0, 0.1, 1000.0));
+        tone = readFile(made);
+    }
+    writeFile(path, tone);
+    const RunResult r =
+        run(QStringLiteral(VIREO_PYTHON3),
+            {QStringLiteral(VIREO_TEST_DATA "/id3v2/identity_fixture.py"), QString::fromLatin1(mode), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+}
+
+// One write command of the command line, over one file.
+struct WritePath {
+    const char *name;
+    const char *fixture;    // identity_fixture.py's mode
+    QStringList args;       // "FILE" stands for the file
+    QStringList named;      // frames it may change
+    QStringList v1named;    // ID3v1 fields it may change
+    bool removesV2 = false; // it takes the ID3v2 tag away
+};
+
+class IdentityCli : public ::testing::TestWithParam<WritePath> {
+protected:
+    TempProgramFolder home;
+    void SetUp() override
+    {
+        if (!haveMutagen() || !haveLame())
+            GTEST_SKIP() << "mutagen or lame is not installed";
+    }
+};
+
+// Every write path keeps the file itself: the same inode (the other name sees
+// the change), its user attribute and mode; undo brings the bytes back into
+// the same file; mutagen reads every frame the command did not name as it was.
+TEST_P(IdentityCli, EveryWritePathAndItsUndoKeepTheFile)
+{
+    const WritePath &w = GetParam();
+    const QString music = home.file(QStringLiteral("music"));
+    const QString file = music + QStringLiteral("/song.mp3");
+    const QString link = home.file(QStringLiteral("elsewhere/song.mp3"));
+    makeTagged(file, w.fixture);
+    QDir().mkpath(home.file(QStringLiteral("elsewhere")));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::setxattr(QFile::encodeName(file).constData(), "user.vireo.origin", "cd", 2, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    const QString original = home.file(QStringLiteral("original.mp3"));
+    ASSERT_TRUE(QFile::copy(file, original));
+    const QByteArray before = readFile(file);
+    const Identity id = identityOf(file);
+    ASSERT_EQ(id.links, nlink_t(2));
+    ASSERT_EQ(runCli({QStringLiteral("scan"), music}).exitCode, 0);
+
+    QStringList args = w.args;
+    args.replaceInStrings(QStringLiteral("FILE"), file);
+    const RunResult r = runCli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.out.constData() << r.err.constData();
+    ASSERT_NE(readFile(file), before) << "nothing was written";
+    EXPECT_EQ(identityOf(file), id);
+    EXPECT_EQ(readFile(link), readFile(file));
+    const QString after = home.file(QStringLiteral("after.mp3"));
+    ASSERT_TRUE(QFile::copy(file, after));
+    if (w.removesV2) {
+        EXPECT_TRUE(before.endsWith(readFile(after)));
+        EXPECT_FALSE(readFile(after).startsWith("ID3"));
+    } else {
+        LosslessCase c;
+        c.before = original;
+        c.after = after;
+        c.named = w.named;
+        c.v1named = w.v1named;
+        c.label = QString::fromLatin1(w.name);
+        expectLossless({c}, home.path());
+    }
+
+    const RunResult undo = runCli({QStringLiteral("undo")});
+    EXPECT_EQ(undo.exitCode, 0) << undo.err.constData();
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(identityOf(file), id);
+    EXPECT_EQ(QDir(music).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("song.mp3")});
+}
+
+const QString kLong = QString(300, u'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    WritePaths, IdentityCli,
+    ::testing::Values(
+        WritePath{"TagInPlace", "plain", {"tag", "FILE", "--v2", "--year", "2020"}, {"TYER"}, {}},
+        WritePath{"TagGrows", "plain", {"tag", "FILE", "--v2", "--title", kLong}, {"TIT2"}, {}},
+        WritePath{"TagStripsTheId3v2Tag", "plain", {"tag", "FILE", "--strip-v2"}, {}, {}, true},
+        WritePath{"BulkGrows", "plain", {"bulk", "FILE", "--artist", kLong, "--accept-loss"}, {"TPE1"}, {"artist"}},
+        WritePath{"CaseTool",
+                  "plain",
+                  {"case", "upper", "FILE"},
+                  {"TIT2", "TPE1", "TALB", "COMM"},
+                  {"title", "artist", "album", "comment"}},
+        WritePath{"ReplaceToolGrows",
+                  "plain",
+                  {"replace", "FILE", "--find", "o", "--with", "oooooooooo"},
+                  {"TIT2", "TPE1", "TALB", "COMM"},
+                  {"title", "artist", "album", "comment"}},
+        WritePath{"TextRepair", "garbled", {"textfix", "apply", "FILE"}, {"TIT2"}, {"title"}},
+        WritePath{"ReplayGain", "plain", {"replaygain", "FILE"}, {"TXXX"}, {}},
+        WritePath{"ArtistRename", "plain", {"rename", "artist", "Old Artist", kLong}, {"TPE1"}, {"artist"}},
+        WritePath{"AlbumRename", "plain", {"rename", "album", "Old Artist", "Old Album", kLong}, {"TALB"}, {"album"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class DamagedTagCli : public ::testing::Test {
+protected:
+    TempProgramFolder home;
+    QString file;
+    QByteArray before;
+    void SetUp() override
+    {
+        if (!haveMutagen() || !haveLame())
+            GTEST_SKIP() << "mutagen or lame is not installed";
+        file = home.file(QStringLiteral("music/damaged.mp3"));
+        makeTagged(file, "damaged");
+        before = readFile(file);
+    }
+    // Problems of a repaired file: one tag at the start, every frame of the
+    // damaged tag kept byte for byte but the named ones, the audio and the
+    // ID3v1 tag as they were, mutagen's reading of the expected texts.
+    QString repairProblems(const QStringList &named, const QString &expectKey, const QString &expectText)
+    {
+        static const char script[] = R"PY(
+import struct, sys
+from mutagen.id3 import ID3
+before, after = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+named = [n.encode() for n in sys.argv[3].split(",") if n]
+def frames(data, end):
+    pos, out = 10, []
+    while pos + 10 <= end and data[pos:pos + 4].isalnum():
+        n = struct.unpack(">I", data[pos + 4:pos + 8])[0]
+        out.append(data[pos:pos + 10 + n])
+        pos += 10 + n
+    return out, pos
+old, end = frames(before, len(before))
+audio = before.index(b"\xff\xfb", end)
+size = 10 + sum((after[6 + i] & 0x7F) << (21 - 7 * i) for i in range(4))
+new, _ = frames(after, size)
+problems = []
+if after[size:size + 3] == b"ID3" or after.count(b"ID3\x03") != 1:
+    problems.append("a second tag")
+if after[size:-128] != before[audio:-128]:
+    problems.append("the audio changed")
+if b"v1" not in named and after[-128:] != before[-128:]:
+    problems.append("the ID3v1 tag changed")
+for f in old:
+    if f[:4] not in named and f not in new:
+        problems.append("frame %s lost or changed" % f[:4].decode())
+t = ID3(sys.argv[2], translate=False)
+if sys.argv[4] and str(t[sys.argv[4]].text[0]) != sys.argv[5]:
+    problems.append("%s reads %r" % (sys.argv[4], str(t[sys.argv[4]].text[0])))
+print("; ".join(problems))
+)PY";
+        const QString after = home.file(QStringLiteral("after.mp3"));
+        QFile::remove(after);
+        QFile::copy(file, after);
+        const QString original = home.file(QStringLiteral("before.mp3"));
+        writeFile(original, before);
+        const RunResult r = run(QStringLiteral(VIREO_PYTHON3),
+                                {QStringLiteral("-c"), QString::fromLatin1(script), original, after, named.join(u','),
+                                 expectKey, expectText});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        return QString::fromUtf8(r.out).trimmed();
+    }
+};
+
+// A tag whose stated size runs past the end of the file: saves into it are
+// refused with a clear message and change nothing; a repair asked for
+// replaces it (never a second tag in front) keeping the frames that can be
+// read; undo restores the damaged file byte for byte.
+TEST_F(DamagedTagCli, IsRefusedOrRepairedAndUndoRestoresIt)
+{
+    RunResult r =
+        runCli({QStringLiteral("tag"), file, QStringLiteral("--v2"), QStringLiteral("--year"), QStringLiteral("1999")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("damaged") && r.err.contains("--repair-damaged")) << r.err.constData();
+    EXPECT_EQ(readFile(file), before);
+    r = runCli({QStringLiteral("bulk"), file, QStringLiteral("--year"), QStringLiteral("1999")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("damaged")) << r.err.constData();
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(runCli({QStringLiteral("undo")}).exitCode, 1); // nothing was saved, nothing to undo
+
+    r = runCli({QStringLiteral("tag"), file, QStringLiteral("--v2"), QStringLiteral("--year"), QStringLiteral("1999"),
+                QStringLiteral("--repair-damaged")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(repairProblems({QStringLiteral("TYER")}, QStringLiteral("TYER"), QStringLiteral("1999")), QString());
+    r = runCli({QStringLiteral("undo")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(readFile(file), before);
+
+    // The same through the bulk editor, a long value that cannot fit the old room.
+    r = runCli({QStringLiteral("bulk"), file, QStringLiteral("--album"), QString(5000, u'a'),
+                QStringLiteral("--repair-damaged"), QStringLiteral("--accept-loss")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(
+        repairProblems({QStringLiteral("TALB"), QStringLiteral("v1")}, QStringLiteral("TALB"), QString(5000, u'a')),
+        QString());
+    EXPECT_EQ(runCli({QStringLiteral("undo")}).exitCode, 0);
+    EXPECT_EQ(readFile(file), before);
+}
+
+// Writes that do not touch the damaged tag, and its removal, are undone byte
+// for byte too.
+TEST_F(DamagedTagCli, AnId3v1SaveAndTheRemovalOfTheDamagedTagAreUndoneByteForByte)
+{
+    RunResult r =
+        runCli({QStringLiteral("tag"), file, QStringLiteral("--v1"), QStringLiteral("--year"), QStringLiteral("2001")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(readFile(file).chopped(128), before.chopped(128));
+    r = runCli({QStringLiteral("undo")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(readFile(file), before);
+
+    r = runCli({QStringLiteral("tag"), file, QStringLiteral("--strip-v2"), QStringLiteral("--repair-damaged")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QByteArray stripped = readFile(file);
+    EXPECT_TRUE(stripped.startsWith("\xff\xfb")) << stripped.left(4).toHex().constData();
+    EXPECT_TRUE(before.endsWith(stripped));
+    EXPECT_EQ(runCli({QStringLiteral("undo")}).exitCode, 0);
+    EXPECT_EQ(readFile(file), before);
 }
 
 } // namespace

@@ -41,7 +41,7 @@ class SettingsCliSet : public SettingsCli, public ::testing::WithParamInterface<
 TEST_F(SettingsCli, DumpListsEveryEntryInCatalogueOrderWithDefaults)
 {
     const QStringList lines = dumpLines();
-    ASSERT_EQ(lines.size(), 68);
+    ASSERT_EQ(lines.size(), 70);
     EXPECT_EQ(lines.first(), QStringLiteral("MainForm_Top=93"));
     EXPECT_EQ(lines[5], QStringLiteral("ListView_MAIN_FONT=Tahoma,8,clBlack,0,0"));
     EXPECT_EQ(lines[15], QStringLiteral("LVM_ListColor1=$00FFE8E8"));
@@ -53,7 +53,10 @@ TEST_F(SettingsCli, DumpListsEveryEntryInCatalogueOrderWithDefaults)
     EXPECT_TRUE(fav.endsWith(u'/')) << qPrintable(fav);
     EXPECT_FALSE(fav.contains(u'\\'));
     EXPECT_EQ(lines[66], QStringLiteral("DeleteNoExistMP3Data=0"));
-    EXPECT_EQ(lines.last(), QStringLiteral("MoreMP3Dirs="));
+    EXPECT_EQ(lines[67], QStringLiteral("MoreMP3Dirs="));
+    // The stream columns of the track list, hidden at first, come last.
+    EXPECT_EQ(lines[68], QStringLiteral("LVM_LengthWidth=0"));
+    EXPECT_EQ(lines.last(), QStringLiteral("LVM_BitRateWidth=0"));
     EXPECT_FALSE(QFile::exists(ini())); // reading creates no file
 }
 

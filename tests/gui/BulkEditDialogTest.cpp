@@ -1,5 +1,6 @@
 // The bulk tag editor window over three real files: what it collects, the
-// boxes that follow "ID3v2有効", and a save with a per-row track number.
+// boxes that follow "ID3v2有効", and a save with a per-row track number; a
+// damaged tag replaced when the user agrees.
 #include "gui/editing/BulkEditDialog.h"
 #include "core/editing/UndoJournal.h"
 #include "core/formats/ID3v2.h"
@@ -96,6 +97,37 @@ private slots:
         QCOMPARE(int(store->findTrack(paths[0])->V2.TrackNumber), 300);
         QCOMPARE(store->findTrack(paths[1])->V2.Title, QStringLiteral("T1"));
         QVERIFY(!dlg.ProgressBar1->isVisible());
+    }
+
+    // A file whose tag states a size past the end of the file: the others
+    // are saved, then the window asks once whether to replace the damaged
+    // tags; "Yes" writes that file too, with a single tag.
+    void damagedTagsAreReplacedWhenTheUserAgrees()
+    {
+        QByteArray tag = test::id3v23Tag({{"TIT2", QStringLiteral("Cut")}, {"TPE1", QStringLiteral("Alpha")}});
+        const QByteArray audio = test::silentMpegFrames(8);
+        const int stated = int(tag.size() + audio.size()) + 5000;
+        for (int i = 0; i < 4; ++i)
+            tag[6 + i] = char((stated >> (21 - 7 * i)) & 0x7F);
+        test::writeFile(paths[2], tag + audio);
+        const FileStat st = statFile(paths[2]);
+        store->DeleteFromCache(paths[2]);
+        tracks[2] = store->FindOrRead(paths[2], st.dosDate, st.size);
+        prompts.asked.clear();
+        TID3AllSetDlg dlg(*store, journal.get(), prompts);
+        dlg.load(tracks);
+        dlg.show();
+        dlg.ArtistComb->setCurrentText(QStringLiteral("Gamma"));
+        QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
+        QCOMPARE(prompts.asked.size(), 1);
+        QVERIFY(prompts.asked.first().contains(paths[2]));
+        QVERIFY(dlg.outcome().ok());
+        for (const QString &p : paths)
+            QCOMPARE(store->findTrack(p)->V2.Artist, QStringLiteral("Gamma"));
+        const QByteArray repaired = test::readFile(paths[2]);
+        QVERIFY(repaired.endsWith(audio));
+        QCOMPARE(repaired.count("ID3"), 1);
+        QCOMPARE(store->findTrack(paths[2])->V2.Title, QStringLiteral("Cut"));
     }
 
     void aBoxIsWrittenOnlyOnceTheUserChangedIt()

@@ -3,12 +3,15 @@
 #include "gui/app/VireoMainForm.h"
 #include "tests/gui/helpers/GuiFixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace vireo::gui;
@@ -91,18 +94,52 @@ private slots:
         QCOMPARE(w.layout.mainSplitter()->handleWidth(), 3);
     }
 
-    void leftPagesCarryHints()
+    // The icon-only tabs are named for the pointer (hints) and for assistive
+    // technology, and all five show whole at the first-start size.
+    void leftPagesCarryHintsAndFit()
     {
         GuiFixture fx(QList<vireo::gui::test::Song>{});
         TVireoMainForm &form = fx.start();
         QTabWidget *pc = form.treePanel().PageControl1;
         QCOMPARE(pc->count(), 5);
-        const QStringList hints = {"Artist & Album List", "Album List", "M3U Play List",
-                                   "MP3 Finder", ""};
+        const QStringList hints = {"Artist & Album List", "Album List", "M3U Play List", "MP3 Finder",
+                                   "Select Folder File List"};
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(pc->tabBar());
+        QVERIFY(bar);
+        QVERIFY(bar->childCount() >= 5); // the tabs, then the bar's own scroll arrows
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(pc->tabToolTip(i), hints[i]);
             QVERIFY(pc->tabText(i).isEmpty());
+            QCOMPARE(bar->child(i)->text(QAccessible::Name), hints[i]);
+            QCOMPARE(bar->child(i)->role(), QAccessible::PageTab);
         }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTabBar *tabs = pc->tabBar();
+        for (int i = 0; i < 5; ++i) {
+            const QRect tab = tabs->tabRect(i);
+            QVERIFY2(tabs->rect().contains(tab),
+                     qPrintable(QStringLiteral("tab %1 at %2..%3 of %4")
+                                    .arg(i)
+                                    .arg(tab.left())
+                                    .arg(tab.right())
+                                    .arg(tabs->width())));
+            QVERIFY(tab.width() >= tabs->iconSize().width());
+        }
+        // Nothing to scroll to: the scroll buttons give their room to the tabs.
+        QVERIFY(!form.treePanel().Action2_btn->isVisible());
+        // A panel too narrow for all five (a large font) brings them back, and they scroll.
+        QSplitter *split = form.findChild<QSplitter *>("MainSplitter");
+        QFont large = pc->font();
+        large.setPointSize(large.pointSize() * 3);
+        pc->setFont(large);
+        pc->setIconSize(QSize(60, 60));
+        split->setSizes({100, split->width() - 100});
+        QTRY_VERIFY(tabs->sizeHint().width() > pc->width());
+        QTRY_VERIFY(form.treePanel().Action2_btn->isVisible());
+        QTRY_VERIFY(form.treePanel().Action2_btn->isEnabled());
+        QTest::mouseClick(form.treePanel().Action2_btn, Qt::LeftButton);
+        QTRY_VERIFY(form.treePanel().Action1_btn->isEnabled());
     }
 };
 

@@ -2,19 +2,24 @@
 // through the trees, tabs, columns, search, folder view and filter, and a
 // clean close and restart.
 #include "core/library/ExistenceCheck.h"
-#include "gui/app/AppServices.h"
 #include "core/library/LibraryStore.h"
+#include "core/platform/FileAccess.h"
+#include "core/settings/ProfileFile.h"
+#include "core/views/ColumnTags.h"
+#include "core/views/TrackTable.h"
+#include "gui/app/AppServices.h"
 #include "gui/app/SingleInstance.h"
 #include "gui/app/VireoMainForm.h"
 #include "gui/fileops/CsvExportCommand.h"
-#include "tests/gui/helpers/FakePrompts.h"
-#include "tests/gui/helpers/GuiFixture.h"
 #include "gui/library/FindFileForm.h"
 #include "gui/library/ScanController.h"
-#include "core/platform/FileAccess.h"
-#include "core/settings/ProfileFile.h"
+#include "gui/options/OptionsTexts.h"
+#include "gui/shell/MenuWidgets.h"
+#include "gui/shell/TrackAreaWidgets.h"
 #include "gui/views/TrackListController.h"
 #include "gui/views/TreesController.h"
+#include "tests/gui/helpers/FakePrompts.h"
+#include "tests/gui/helpers/GuiFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,6 +28,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -357,8 +364,22 @@ private slots:
         TVireoMainForm &form = fx.start(&prompts);
         QCOMPARE(form.services().store()->TrackCount(), 0);
         QTRY_COMPARE(prompts.asked.size(), 1);
+        // It names the way there as the window shows it: the menu, its
+        // entry and the field of the options dialog.
+        const QString welcome = prompts.asked.first();
+        QAction *defaultFolder = form.menus().options[0];
+        QString optionsMenu;
+        for (QAction *m : form.menuBar()->actions())
+            if (m->menu() && m->menu()->actions().contains(defaultFolder))
+                optionsMenu = m->text().section(u'(', 0, 0);
+        QVERIFY(welcome.contains(QStringLiteral("「%1」").arg(optionsMenu)));
+        QVERIFY(welcome.contains(QStringLiteral("「%1」").arg(defaultFolder->text())));
+        const QString field = vireo::gui::optiontext::kMusicFolder.section(u'：', 0, 0).trimmed();
+        QVERIFY(welcome.contains(QStringLiteral("「%1」").arg(field)));
+        QVERIFY(!welcome.contains(QStringLiteral("MP3フォルダ")));
         QTRY_COMPARE(form.services().store()->TrackCount(), 6);
-        QVERIFY(topLevelTexts(form.treePanel().TreeView_Artist->model()).contains("Alpha"));
+        // The trees follow the scan's last batch on a later pass of the event loop.
+        QTRY_VERIFY(topLevelTexts(form.treePanel().TreeView_Artist->model()).contains("Alpha"));
         fx.close();
         // The folder was kept: the next start reads it and asks nothing.
         TVireoMainForm &again = fx.start(&prompts);
@@ -397,6 +418,43 @@ private slots:
             QVERIFY(!none.held());
             QCOMPARE(told.size(), 1);
         }
+    }
+
+    // The stream's length and bit rate: hidden at first like the optional
+    // columns, shown by "ListSetting" with the values of each file's
+    // frames, and kept shown for the next start.
+    void lengthAndBitRateColumnsShowFromListSetting()
+    {
+        GuiFixture fx;
+        TVireoMainForm &form = fx.start();
+        WindowParts w = parts(form);
+        w.menus.showAll->trigger();
+        QTableView *list = w.area.ListView_MAIN;
+        QHeaderView *header = list->horizontalHeader();
+        QAction *length = w.area.columnByTag.value(vireo::trackcolumn::Length);
+        QAction *rate = w.area.columnByTag.value(vireo::trackcolumn::BitRate);
+        QVERIFY(length && rate);
+        QCOMPARE(length->text(), QStringLiteral("長さ"));
+        QCOMPARE(rate->text(), QStringLiteral("ﾋﾞｯﾄﾚｰﾄ"));
+        QVERIFY(!length->isChecked() && !rate->isChecked());
+        QVERIFY(header->isSectionHidden(vireo::views::kLengthPosition));
+        QVERIFY(header->isSectionHidden(vireo::views::kBitRatePosition));
+        length->trigger();
+        rate->trigger();
+        QVERIFY(!header->isSectionHidden(vireo::views::kLengthPosition));
+        QVERIFY(!header->isSectionHidden(vireo::views::kBitRatePosition));
+        QCOMPARE(list->model()->headerData(vireo::views::kLengthPosition, Qt::Horizontal).toString(),
+                 QStringLiteral("長さ"));
+        // The fixture's files: 20 frames of 128 kbit/s at 44.1 kHz, half a second.
+        QCOMPARE(list->model()->index(0, vireo::views::kLengthPosition).data().toString(), QStringLiteral("0:01"));
+        QCOMPARE(list->model()->index(0, vireo::views::kBitRatePosition).data().toString(), QStringLiteral("128 kbps"));
+        list->scrollTo(list->model()->index(0, vireo::views::kBitRatePosition));
+        QVERIFY(form.grab().save(QStringLiteral(VIREO_BINARY_DIR "/length-bitrate-columns.png")));
+        fx.close();
+        TVireoMainForm &again = fx.start();
+        WindowParts w2 = parts(again);
+        QVERIFY(w2.area.columnByTag.value(vireo::trackcolumn::Length)->isChecked());
+        QVERIFY(!w2.area.ListView_MAIN->horizontalHeader()->isSectionHidden(vireo::views::kBitRatePosition));
     }
 
     void dropOnTheTrackListAddsFiles()

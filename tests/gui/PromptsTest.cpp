@@ -1,8 +1,11 @@
 // The standard prompts as the user meets them: the box's title, mark and
 // buttons, and what each answer returns.
 #include "gui/shell/Prompts.h"
+#include "gui/app/VireoApplication.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -94,6 +97,30 @@ private slots:
         });
         standardPrompts().notice(nullptr, QStringLiteral("取り消しました"));
         QCOMPARE(icon, QMessageBox::Information);
+    }
+
+    // Qt's own buttons and dialogs read Japanese once the program loaded Qt's
+    // translations (last: the texts stay Japanese for the rest of the run).
+    void standardButtonsReadJapanese()
+    {
+        QVERIFY2(vireo::gui::loadQtTranslations(qApp), "qt6-translations-l10n is not installed");
+        QStringList captions;
+        whenBoxOpens([&](QMessageBox &box) {
+            for (QAbstractButton *b : box.buttons())
+                captions << b->text().remove(u'&');
+            QTest::mouseClick(box.button(QMessageBox::Cancel), Qt::LeftButton);
+        });
+        QVERIFY(!standardPrompts().askOkCancel(nullptr, QStringLiteral("削除しますか？")));
+        QVERIFY2(captions.contains(QStringLiteral("キャンセル")), qPrintable(captions.join(u',')));
+
+        QDialogButtonBox close(QDialogButtonBox::Close);
+        QVERIFY(close.button(QDialogButtonBox::Close)->text().contains(QStringLiteral("閉じる")));
+        QFileDialog files(nullptr, QStringLiteral("保存"));
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList fileButtons;
+        for (QAbstractButton *b : files.findChildren<QDialogButtonBox *>().value(0)->buttons())
+            fileButtons << b->text().remove(u'&');
+        QVERIFY2(fileButtons.contains(QStringLiteral("キャンセル")), qPrintable(fileButtons.join(u',')));
     }
 };
 

@@ -1,7 +1,8 @@
 // The tag editor window over real files: typing, unchecking a tag, the
 // refusal of an ID3v1 track above 255 and the save, read back from the file;
 // the album artist and disc, the embedded picture taken out or saved as a
-// file, the encoding a new tag gets, and the fields' accessible names.
+// file, the encoding a new tag gets, the fields' accessible names, and a
+// damaged tag replaced only when the user agrees.
 #include "gui/editing/TagEditDialog.h"
 #include "core/editing/EditingTexts.h"
 #include "core/editing/SaveBatch.h"
@@ -214,6 +215,42 @@ private slots:
         QCOMPARE(again.fieldReading(SlotTitle), TextReading::Utf16);
         // The artist was not changed: its frame keeps its bytes.
         QCOMPARE(again.frames().at(1).data, QByteArray("\x00\x83\x58\x83\x73\x83\x62\x83\x63\x00", 10));
+    }
+
+    // A tag whose stated size runs past the end of the file: the save asks
+    // whether to replace it; "No" leaves the file as it was and says why,
+    // "Yes" replaces it (one tag, the frames it could read kept).
+    void aDamagedTagIsReplacedOnlyWhenTheUserAgrees()
+    {
+        QByteArray tag = test::id3v23Tag({{"TIT2", QStringLiteral("Cut")}});
+        const QByteArray audio = test::silentMpegFrames(8);
+        const int stated = int(tag.size() + audio.size()) + 5000;
+        for (int i = 0; i < 4; ++i)
+            tag[6 + i] = char((stated >> (21 - 7 * i)) & 0x7F);
+        test::writeFile(path, tag + audio);
+        const QByteArray before = test::readFile(path);
+        for (const bool agree : {false, true}) {
+            prompts->answers = {agree};
+            TID3TagEditDlg dlg(*store, journal.get(), *prompts);
+            dlg.load(track());
+            dlg.show();
+            dlg.ID3v2Chk->setChecked(true);
+            dlg.Edit2_Year->setText(QStringLiteral("2020"));
+            QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
+            QVERIFY(prompts->asked.last().contains(path));
+            if (!agree) {
+                QCOMPARE(test::readFile(path), before);
+                QVERIFY(prompts->errors.last().contains(QStringLiteral("ID3v2タグが壊れています")));
+                continue;
+            }
+            const QByteArray after = test::readFile(path);
+            QVERIFY(after.endsWith(audio));
+            QCOMPARE(after.count("ID3"), 1);
+            TID3v2 back;
+            QVERIFY(back.LoadTag(path).ok());
+            QCOMPARE(back.Title(), QStringLiteral("Cut"));
+            QCOMPARE(back.Year(), QStringLiteral("2020"));
+        }
     }
 
     // Every field is named by its caption (a list, whose name is its value

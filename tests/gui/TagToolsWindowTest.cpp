@@ -11,16 +11,21 @@
 #include "gui/tagtools/TagToolsCommand.h"
 #include "tests/gui/helpers/FakePrompts.h"
 #include "tests/gui/helpers/GuiFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -64,6 +69,27 @@ QStringList previewColumn(TagToolDialog *d, int column)
     for (int r = 0; r < m->rowCount(); ++r)
         out.append(m->index(r, column).data().toString());
     return out;
+}
+
+// Files with an ID3v1 tag only (silent frames and the 128-byte tag), many
+// of them quickly: artist "Band NN", title "Song NNNN", in folders of 100.
+QStringList writeManySongs(const QString &music, int count)
+{
+    QStringList paths;
+    const QByteArray frames = vireo::test::silentMpegFrames(4);
+    const auto field = [](const QString &text, int width) { return text.toLatin1().leftJustified(width, '\0', true); };
+    for (int i = 0; i < count; ++i) {
+        const QString path = QStringLiteral("%1Band %2/file%3.mp3")
+                                 .arg(music)
+                                 .arg(i / 100, 2, 10, QChar(u'0'))
+                                 .arg(i, 4, 10, QChar(u'0'));
+        QByteArray tag = "TAG" + field(QStringLiteral("Song %1").arg(i, 4, 10, QChar(u'0')), 30)
+            + field(QStringLiteral("Band %1").arg(i / 100, 2, 10, QChar(u'0')), 30) + field("Album", 30)
+            + field("2001", 4) + field(QString(), 28) + char(0) + char(i % 100 + 1) + char(17);
+        vireo::test::writeFile(path, frames + tag);
+        paths << path;
+    }
+    return paths;
 }
 
 void savePicture(QWidget *w, const char *name)
@@ -142,9 +168,12 @@ private slots:
         QVERIFY(!QFileInfo::exists(inMusic(fx, "Alpha/First/01.mp3")));
         QVERIFY(form.services().store()->findTrack(renamed));
         // The tag caches already hold the new name (a start that trusts them finds the file).
-        const QByteArray cache = vireo::test::readFile(fx.programFolder() + QStringLiteral("/vireo.2dt"));
-        QVERIFY(QString::fromUtf16(reinterpret_cast<const char16_t *>(cache.constData()), cache.size() / 2)
-                    .contains(QStringLiteral("01 - Morning.mp3")));
+        const auto cacheHolds = [&](const QString &name) {
+            const QByteArray cache = vireo::test::readFile(fx.programFolder() + QStringLiteral("/vireo.2dt"));
+            return QString::fromUtf16(reinterpret_cast<const char16_t *>(cache.constData()), cache.size() / 2)
+                .contains(name);
+        };
+        QTRY_VERIFY(cacheHolds(QStringLiteral("01 - Morning.mp3")));
         w.menus.showAll->trigger();
         QVERIFY(columnTexts(w.area.ListView_MAIN->model(), kFileNameColumn).contains(QStringLiteral("01 - Morning.mp3")));
 
@@ -207,6 +236,104 @@ private slots:
         QCOMPARE(form.services().store()->findTrack(inMusic(fx, "Alpha/First/01.mp3"))->V2.Title,
                  QStringLiteral("Morning"));
         fx.close();
+    }
+
+    // Renaming 2,000 files runs beside the window: the event loop keeps
+    // answering from the click on "実行" until the views show the new names,
+    // the progress moves, and every file and record follows. On a quiet
+    // machine the longest pause is well under 100 ms (the log line); the bound
+    // here is what a run blocked on the window's thread (1.7 s) cannot meet
+    // and a test sharing a loaded machine always can.
+    void renamingTwoThousandFilesKeepsTheWindowResponsive()
+    {
+        FakePrompts prompts;
+        GuiFixture fx(QList<Song>{});
+        const QStringList files = writeManySongs(fx.musicFolder(), 2000);
+        TVireoMainForm &form = fx.start(&prompts);
+        QCOMPARE(form.services().store()->TrackCount(), 2000);
+        WindowParts w = parts(form);
+        w.menus.showAll->trigger();
+        w.area.ListView_MAIN->clearSelection(); // every row
+        TagToolDialog *d = openTool(form, "TagToolNameFromTags");
+        QVERIFY(d);
+        d->patternEdit()->setText(QStringLiteral("%title% (%artist%)"));
+        d->refreshPreview();
+        QCOMPARE(d->plan().changes, 2000);
+        QVERIFY(d->applyButton()->isEnabled());
+
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        int progressSeen = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            if (form.tagTools().openDialog() && d->running() && d->progressBar()->value() > 0)
+                ++progressSeen;
+        });
+        int done = 0;
+        connect(&form.tagTools(), &TagToolsCommand::applied, this, [&] { ++done; });
+        clock.start();
+        tick.start();
+        QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+        const qint64 clicked = clock.elapsed(); // the click returns at once: the moves go on
+        QTRY_COMPARE_WITH_TIMEOUT(done, 1, 60000);
+        QTest::qWait(50); // the views took the change
+        tick.stop();
+        longest = std::max(longest, clock.elapsed() - last);
+        qInfo("rename of 2,000 files: click %lld ms, longest pause %lld ms", clicked, longest);
+        QVERIFY2(clicked < 400, qPrintable(QStringLiteral("the click took %1 ms").arg(clicked)));
+        QVERIFY2(longest < 400, qPrintable(QStringLiteral("the window was held %1 ms").arg(longest)));
+        QVERIFY(progressSeen > 0);
+        QVERIFY(prompts.shown.isEmpty());
+        for (int i : {0, 999, 1999}) {
+            const QString renamed = QFileInfo(files[i]).absolutePath()
+                + QStringLiteral("/Song %1 (Band %2).mp3").arg(i, 4, 10, QChar(u'0')).arg(i / 100, 2, 10, QChar(u'0'));
+            QVERIFY2(QFileInfo::exists(renamed) && !QFileInfo::exists(files[i]), qPrintable(renamed));
+            QVERIFY(form.services().store()->findTrack(renamed));
+        }
+        QCOMPARE(form.services().store()->TrackCount(), 2000);
+    }
+
+    // "キャンセル" during a run stops it between two files: what was moved
+    // is moved with its record, the rest stays where it was with its own.
+    void cancelledRenameLeavesFilesAndRecordsAgreeing()
+    {
+        FakePrompts prompts;
+        GuiFixture fx(QList<Song>{});
+        const QStringList files = writeManySongs(fx.musicFolder(), 600);
+        TVireoMainForm &form = fx.start(&prompts);
+        WindowParts w = parts(form);
+        w.menus.showAll->trigger();
+        w.area.ListView_MAIN->clearSelection();
+        TagToolDialog *d = openTool(form, "TagToolNameFromTags");
+        QVERIFY(d);
+        d->patternEdit()->setText(QStringLiteral("%title%"));
+        d->refreshPreview();
+        int done = 0;
+        vireo::tagtools::ApplyOutcome outcome;
+        connect(&form.tagTools(), &TagToolsCommand::applied, this, [&](const vireo::tagtools::ApplyOutcome &o) {
+            ++done;
+            outcome = o;
+        });
+        QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+        QVERIFY(d->running());
+        QTest::mouseClick(d->cancelButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(done, 1, 60000);
+        QVERIFY(outcome.save.cancelled || outcome.save.written == 600);
+        int moved = 0;
+        for (int i = 0; i < files.size(); ++i) {
+            const QString renamed =
+                QFileInfo(files[i]).absolutePath() + QStringLiteral("/Song %1.mp3").arg(i, 4, 10, QChar(u'0'));
+            const bool isMoved = QFileInfo::exists(renamed);
+            QCOMPARE(QFileInfo::exists(files[i]), !isMoved);
+            QVERIFY(form.services().store()->findTrack(isMoved ? renamed : files[i]));
+            moved += isMoved;
+        }
+        QCOMPARE(moved, outcome.save.written);
+        QCOMPARE(form.services().store()->TrackCount(), 600);
     }
 };
 

@@ -9,15 +9,21 @@
 #include "gui/fileops/CopyTab.h"
 #include "gui/fileops/FileOpsCommands.h"
 #include "gui/playback/PlaybackServices.h"
+#include "gui/shell/TrackAreaWidgets.h"
+#include "gui/shell/TreePanelWidgets.h"
 #include "tests/gui/helpers/GuiFixture.h"
 #include "tests/gui/helpers/UserInput.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -113,6 +119,78 @@ private slots:
         QCOMPARE(copied->urls().size(), 1);
         QVERIFY(copied->urls().first().toLocalFile().endsWith(".mp3"));
         QVERIFY(copied->text() != third);
+    }
+
+    // The context menus of the track list and the trees open from the
+    // keyboard at the current row, named for assistive technology, with
+    // their first entry active so the arrow keys and Enter work at once.
+    void contextMenusOpenFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("view"); // 0 track list, 1 artist tree, 2 album tree
+        QTest::addColumn<int>("how");  // 0 Menu key, 1 Shift+F10, 2 the window system's menu event
+        const char *views[] = {"track list", "artist tree", "album tree"};
+        const char *hows[] = {"Menu key", "Shift+F10", "keyboard menu event"};
+        for (int v = 0; v < 3; ++v)
+            for (int h = 0; h < 3; ++h)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(views[v], hows[h]))) << v << h;
+    }
+    void contextMenusOpenFromTheKeyboard()
+    {
+        QFETCH(int, view);
+        QFETCH(int, how);
+        GuiFixture fx;
+        TVireoMainForm &form = fx.start();
+        WindowParts w = parts(form);
+        QAbstractItemView *target = nullptr;
+        QMenu *expected = nullptr;
+        if (view == 0) {
+            w.menus.showAll->trigger();
+            target = w.area.ListView_MAIN;
+            expected = w.area.trackMenu;
+        } else {
+            if (view == 2)
+                w.tree.PageControl1->setCurrentIndex(TreePanelWidgets::AlbumPage);
+            target = view == 1 ? w.tree.TreeView_Artist : w.tree.TreeView_Album;
+            expected = w.tree.treeMenu;
+        }
+        QVERIFY(target->model()->rowCount() > 2);
+        target->setCurrentIndex(target->model()->index(2, view == 0 ? 5 : 0));
+        QApplication::setActiveWindow(&form);
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        if (how == 0) {
+            QTest::keyClick(target, Qt::Key_Menu);
+        } else if (how == 1) {
+            QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+        } else {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), target->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(target, &event);
+        }
+        QMenu *menu = shownPopup();
+        QCOMPARE(menu, expected);
+        // At the current row, not where the pointer happens to be.
+        const QRect row = target->visualRect(target->currentIndex());
+        const QPoint rowOnScreen = target->viewport()->mapToGlobal(row.topLeft());
+        QVERIFY2(qAbs(menu->pos().y() - rowOnScreen.y()) <= row.height() + 2,
+                 qPrintable(QStringLiteral("menu at %1, row at %2").arg(menu->pos().y()).arg(rowOnScreen.y())));
+        QAction *firstEnabled = nullptr;
+        for (QAction *a : menu->actions())
+            if (!firstEnabled && a->isEnabled() && !a->isSeparator())
+                firstEnabled = a;
+        QVERIFY(firstEnabled);
+        QCOMPARE(menu->activeAction(), firstEnabled);
+        // Assistive technology finds a named popup menu with its entries.
+        QAccessibleInterface *acc = QAccessible::queryAccessibleInterface(menu);
+        QVERIFY(acc);
+        QCOMPARE(acc->role(), QAccessible::PopupMenu);
+        QVERIFY(!acc->text(QAccessible::Name).isEmpty());
+        QVERIFY(acc->childCount() >= 4);
+        QCOMPARE(acc->child(0)->text(QAccessible::Name), menu->actions().first()->text().remove(u'&'));
+        QVERIFY(target->accessibleDescription().contains(QStringLiteral("Shift+F10")));
+        // One menu: the key opened it once, and Escape closes it.
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     void missingOrFailingOpenerIsToldAndTheBuiltInPlayerOffered()

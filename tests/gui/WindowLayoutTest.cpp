@@ -6,6 +6,7 @@
 // from Noto Sans CJK) and once (VIREO_LAYOUT_FONT=cjk) with Noto Sans CJK JP
 // for every text, as a Japanese desktop sets it.
 #include "gui/app/AppServices.h"
+#include "gui/app/VireoApplication.h"
 #include "gui/app/VireoMainForm.h"
 #include "gui/covers/CoverStrip.h"
 #include "gui/covers/CoverStripController.h"
@@ -171,6 +172,7 @@ private slots:
         for (QAction *page : w.menus.options)
             open(page, QStringLiteral("options dialog page %1").arg(w.menus.options.indexOf(page)));
         open(w.menus.about, "about box");
+        open(w.menus.helpSearch, "topic search");
         open(w.area.editTag, "tag editor");
         open(w.area.ctxTagBulkEdit, "bulk tag editor");
         open(w.area.makePlaylist, "playlist editor", true);
@@ -195,6 +197,7 @@ int main(int argc, char **argv)
 {
     useOffscreenScreen(1280, 900);
     QApplication app(argc, argv);
+    vireo::gui::loadQtTranslations(&app); // Qt's own buttons as the program shows them
     QTEST_SET_MAIN_SOURCE_PATH
     WindowLayoutTest test;
     return QTest::qExec(&test, argc, argv);

@@ -43,6 +43,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -109,6 +110,7 @@ struct Walk {
     GuiFixture *fx = nullptr;
     TVireoMainForm *form = nullptr;
     QString toolOut;
+    QString openedOut; // what the help commands handed to the desktop
     QString trash;
     QMap<QString, QString> digests; // of the music folder, before a command that must write nothing
     QString reading;                // mutagen's reading of the same files
@@ -226,6 +228,18 @@ bool isA(QWidget *w, const char *className) { return w && w->inherits(className)
 
 // A tag tool's dialog: its preview lists the rows it was opened over, and
 // "キャンセル" closes it without a change.
+// The help commands hand the manual to this xdg-open, which records it.
+void useRecordingOpener(Walk &w)
+{
+    const QString bin = w.fx->programFolder() + "bin/";
+    w.openedOut = w.fx->programFolder() + "opened.out";
+    QFile::remove(w.openedOut);
+    vireo::test::writeFile(bin + "xdg-open", ("#!/bin/sh\necho \"$1\" > '" + w.openedOut + "'\n").toUtf8());
+    QFile::setPermissions(bin + "xdg-open", QFile::permissions(bin + "xdg-open") | QFileDevice::ExeOwner);
+    if (!qgetenv("PATH").startsWith(QFile::encodeName(bin)))
+        qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+}
+
 void closeTagTool(Walk &, QWidget *dialog, const QString &)
 {
     QVERIFY(isA(dialog, "vireo::gui::TagToolDialog"));
@@ -820,8 +834,27 @@ const QList<Command> &commands()
              QVERIFY(buttonOf(dialog, "OK"));
              press(dialog, QStringLiteral("ｷｬﾝｾﾙ"));
          }},
-        {"menu:ヘルプ(&H)/目次(&C)", {}, [](Walk &) { return false; }, Opens::Nothing, {}},
-        {"menu:ヘルプ(&H)/ﾄﾋﾟｯｸの検索(&S)...", {}, [](Walk &) { return false; }, Opens::Nothing, {}},
+        // The manual the build put beside itself, in the desktop's browser
+        // (an xdg-open of the walk's own that records what it was given).
+        {"menu:ヘルプ(&H)/目次(&C)", useRecordingOpener, {}, Opens::Nothing,
+         [](Walk &w, QWidget *, const QString &) {
+             QTRY_VERIFY(QFileInfo(w.openedOut).size() > 0);
+             const QString opened = QString::fromUtf8(vireo::test::readFile(w.openedOut)).trimmed();
+             QVERIFY2(opened.endsWith("/manual/index.html") && QFileInfo::exists(opened), qPrintable(opened));
+         }},
+        {"menu:ヘルプ(&H)/ﾄﾋﾟｯｸの検索(&S)...", useRecordingOpener, {}, Opens::Modal,
+         [](Walk &w, QWidget *, const QString &) {
+             QTRY_VERIFY(QFileInfo(w.openedOut).size() > 0);
+             const QString forward = QString::fromUtf8(vireo::test::readFile(w.openedOut)).trimmed();
+             QVERIFY2(vireo::test::readFile(forward).contains("index.html#tag-tools"), qPrintable(forward));
+         },
+         [](Walk &, QWidget *dialog, const QString &) {
+             QVERIFY(isA(dialog, "vireo::gui::ManualSearchDialog"));
+             auto *words = dialog->findChild<QLineEdit *>("ManualWords");
+             typeText(words, QStringLiteral("タグ変換"));
+             QTRY_VERIFY(dialog->findChild<QListWidget *>("ManualHits")->count() > 0);
+             QTest::keyClick(words, Qt::Key_Return);
+         }},
         {"menu:ヘルプ(&H)/バージョン情報(&A)...", {}, {}, Opens::Modal, {},
          [](Walk &, QWidget *box, const QString &) {
              QVERIFY(isA(box, "vireo::gui::TAboutBox"));

@@ -7,7 +7,13 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#include <sys/stat.h>
 
 namespace vireo {
 namespace {
@@ -132,6 +138,31 @@ TEST_F(AppLifecycleTest, AFailedSaveStillReleasesEverythingAndIsReported)
     const QStringList log = logLines();
     EXPECT_TRUE(log.contains(QStringLiteral("step:store")));
     EXPECT_EQ(log.last(), QStringLiteral("Vireo終了"));
+}
+
+// A save killed while it rewrote a file left its record: the start puts the
+// file back before the library reads anything, and says so in the log.
+TEST_F(AppLifecycleTest, StartUpFirstPutsBackAFileWhoseSaveWasInterrupted)
+{
+    const QString file = home.file(QStringLiteral("a.mp3"));
+    const QByteArray old = QByteArray("ID3\3\0\0\0\0\0\x10", 10) + QByteArray(16, '\0') + test::silentMpegFrames(10);
+    test::writeFile(file, QByteArray("ID3 half written"));
+    const QString record = home.file(QStringLiteral("saving/rec-Abc123"));
+    test::writeFile(record + QStringLiteral(".old"), old);
+    struct stat st {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    test::writeFile(record,
+                    "vireo-rewrite\t2\nR\t0\t" + QByteArray::number(old.size()) + '\t'
+                        + QByteArray::number(qulonglong(XXH64(old.constData(), size_t(old.size()), 0)), 16) + "\t644\t"
+                        + QByteArray::number(qulonglong(st.st_dev)) + '\t' + QByteArray::number(qulonglong(st.st_ino))
+                        + '\t' + QUrl::toPercentEncoding(file) + '\n');
+    lifecycle.startUp(home.path());
+    EXPECT_EQ(test::readFile(file), old);
+    const QStringList log = logLines();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[0], file + QStringLiteral(": put back as it was before a save that was interrupted"));
+    EXPECT_EQ(log[1], QStringLiteral("step:makeStore"));
+    EXPECT_FALSE(QFile::exists(record));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Every editor's save over every kind of file changes exactly what it was
 // asked to: mutagen reads the edited field as asked and every other frame,
 // the audio, an APEv2 tag and the other ID3v1 fields byte for byte as they
-// were; the version stays; undo puts every file back.
+// were; the version stays; undo puts every file back. Each file stays the
+// same file through its save and undo: its inode (a second hard link sees
+// the change) and its extended attribute.
 #include "tests/core/editing/EditingTestUtil.h"
 #include "tests/core/editing/LosslessMatrix.h"
 
@@ -11,6 +13,12 @@
 #include "core/platform/CodePage.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace vireo;
 using namespace vireo::editing;
@@ -35,14 +43,39 @@ protected:
         QDir().mkpath(work);
         journal->setLimits(1000, int64_t(1) << 30); // every save of the test stays undoable
     }
-    // A copy of a fixture to save over, in the library.
+    // A copy of a fixture to save over, in the library, with a second name
+    // (a hard link) and a user attribute.
     TID3ListItem *copyOf(const LosslessFixture &f, const char *path)
     {
-        const QString to = work + QStringLiteral("/") + QLatin1String(path) + QStringLiteral("-") + f.name;
+        const QString name = QLatin1String(path) + QStringLiteral("-") + f.name;
+        const QString to = work + QStringLiteral("/") + name;
         QFile::remove(to);
         EXPECT_TRUE(QFile::copy(source + QStringLiteral("/") + f.name, to));
+        const QString link = work + QStringLiteral("/links/") + name;
+        QDir().mkpath(work + QStringLiteral("/links"));
+        QFile::remove(link);
+        EXPECT_EQ(::link(QFile::encodeName(to).constData(), QFile::encodeName(link).constData()), 0);
+        EXPECT_EQ(::setxattr(QFile::encodeName(to).constData(), "user.vireo.origin", "cd", 2, 0), 0);
+        inodes.insert(to, inodeOf(to));
         return track(to);
     }
+    static ino_t inodeOf(const QString &path)
+    {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_ino;
+    }
+    // The file is the one the test made: same inode, both names, the attribute.
+    void expectSameFile(const QString &path, const std::string &label)
+    {
+        EXPECT_EQ(inodeOf(path), inodes.value(path)) << label;
+        const QString link = work + QStringLiteral("/links/") + QFileInfo(path).fileName();
+        EXPECT_EQ(readFile(link), readFile(path)) << label;
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(QFile::encodeName(path).constData(), "user.vireo.origin", value, sizeof value), 2)
+            << label;
+    }
+    QHash<QString, ino_t> inodes;
     LosslessCase caseOf(const LosslessFixture &f, const TID3ListItem *t, const char *path)
     {
         LosslessCase c;
@@ -124,6 +157,8 @@ TEST_F(LosslessSaves, EveryEditorChangesOnlyWhatItNames)
         }
     }
     expectLossless(cases, home.file(QString()));
+    for (const LosslessCase &c : cases)
+        expectSameFile(c.after, c.label.toStdString() + " saved");
     // A 2.2 tag's frame that 2.3 has no form for is named, not dropped in silence.
     EXPECT_TRUE(notes.join(u'\n').contains(u"CRM")) << notes.join(u'\n').toStdString();
 
@@ -133,8 +168,10 @@ TEST_F(LosslessSaves, EveryEditorChangesOnlyWhatItNames)
         EXPECT_TRUE(u.failed.isEmpty()) << u.failed.join(u'\n').toStdString();
         EXPECT_TRUE(u.changedSince.isEmpty());
     }
-    for (const LosslessCase &c : cases)
+    for (const LosslessCase &c : cases) {
         EXPECT_EQ(readFile(c.after), readFile(c.before)) << c.label.toStdString();
+        expectSameFile(c.after, c.label.toStdString() + " undone");
+    }
 }
 
 } // namespace

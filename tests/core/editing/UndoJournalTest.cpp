@@ -6,8 +6,9 @@
 #include "core/editing/BulkEditModel.h"
 #include "core/editing/Rename.h"
 #include "core/editing/SaveBatch.h"
-#include "core/editing/TagEdits.h"
 #include "core/editing/TagEditorModel.h"
+#include "core/editing/TagEdits.h"
+#include "core/formats/ID3v2.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -243,6 +244,87 @@ TEST_F(Undo, AnEntryOfTheEarlierFormatIsStillTakenBack)
     }
     writeFile(dir + QStringLiteral("/index.tsv"), lines.join('\n'));
     expectRestored(undoLastSave(*store, *journal), 1);
+}
+
+// An undo killed part way left one file put back, one with only its ID3v1
+// tag put back and one as the save left it: the next undo finishes the work
+// and names no file as changed by another program.
+TEST_F(Undo, AnUndoInterruptedPartWayIsFinishedByTheNextOne)
+{
+    // "Omega" is as long as "Alpha": the tags are written in place.
+    ASSERT_TRUE(
+        renameArtist(*store, journal.get(), artistTracks(*store, QStringLiteral("Alpha")), QStringLiteral("Omega"))
+            .ok());
+    const QByteArray after0 = readFile(paths[0]);
+    ASSERT_EQ(after0.size(), before[0].size());
+    writeFile(paths[0], after0.chopped(128) + before[0].right(128));
+    writeFile(paths[2], before[2]);
+    expectRestored(undoLastSave(*store, *journal), 3);
+    EXPECT_TRUE(journal->list().isEmpty());
+}
+
+// The journal keeps the bytes the writer replaces: a tag whose size field is
+// not syncsafe (top bits set) is taken as long as its header says, by both.
+TEST_F(Undo, ATagWithASizeFieldThatIsNotSyncsafeIsTakenBackByteForByte)
+{
+    QByteArray tag = id3v23Tag(
+        {{"TIT2", QStringLiteral("Odd")}, {"TPE1", QStringLiteral("Alpha")}, {"COMM", QString(80, QLatin1Char('c'))}});
+    const int body = int(tag.size()) - 10;
+    ASSERT_GE(body, 128);
+    tag[8] = char((body >> 7) - 1);
+    tag[9] = char(0x80 | (body & 0x7F)); // read as (body >> 7) - 1 << 7 + 128 + low bits: body again
+    const QString path = home.file(QStringLiteral("music/odd.mp3"));
+    writeFile(path, tag + silentMpegFrames(4));
+    const QByteArray original = readFile(path);
+    track(path);
+    ASSERT_TRUE(
+        renameArtist(*store, journal.get(), {store->findTrack(path)}, QStringLiteral("A much longer name")).ok());
+    ASSERT_NE(readFile(path), original);
+    const UndoOutcome out = undoLastSave(*store, *journal);
+    EXPECT_TRUE(out.changedSince.isEmpty());
+    EXPECT_EQ(readFile(path), original);
+}
+
+// A tag whose stated size runs past the end of the file: the editor's save
+// is refused with its own code and changes nothing; asked to repair, it
+// replaces the tag (no second one in front) and undo restores the damaged
+// file byte for byte.
+TEST_F(Undo, ADamagedTagIsRefusedOrReplacedAndTheRepairIsUndone)
+{
+    QByteArray tag = id3v23Tag({{"TIT2", QStringLiteral("Cut")}, {"TPE1", QStringLiteral("Alpha")}});
+    const QByteArray audio = silentMpegFrames(12);
+    const int stated = int(tag.size() + audio.size()) + 5000;
+    tag[6] = char((stated >> 21) & 0x7F), tag[7] = char((stated >> 14) & 0x7F);
+    tag[8] = char((stated >> 7) & 0x7F), tag[9] = char(stated & 0x7F);
+    const QString path = home.file(QStringLiteral("music/cut.mp3"));
+    writeFile(path, tag + audio);
+    const QByteArray original = readFile(path);
+    TagEditorModel m(*store, journal.get());
+    m.open(track(path));
+    m.v2.enabled = true;
+    m.v2.year = QStringLiteral("2020");
+    const Result refused = m.save();
+    EXPECT_EQ(refused.code(), ErrorCode::Damaged) << refused.message().toStdString();
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_TRUE(journal->list().isEmpty());
+
+    m.open(store->findTrack(path));
+    m.v2.enabled = true;
+    m.v2.year = QStringLiteral("2020");
+    m.repairDamaged = true;
+    ASSERT_TRUE(m.save().ok());
+    const QByteArray repaired = readFile(path);
+    EXPECT_TRUE(repaired.endsWith(audio));
+    EXPECT_EQ(repaired.count("ID3"), 1);
+    TID3v2 back;
+    ASSERT_TRUE(back.LoadTag(path));
+    EXPECT_FALSE(back.damaged());
+    EXPECT_EQ(back.Title(), u"Cut");
+    EXPECT_EQ(back.Year(), u"2020");
+    const UndoOutcome out = undoLastSave(*store, *journal);
+    EXPECT_EQ(out.restored, QStringList{path});
+    EXPECT_TRUE(out.changedSince.isEmpty());
+    EXPECT_EQ(readFile(path), original);
 }
 
 TEST(UndoRegions, RegionsAcrossTheReadBoundaries)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -99,7 +100,9 @@ TEST_P(Id3v2WriteLayout, PadsAndPlacesTheTag)
         t.Picture().ImageData = QByteArray(c.pictureBytes, 'p');
     }
     ASSERT_TRUE(t.SaveTag(path));
-    EXPECT_EQ(inodeOf(path) == before, c.inPlace);
+    // A tag that does not fit moves the audio within the same file.
+    EXPECT_EQ(inodeOf(path), before);
+    EXPECT_EQ(QFileInfo(path).size() == c.oldTag.size() + kAudio.size(), c.inPlace);
     EXPECT_FALSE(QFile::exists(path + u'~'));
     const QByteArray file = readFile(path);
     EXPECT_EQ(file.size(), c.tagLength + kAudio.size());

@@ -3,6 +3,7 @@
 #include "core/formats/ID3v1.h"
 #include "core/formats/ID3v2.h"
 #include "core/platform/FileAccess.h"
+#include "core/platform/Paths.h"
 #include "tests/core/formats/ID3v2TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -86,13 +87,18 @@ TEST(TagWriteErrors, FileWithoutWriteRightIsReadOnly)
     EXPECT_EQ(readFile(f.file), f.original);
 }
 
-TEST(TagWriteErrors, FolderWithoutWriteRightIsReadOnlyForACopy)
+// A tag that grows moves the audio within the file itself: the right to write
+// the file is enough, as it is for a tag that fits; nothing is made beside it.
+TEST(TagWriteErrors, AFileInAFolderWithoutWriteRightIsWrittenWhenItMayBe)
 {
     SharedFolder f;
     ::chmod(QFile::encodeName(f.file).constData(), 0666);
-    // A title too long for the old tag's room needs a copy beside the file.
-    EXPECT_EQ(runAsOtherUser([&] { return saveV2(f.file, 1000); }), ErrorCode::ReadOnly);
-    EXPECT_EQ(readFile(f.file), f.original);
+    QTemporaryDir programFolder; // where the save keeps its record, the other user's own
+    ::chmod(QFile::encodeName(programFolder.path()).constData(), 0777);
+    setProgramFolder(programFolder.path());
+    EXPECT_EQ(runAsOtherUser([&] { return saveV2(f.file, 1000); }), ErrorCode::None);
+    setProgramFolder(QString());
+    EXPECT_GT(readFile(f.file).size(), f.original.size());
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 

@@ -141,11 +141,11 @@ TEST_F(SettingsFixture, TheTablesMakeTheWholeCatalogueOnce)
         EXPECT_EQ(row->key, e.key);
     }
     const auto catalogue = settingsCatalogue();
-    ASSERT_EQ(catalogue.size(), 68u);
+    ASSERT_EQ(catalogue.size(), 70u);
     for (size_t i = 0; i < catalogue.size(); ++i)
         EXPECT_EQ(catalogue[i].number, int(i) + 1) << catalogue[i].name.toString().toStdString();
     // Every catalogue entry but the seven no structure holds belongs to a table.
-    EXPECT_EQ(entries.size(), 68 - 7);
+    EXPECT_EQ(entries.size(), 70 - 7);
 }
 
 TEST(SettingsTable, EachEntryHoldsAMemberOfItsOwn)

@@ -1,9 +1,13 @@
 // The track table: column-click sort rules, stable order, lazy cells.
 #include "tests/core/views/ViewsTestLibrary.h"
 
+#include "core/library/TrackRecord.h"
+#include "core/views/ColumnTags.h"
 #include "core/views/TrackTable.h"
+#include "tests/support/TestSupport.h"
 
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,60 @@ TEST_F(Table, EqualRowsKeepTheOrderAddedInBothDirections)
     EXPECT_EQ(titles(), "s1,s2,s3,o");
 }
 
+// The stream columns: read once a track, only when shown or sorted by,
+// sorted by value with unknown lengths first, texts "m:ss" and "kbps".
+TEST_F(Table, StreamColumnsAreReadWhenShownAndSortByValue)
+{
+    load({{"long", 1, "x"}, {"none", 2, "x"}, {"short", 3, "x"}, {"hour", 4, "x"}});
+    QStringList read;
+    table.setStreamReader([&](const TID3ListItem *t) {
+        read << t->V2.Title;
+        const QString title = t->V2.Title;
+        StreamFacts f;
+        if (title == u"long")
+            f = {245'400, 320};
+        else if (title == u"short")
+            f = {9'600, 128};
+        else if (title == u"hour")
+            f = {3'723'000, 96};
+        return f;
+    });
+    EXPECT_EQ(table.cellText(0, 5), QStringLiteral("long"));
+    EXPECT_TRUE(read.isEmpty()); // other columns read no file
+    EXPECT_EQ(table.cellText(0, kLengthPosition), QStringLiteral("4:05"));
+    EXPECT_EQ(table.cellText(0, kBitRatePosition), QStringLiteral("320 kbps"));
+    EXPECT_EQ(table.cellText(1, kLengthPosition), QString());
+    EXPECT_EQ(table.cellText(1, kBitRatePosition), QString());
+    EXPECT_EQ(table.cellText(3, kLengthPosition), QStringLiteral("1:02:03"));
+    EXPECT_EQ(read.size(), 3); // once a track
+    table.columnClick(kLengthPosition);
+    EXPECT_EQ(titles(), "none,short,long,hour");
+    table.columnClick(kLengthPosition);
+    EXPECT_EQ(titles(), "hour,long,short,none");
+    table.columnClick(kBitRatePosition);
+    EXPECT_EQ(titles(), "none,hour,short,long");
+    EXPECT_EQ(read.size(), 4);
+    EXPECT_GT(table.compareRows(0, 2, kBitRatePosition + 1), 0); // "long" (320 kbps) after "short" (128)
+    EXPECT_EQ(trackColumns()[size_t(kLengthPosition)].caption, QStringLiteral("長さ"));
+    EXPECT_EQ(columnPositionOfTag(trackcolumn::BitRate), kBitRatePosition);
+}
+
+TEST(StreamFacts, ReadFromTheFramesOfARealFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ten.mp3"));
+    // 383 frames of 1152 samples at 44.1 kHz: ten seconds, 128 kbit/s.
+    vireo::test::writeFile(path, vireo::test::silentMpegFrames(383));
+    const TID3ListItem track(path, 0);
+    const StreamFacts f = readStreamFacts(&track);
+    EXPECT_NEAR(f.milliseconds, 10'005, 30);
+    EXPECT_EQ(f.lengthText(), QStringLiteral("0:10"));
+    EXPECT_EQ(f.bitRateText(), QStringLiteral("128 kbps"));
+    const TID3ListItem gone(dir.filePath(QStringLiteral("gone.mp3")), 0);
+    EXPECT_EQ(readStreamFacts(&gone).milliseconds, -1);
+    EXPECT_TRUE(readStreamFacts(&gone).lengthText().isEmpty());
+}
+
 struct ColumnCase { int stored; int expected; };
 class SortColumnRange : public testing::TestWithParam<ColumnCase> {};
 TEST_P(SortColumnRange, OutOfRangeCountsAsOne)
@@ -107,8 +165,9 @@ TEST_P(SortColumnRange, OutOfRangeCountsAsOne)
     t.columnClick(GetParam().stored);
     EXPECT_EQ(t.sortKey(), GetParam().expected + 1);
 }
-INSTANTIATE_TEST_SUITE_P(Table, SortColumnRange, testing::Values(
-    ColumnCase{-1, 1}, ColumnCase{0, 0}, ColumnCase{11, 11}, ColumnCase{12, 1}, ColumnCase{99999, 1}));
+INSTANTIATE_TEST_SUITE_P(Table, SortColumnRange,
+                         testing::Values(ColumnCase{-1, 1}, ColumnCase{0, 0}, ColumnCase{11, 11}, ColumnCase{13, 13},
+                                         ColumnCase{14, 1}, ColumnCase{99999, 1}));
 
 TEST_F(Table, RemovingATrackDropsAllItsRows)
 {

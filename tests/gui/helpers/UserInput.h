@@ -32,6 +32,9 @@ void closePopups();
 void rightClick(QWidget *widget, QPoint pos);
 // Clicks the toolbar's button for the action.
 void clickToolbarButton(QToolBar *bar, QAction *action);
+// Types text into a widget a character at a time, as an input method
+// delivers it (QTest::keyClicks takes Latin-1 only).
+void typeText(QWidget *widget, const QString &text);
 
 // Runs `act`; the first modal window that opens while it runs (or, with
 // popup set, the first popup menu that was not open before) is handed to
