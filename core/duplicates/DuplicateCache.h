@@ -47,7 +47,9 @@ public:
 
     // The entry of a path when its file still has this size and time; null otherwise.
     CachedFile *find(const QString &path, int64_t size, int64_t mtimeNs);
-    // The entry of a path, made anew (empty) when missing or stale.
+    // The entry of a path, made anew (empty) when missing or stale. Making
+    // an entry may move the others: a place taken from find() or entry()
+    // holds only until the next entry made, load or retain.
     CachedFile &entry(const QString &path, int64_t size, int64_t mtimeNs);
     void touch() { m_dirty = true; }
     // Entries of other paths are dropped at the next save.

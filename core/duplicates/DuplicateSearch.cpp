@@ -209,10 +209,11 @@ SearchOutcome findDuplicates(const QList<TrackInput> &inputs, DuplicateCache &ca
     const Kinds kinds = options.kinds;
     const bool sound = kinds.sound && maker;
 
-    // The files still there, each with its cache entry (made before any
-    // worker starts, so the entries stay where they are meanwhile).
+    // The files still there, each with its cache entry. Every entry is made
+    // first and only then are their places taken: making one may move the
+    // others, and the workers write to them through these places.
     QSet<QString> seen;
-    std::vector<CachedFile *> entries;
+    std::vector<FileStat> stats;
     for (const TrackInput &in : inputs) {
         if (seen.contains(in.path))
             continue;
@@ -225,9 +226,13 @@ SearchOutcome findDuplicates(const QList<TrackInput> &inputs, DuplicateCache &ca
         FileFacts f;
         f.track = in;
         out.files.append(f);
-        entries.push_back(&cache.entry(in.path, st.size, st.mtimeNs));
+        stats.push_back(st);
+        cache.entry(in.path, st.size, st.mtimeNs);
     }
     const int n = int(out.files.size());
+    std::vector<CachedFile *> entries(size_t(n), nullptr);
+    for (int i = 0; i < n; ++i)
+        entries[size_t(i)] = cache.find(out.files[i].track.path, stats[size_t(i)].size, stats[size_t(i)].mtimeNs);
 
     // What must be read: the stream facts, and with "sound" the fingerprint.
     std::vector<int> toRead;

@@ -87,7 +87,7 @@ TEST_F(DuplicatesCli, JsonGroupsOfEveryKindAndASecondRunReadsNothing)
         (QStringList{QStringLiteral("audio: s1_320 s1_copy"), QStringLiteral("sound: s1_320 s1_128 s1_copy s1_v2"),
                      QStringLiteral("sound: s2_192 s2_96"), QStringLiteral("tags: s1_320 s1_128 s1_v2"),
                      QStringLiteral("tags: s2_192 s2_96 s2_cut s3")}));
-    // Each file as the issue names it: path, bit rate, and what the window shows.
+    // Each file with the keys scripts read: path, bit rate, and what the window shows.
     const QJsonObject first = o.value(QStringLiteral("groups")).toArray().first().toObject();
     const QJsonObject file = first.value(QStringLiteral("files")).toArray().first().toObject();
     EXPECT_EQ(file.value(QStringLiteral("path")).toString(), path("s1_320"));

@@ -4,6 +4,7 @@
 // following, "元に戻す" bringing it back, and a refused file removing nothing.
 #include "gui/duplicates/DuplicatesWindow.h"
 #include "core/library/LibraryStore.h"
+#include "core/platform/FileAccess.h"
 #include "core/platform/Trash.h"
 #include "core/playback/PlayListPlayer.h"
 #include "gui/app/AppServices.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -193,6 +195,106 @@ private slots:
         fx.close();
     }
 
+    // The copy to keep is the user's: "残す" moves within a group, and a
+    // file some group keeps is never ticked for removal.
+    void theCopyToKeepIsTheUsersChoice()
+    {
+        FakePrompts prompts;
+        QTemporaryDir home;
+        DuplicatesWindow window(services(m_lib.all(), home.filePath(QStringLiteral("vireo.dup"))), prompts);
+        window.show();
+        QVERIFY(window.startSearch());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.searching(), 60000);
+        QTreeWidget *tree = window.tree();
+        const QString better = m_lib["s2_192"], worse = m_lib["s2_96"];
+        QTreeWidgetItem *soundWorse = rowOf(tree, QStringLiteral("同じ録音"), worse);
+        QTreeWidgetItem *tagsWorse = rowOf(tree, QStringLiteral("同じ曲名"), worse);
+        QTreeWidgetItem *soundBetter = rowOf(tree, QStringLiteral("同じ録音"), better);
+        QTreeWidgetItem *tagsBetter = rowOf(tree, QStringLiteral("同じ曲名"), better);
+        QVERIFY(soundWorse && tagsWorse && soundBetter && tagsBetter);
+        const int soundGroup = tree->indexOfTopLevelItem(soundWorse->parent());
+        QCOMPARE(window.keptFile(soundGroup), better);
+
+        // "残す" on the lower bit rate, with the keyboard.
+        tree->setFocus();
+        tree->setCurrentItem(soundWorse, 1);
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(window.keptFile(soundGroup), worse);
+        QCOMPARE(soundBetter->checkState(1), Qt::Unchecked);
+        // A group always keeps one: the kept file stays kept.
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(window.keptFile(soundGroup), worse);
+        QCOMPARE(soundWorse->checkState(1), Qt::Checked);
+        // The kept file cannot be ticked, here or in another group.
+        tree->setCurrentItem(tagsWorse, 0);
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(tagsWorse->checkState(0), Qt::Unchecked);
+        // The better file is still kept by its tags group, so it cannot be ticked either...
+        tree->setCurrentItem(soundBetter, 0);
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(soundBetter->checkState(0), Qt::Unchecked);
+        // ...until that group keeps the other one too.
+        tree->setCurrentItem(tagsWorse, 1);
+        QTest::keyClick(tree, Qt::Key_Space);
+        tree->setCurrentItem(soundBetter, 0);
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(soundBetter->checkState(0), Qt::Checked);
+        QCOMPARE(tagsBetter->checkState(0), Qt::Checked);
+        QVERIFY(window.tickedFiles().contains(better));
+        QVERIFY(!window.tickedFiles().contains(worse));
+        // "残す以外をすべてチェック" follows the choice.
+        click(&window, "DuplicatesTickCopies");
+        QVERIFY(!window.tickedFiles().contains(worse));
+        QVERIFY(window.tickedFiles().contains(better));
+    }
+
+    // "キャンセル" stops a search that is under way; what it learnt is kept,
+    // and the next search finishes.
+    void aSearchIsCancelled()
+    {
+        FakePrompts prompts;
+        QTemporaryDir home, music;
+        QStringList files;
+        for (int copy = 0; copy < 10; ++copy) {
+            const QString folder = music.filePath(QStringLiteral("c%1/").arg(copy));
+            QDir().mkpath(folder);
+            for (const QString &f : m_lib.all()) {
+                files << folder + QFileInfo(f).fileName();
+                QVERIFY(QFile::copy(f, files.last()));
+            }
+        }
+        const QString cacheFile = home.filePath(QStringLiteral("vireo.dup"));
+        DuplicatesWindow window(services(files, cacheFile), prompts);
+        window.show();
+        QSignalSpy finished(&window, &DuplicatesWindow::searchFinished);
+        QVERIFY(window.startSearch());
+        auto *progress = window.findChild<QProgressBar *>(QStringLiteral("DuplicatesProgress"));
+        QVERIFY(progress->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(progress->value() > 0, 60000);
+        click(&window, "DuplicatesCancel");
+        QTRY_VERIFY_WITH_TIMEOUT(!window.searching(), 60000);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toString(), QStringLiteral("重複ファイルの検索を中止しました"));
+        QCOMPARE(window.tree()->topLevelItemCount(), 0);
+        QVERIFY(!progress->isVisible());
+        // The cache holds the fingerprints made before the cancel, and only those.
+        duplicates::DuplicateCache learnt;
+        learnt.load(cacheFile);
+        int printed = 0;
+        for (const QString &f : std::as_const(files)) {
+            const FileStat st = statFile(f);
+            const duplicates::CachedFile *e = learnt.find(f, st.size, st.mtimeNs);
+            printed += e && e->print == duplicates::CachedFile::Print::Made ? 1 : 0;
+        }
+        QVERIFY(printed > 0);
+        QVERIFY2(printed < files.size() / 2, qPrintable(QString::number(printed)));
+
+        click(&window, "DuplicatesSearch");
+        QTRY_VERIFY_WITH_TIMEOUT(!window.searching(), 120000);
+        QVERIFY(!window.outcome().cancelled);
+        QVERIFY(window.tree()->topLevelItemCount() > 0);
+    }
+
 private:
     QString path(const char *role) const { return m_current + QString::fromLatin1(role) + QStringLiteral(".mp3"); }
     void copyLibraryTo(const QString &music)
@@ -201,6 +303,31 @@ private:
         QDir().mkpath(m_current);
         for (const QString &f : m_lib.all())
             QVERIFY(QFile::copy(f, m_current + QFileInfo(f).fileName()));
+    }
+
+    // The window's services over files as they are (no library, no undo);
+    // the second recording's copies with their artist and title.
+    DuplicatesWindow::Services services(const QStringList &files, const QString &cacheFile) const
+    {
+        const QMap<QString, QPair<QString, QString>> tags{
+            {m_lib["s2_192"], {QStringLiteral("カタカナ"), QStringLiteral("うた")}},
+            {m_lib["s2_96"], {QStringLiteral("ｶﾀｶﾅ"), QStringLiteral("ウタ")}},
+            {m_lib["s3"], {QStringLiteral("かたかな"), QStringLiteral(" ウ タ ")}},
+        };
+        DuplicatesWindow::Services s;
+        s.tracks = [files, tags] {
+            QList<duplicates::TrackInput> inputs;
+            for (const QString &f : files) {
+                duplicates::TrackInput in;
+                in.path = f;
+                in.artist = tags.value(f).first;
+                in.title = tags.value(f).second;
+                inputs.append(in);
+            }
+            return inputs;
+        };
+        s.cacheFile = cacheFile;
+        return s;
     }
 
     QTemporaryDir m_dataHome, m_music;
