@@ -8,7 +8,7 @@
 #   - the whole search again from the cache (every kind, no file read);
 #   - bench_duplicates: the search over 20,000 cached tracks, and every pair
 #     compared the way a search without an index must.
-# fpcalc is installed here when missing; it is a peer for this bench only.
+# fpcalc is installed (scripts/deps) when missing; it is a peer for this bench only.
 # usage: bench/duplicates/run.sh [BUILD_DIR] [FILES] [SECONDS_EACH] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -21,14 +21,9 @@ dir=${VIREO_BENCH_DIR:-/tmp/vireo-dup-bench}
 mkdir -p "$dir/home" "$dir/files"
 export VIREO_HOME="$dir/home" HOME="$dir/home" XDG_DATA_HOME="$dir/home/share" XDG_CONFIG_HOME="$dir/home/config"
 
-need=()
-command -v fpcalc >/dev/null || need+=(libchromaprint-tools)
-command -v sox >/dev/null || need+=(sox)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing ${need[*]} (bench only)" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null
+# fpcalc, sox and /usr/bin/time come with the bench's packages.
+if ! command -v fpcalc >/dev/null || ! command -v sox >/dev/null || [ ! -x /usr/bin/time ]; then
+  VIREO_BENCH_DEPS=1 scripts/deps
 fi
 
 bench/duplicates/make_files.sh "$dir/files" "$count" "$each"
