@@ -92,7 +92,7 @@ bool LibrarySession::finish()
     // writing them now would be overwritten at its close, or overwrite its.
     vireo::ResultOf<vireo::InstanceLock> lock = vireo::InstanceLock::acquire(vireo::programFolder());
     if (!lock) {
-        cliError(lock.message() + QStringLiteral(" (the caches are left as they are)"));
+        cliError(lock.message() + QStringLiteral("; the caches are left as they are"));
         return false;
     }
     if (vireo::Result r = m_store->saveCaches(); !r) {

@@ -83,7 +83,8 @@ private:
 QString v1Text(const QByteArray &bytes) { return readByEvidence(bytes, bytes.size() >= 28).text; }
 TextReading v1Reading(const QByteArray &bytes) { return readByEvidence(bytes, bytes.size() >= 28).reading; }
 
-// The reading after a text in the readable block, for texts beyond ASCII.
+// The reading after a text in the readable block, for texts beyond ASCII,
+// by the name the JSON object gives it ("latin1", "cp932", "utf8", "utf16").
 QString withReading(const QString &text, TextReading reading)
 {
     if (reading == TextReading::Ascii || reading == TextReading::Unknown || text.isEmpty())
@@ -91,7 +92,7 @@ QString withReading(const QString &text, TextReading reading)
     bool ascii = true;
     for (QChar c : text)
         ascii = ascii && c.unicode() < 0x80;
-    return ascii ? text : text + QStringLiteral("  (") + readingName(reading) + u')';
+    return ascii ? text : text + QStringLiteral("  (") + readingKey(reading) + u')';
 }
 
 struct FileReport {
@@ -230,6 +231,8 @@ void line(std::string &out, const char *label, const QString &value)
     out += '\n';
 }
 
+// The readable block: the same names as the JSON object, one per line,
+// indented under "v1", "v2" and "mpeg".
 void writeText(std::string &out, const FileReport &r)
 {
     out += r.path.toUtf8().toStdString();
@@ -240,7 +243,7 @@ void writeText(std::string &out, const FileReport &r)
     }
     const TID3v1 &v1 = r.audio.ID3v1;
     if (v1.Present()) {
-        line(out, "ID3v1", v1.Revision() == 2 ? QStringLiteral("1.1") : QStringLiteral("1.0"));
+        line(out, "v1", QStringLiteral("revision ") + QString::number(v1.Revision()));
         line(out, "  title", withReading(v1Text(v1.Title()), v1Reading(v1.Title())));
         line(out, "  artist", withReading(v1Text(v1.Artist()), v1Reading(v1.Artist())));
         line(out, "  album", withReading(v1Text(v1.Album()), v1Reading(v1.Album())));
@@ -249,46 +252,49 @@ void writeText(std::string &out, const FileReport &r)
         line(out, "  track", QString::number(v1.Track()));
         line(out, "  genre", QString::number(v1.Genre()));
     } else {
-        line(out, "ID3v1", QStringLiteral("none"));
+        line(out, "v1", QStringLiteral("none"));
     }
     const TID3v2 &v2 = r.audio.ID3v2;
     if (v2.Present()) {
-        line(out, "ID3v2", QStringLiteral("2.") + QString::number(v2.MajorVersion()));
+        line(out, "v2", QStringLiteral("version ") + QString::number(v2.MajorVersion()));
         const auto field = [&](const char *label, const QString &text, Id3v2Slot slot) {
             line(out, label, withReading(text, v2.fieldReading(slot)));
         };
         field("  title", v2.Title(), SlotTitle);
         field("  artist", v2.Artist(), SlotArtist);
         field("  album", v2.Album(), SlotAlbum);
-        line(out, "  track", v2.TrackText());
+        line(out, "  track", QString::number(v2.TrackNumber()));
+        if (v2.TrackText() != QString::number(v2.TrackNumber()))
+            line(out, "  track_text", v2.TrackText());
         line(out, "  year", v2.Year());
         field("  genre", v2.Genre(), SlotGenre);
         field("  comment", v2.Comment(), SlotComment);
         field("  composer", v2.Composer(), SlotComposer);
-        field("  encoded by", v2.EncodedBy(), SlotEncodedBy);
+        field("  encoded_by", v2.EncodedBy(), SlotEncodedBy);
         field("  copyright", v2.Copyright(), SlotCopyright);
-        field("  original artist", v2.OriginalArtist(), SlotOriginalArtist);
+        field("  original_artist", v2.OriginalArtist(), SlotOriginalArtist);
         field("  url", v2.Url(), SlotUrl);
-        field("  album artist", v2.albumArtist(), SlotAlbumArtist);
+        field("  album_artist", v2.albumArtist(), SlotAlbumArtist);
         line(out, "  disc", v2.disc());
         line(out, "  encoding", QString::number(v2.TextEncoding()));
         const TagPicInfo &pic = v2.Picture();
         if (!pic.MimeType.isEmpty())
             line(out, "  picture", pic.MimeType + QStringLiteral(", ") + QString::number(pic.ImageData.size()) + QStringLiteral(" bytes"));
     } else {
-        line(out, "ID3v2", QStringLiteral("none"));
+        line(out, "v2", QStringLiteral("none"));
     }
     const TMPEGaudio &a = r.audio;
     if (a.IsValid()) {
-        line(out, "stream", a.VersionText() + QLatin1Char(' ') + a.LayerText() + QStringLiteral(", ")
-                                + a.ChannelModeText());
-        line(out, "bit rate", QString::number(a.BitRate()) + (a.VBR.Found ? QStringLiteral(" kbit/s (VBR)") : QStringLiteral(" kbit/s")));
-        line(out, "sample rate", QString::number(a.SampleRate()) + QStringLiteral(" Hz"));
-        line(out, "frames", QString::number(a.FrameCount()));
-        line(out, "duration", QString::number(a.Duration(), 'f', 3) + QStringLiteral(" s"));
-        line(out, "encoder", a.EncoderText());
+        line(out, "mpeg", a.VersionText() + QLatin1Char(' ') + a.LayerText());
+        line(out, "  bitrate", QString::number(a.BitRate()) + QStringLiteral(" kbit/s"));
+        line(out, "  vbr", a.VBR.Found ? QStringLiteral("true") : QStringLiteral("false"));
+        line(out, "  sample_rate", QString::number(a.SampleRate()) + QStringLiteral(" Hz"));
+        line(out, "  mode", a.ChannelModeText());
+        line(out, "  frames", QString::number(a.FrameCount()));
+        line(out, "  duration", QString::number(a.Duration(), 'f', 3) + QStringLiteral(" s"));
+        line(out, "  encoder", a.EncoderText());
     } else {
-        line(out, "stream", QStringLiteral("no valid MPEG audio"));
+        line(out, "mpeg", QStringLiteral("no valid MPEG audio"));
     }
 }
 

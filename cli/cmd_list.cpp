@@ -1,7 +1,9 @@
-// vireo-cli list [--json] [--columns] [--v2|--v1]: every track in library
-// order as the cells of its track-list row, tab-separated or one JSON object
-// per line. The JSON keys are English words; --columns keys the objects by the
-// track list's column captions instead, as the command did at first.
+// vireo-cli list [--json] [--columns] [--v2|--v1]: every track in the
+// library's order (the order "全曲表示" lists them in) as the cells of its
+// track-list row: tab-separated under a header line that names the cells by
+// the JSON keys, or one JSON object per line. The JSON keys are English
+// words; --columns keys the objects by the track list's column captions
+// instead, as the command did at first.
 #include "cli/LibrarySession.h"
 #include "cli/commands.h"
 
@@ -77,6 +79,11 @@ int cmdList(const QStringList &args)
             keys[c] = QLatin1String(kCellKeys[c]);
     vireo::ListRow row;
     QString line;
+    if (!json) {
+        line = QStringList(keys.mid(0, vireo::ListRowCellCount)).join(u'\t') + u'\n';
+        const QByteArray bytes = line.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    }
     for (qsizetype i = 0, n = store.TrackCount(); i < n; ++i) {
         store.FillListRow(store.TrackAt(i), row, true, showV2);
         line.clear();
@@ -101,7 +108,7 @@ int cmdList(const QStringList &args)
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     }
     if (std::fflush(stdout) != 0) {
-        cliError(QStringLiteral("標準出力に書き込めません"));
+        cliError(QStringLiteral("cannot write to the standard output"));
         return 1;
     }
     return session.finish() ? 0 : 1;

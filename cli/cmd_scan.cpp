@@ -1,5 +1,6 @@
-// vireo-cli scan [MUSICDIR...] and rebuild [MUSICDIR...]: the whole-library scan
-// ("最新のファイルを確認") and the cache rebuild ("キャッシュ再構築").
+// vireo-cli scan [--json] [MUSICDIR...] and rebuild [--json] [MUSICDIR...]: the
+// whole-library scan ("最新のファイルを確認") and the cache rebuild
+// ("キャッシュ再構築"); the counts as lines or as one JSON object.
 #include "cli/LibrarySession.h"
 #include "cli/commands.h"
 #include "cli/ProgressLine.h"
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <csignal>
 #include <optional>
@@ -36,11 +40,11 @@ public:
     ~TerminalProgress() override { restoreInterrupt(); }
 
     bool cancelRequested() override { return g_interrupted != 0; }
-    void showFolder(const QString &folder) override { m_line.update(QStringLiteral("検索中"), m_found, -1, folder); }
+    void showFolder(const QString &folder) override { m_line.update(QStringLiteral("searching"), m_found, -1, folder); }
     void showFile(const QString &path) override
     {
         ++m_found;
-        m_line.update(QStringLiteral("検索中"), m_found, -1, path);
+        m_line.update(QStringLiteral("searching"), m_found, -1, path);
     }
     void readingTags(qsizetype) override { restoreInterrupt(); }
     void searchFinished() override { m_line.clear(); }
@@ -76,8 +80,19 @@ int runScan(const QStringList &args, bool rebuild)
     QElapsedTimer clock;
     clock.start();
     // The folders named, else the music folders of the settings file.
+    bool json = false;
+    bool onlyFolders = false;
+    QStringList named;
+    for (const QString &a : args) {
+        if (!onlyFolders && a == QLatin1String("--json"))
+            json = true;
+        else if (!onlyFolders && a == QLatin1String("--"))
+            onlyFolders = true;
+        else
+            named.append(a);
+    }
     QStringList folders;
-    for (const QString &a : args)
+    for (const QString &a : named)
         folders.append(QDir(a).absolutePath());
     if (folders.isEmpty())
         folders = LibrarySession::musicFolders();
@@ -85,11 +100,17 @@ int runScan(const QStringList &args, bool rebuild)
         cliError(vireo::noMusicFolderMessage());
         return 2;
     }
-    for (const QString &f : args)
-        if (!QFileInfo(f).isDir()) {
-            cliError(f + QStringLiteral(": フォルダではありません"));
+    for (const QString &f : named) {
+        const QFileInfo info(f);
+        if (!info.exists()) {
+            cliError(f + QStringLiteral(": no such folder"));
             return 1;
         }
+        if (!info.isDir()) {
+            cliError(f + QStringLiteral(": not a folder"));
+            return 1;
+        }
+    }
 
     // The search does not depend on the library, so it runs on a second
     // thread while the caches load; the library's dates reach it when they are
@@ -125,12 +146,25 @@ int runScan(const QStringList &args, bool rebuild)
     if (!session->finish())
         return 1;
     progress.finished();
-    std::printf("tracks: %lld\nfound: %lld\nread from tags: %lld\nfrom caches: %lld\n%selapsed: %.3f s\n",
-                static_cast<long long>(store.TrackCount()), static_cast<long long>(outcome.files.size()),
-                static_cast<long long>(outcome.readFromTags), static_cast<long long>(outcome.fromLibrary),
-                outcome.cancelled ? "search cancelled\n" : "", clock.nsecsElapsed() / 1e9);
-    for (const QString &f : outcome.missingFolders)
-        std::printf("missing folder: %s\n", f.toLocal8Bit().constData());
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    if (json) {
+        QJsonObject o;
+        o[QStringLiteral("tracks")] = double(store.TrackCount());
+        o[QStringLiteral("found")] = double(outcome.files.size());
+        o[QStringLiteral("read_from_tags")] = double(outcome.readFromTags);
+        o[QStringLiteral("from_caches")] = double(outcome.fromLibrary);
+        o[QStringLiteral("cancelled")] = outcome.cancelled;
+        o[QStringLiteral("missing_folders")] = QJsonArray::fromStringList(outcome.missingFolders);
+        o[QStringLiteral("elapsed")] = elapsed;
+        std::fputs(QJsonDocument(o).toJson(QJsonDocument::Indented).constData(), stdout);
+    } else {
+        std::printf("tracks: %lld\nfound: %lld\nread from tags: %lld\nfrom caches: %lld\n%selapsed: %.3f s\n",
+                    static_cast<long long>(store.TrackCount()), static_cast<long long>(outcome.files.size()),
+                    static_cast<long long>(outcome.readFromTags), static_cast<long long>(outcome.fromLibrary),
+                    outcome.cancelled ? "search cancelled\n" : "", elapsed);
+        for (const QString &f : outcome.missingFolders)
+            std::printf("missing folder: %s\n", f.toLocal8Bit().constData());
+    }
     // Everything is on disk: the process ends without taking the library
     // apart record by record (a tenth of a rescan).
     std::fflush(nullptr);
@@ -142,5 +176,5 @@ int runScan(const QStringList &args, bool rebuild)
 int cmdScan(const QStringList &args) { return runScan(args, false); }
 int cmdRebuild(const QStringList &args) { return runScan(args, true); }
 
-static const CommandRegistration scanReg{"scan", cmdScan, "scan [MUSICDIR...]"};
-static const CommandRegistration rebuildReg{"rebuild", cmdRebuild, "rebuild [MUSICDIR...]"};
+static const CommandRegistration scanReg{"scan", cmdScan, "scan [--json] [MUSICDIR...]"};
+static const CommandRegistration rebuildReg{"rebuild", cmdRebuild, "rebuild [--json] [MUSICDIR...]"};

@@ -1,6 +1,7 @@
 // vireo-cli settings: the settings file of the program folder, entry by entry.
-//   dump            every catalogue entry as Name=value, in catalogue order,
-//                   as the settings load reads it (defaults included)
+//   dump [--json]   every catalogue entry as Name=value (or as one JSON
+//                   object with the names as keys), in catalogue order, as
+//                   the settings load reads it (defaults included)
 //   get NAME        one entry's value (the name in any case)
 //   set NAME VALUE  one write through the settings store, in the entry's form
 #include "cli/commands.h"
@@ -8,6 +9,8 @@
 #include "core/settings/ProfileFile.h"
 #include "core/settings/SettingsCatalogue.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QString>
 
 #include <cstdio>
@@ -28,9 +31,16 @@ void printError(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+// A JSON string literal.
+QString jsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
 int usage()
 {
-    std::fputs("usage: vireo-cli settings dump|get NAME|set NAME VALUE\n", stderr);
+    std::fputs("usage: vireo-cli settings dump [--json] | get NAME | set NAME VALUE\n", stderr);
     return 2;
 }
 
@@ -38,7 +48,7 @@ const CatalogueRow *rowOrComplain(const QString &name)
 {
     const CatalogueRow *row = findCatalogueRow(name);
     if (!row)
-        printError(QStringLiteral("[' ") + name + QStringLiteral(" '] is invalid."));
+        printError(QStringLiteral("unknown setting \"%1\" (\"vireo-cli settings dump\" lists them)").arg(name));
     return row;
 }
 
@@ -61,6 +71,16 @@ int cmdSettings(const QStringList &args)
             printLine(row.name.toString() + u'=' + readSettingText(*store, row));
         return 0;
     }
+    if (sub == u"dump" && args.size() == 2 && args[1] == u"--json") {
+        // The values in the text form "set" takes, in catalogue order (which
+        // QJsonObject, sorting its keys, would not keep).
+        QStringList members;
+        for (const CatalogueRow &row : settingsCatalogue())
+            members.append(QStringLiteral("  ") + jsonString(row.name.toString()) + QStringLiteral(": ")
+                           + jsonString(readSettingText(*store, row)));
+        printLine(QStringLiteral("{\n") + members.join(QStringLiteral(",\n")) + QStringLiteral("\n}"));
+        return 0;
+    }
     if (sub == u"get" && args.size() == 2) {
         const CatalogueRow *row = rowOrComplain(args[1]);
         if (!row)
@@ -81,4 +101,4 @@ int cmdSettings(const QStringList &args)
     return usage();
 }
 
-static const CommandRegistration reg{"settings", cmdSettings, "settings dump|get NAME|set NAME VALUE"};
+static const CommandRegistration reg{"settings", cmdSettings, "settings dump [--json] | get NAME | set NAME VALUE"};

@@ -64,7 +64,8 @@ int cmdTree(const QStringList &args)
                          .arg(a));
             return 2;
         } else if (!QFileInfo(a).isDir()) {
-            cliError(a + QStringLiteral(": フォルダではありません"));
+            cliError(a
+                     + (QFileInfo::exists(a) ? QStringLiteral(": not a folder") : QStringLiteral(": no such folder")));
             return 1;
         } else
             folders << QDir(a).absolutePath();
@@ -112,7 +113,7 @@ int cmdTree(const QStringList &args)
         }
     }
     if (std::fflush(stdout) != 0) {
-        cliError(QStringLiteral("標準出力に書き込めません"));
+        cliError(QStringLiteral("cannot write to the standard output"));
         return 1;
     }
     return session.finish() ? 0 : 1;

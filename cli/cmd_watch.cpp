@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 
 #include "core/library/EventLog.h"
+#include "core/library/LibraryScan.h"
 #include "core/library/LibraryWatcher.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,7 @@ int cmdWatch(const QStringList &args)
     if (folders.isEmpty())
         folders = LibrarySession::musicFolders();
     if (folders.isEmpty()) {
-        cliError(QStringLiteral("MP3が格納されているﾃﾞﾌｫﾙﾄﾌｫﾙﾀﾞの設定を行ってください"));
+        cliError(vireo::noMusicFolderMessage());
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

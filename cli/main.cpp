@@ -1,51 +1,17 @@
 // vireo-cli: the core library from the command line, for scripts, benchmarks and checks.
-#include "cli/commands.h"
+#include "cli/CommandUsage.h"
 #include "core/library/EventLog.h"
 #include "core/platform/RewriteGroup.h"
+#include "core/platform/Wording.h"
 #include "core/settings/TagCodePageSetting.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <iterator>
-
-std::vector<CliCommand> &cliCommands()
-{
-    static std::vector<CliCommand> list;
-    return list;
-}
 
 namespace {
-std::vector<CliCommand> sortedCommands()
-{
-    std::vector<CliCommand> list = cliCommands();
-    std::stable_sort(list.begin(), list.end(),
-                     [](const CliCommand &a, const CliCommand &b) { return std::strcmp(a.name, b.name) < 0; });
-    return list;
-}
-
-// The options a command's usage names, and whether each takes a value
-// ("--title T" does, "--json" does not).
-struct OptionSpec {
-    QString name;
-    bool takesValue;
-};
-
-std::vector<OptionSpec> optionsOf(const CliCommand &c)
-{
-    std::vector<OptionSpec> list;
-    static const QRegularExpression re(QStringLiteral("(--[a-z0-9-]+)(?:[ =]([^\\s\\[\\]|-][^\\s\\[\\]]*))?"));
-    auto it = re.globalMatch(QString::fromUtf8(c.usage));
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        list.push_back({m.captured(1), m.capturedLength(2) > 0});
-    }
-    return list;
-}
 
 // Refuses what the command's usage does not name, so a mistyped option is
 // never taken as a file name; "--" ends the options. Returns the offending
@@ -92,39 +58,80 @@ void finishInterruptedSaves()
     }
 }
 
-int usage()
+// The whole usage: on stdout when asked for (exit 0), on stderr after a
+// usage error (exit 2).
+int usage(FILE *out)
 {
-    std::fputs("usage: vireo-cli COMMAND [ARGS]\n", stderr);
+    std::fputs("usage: vireo-cli COMMAND [ARGS]\n"
+               "       vireo-cli help [COMMAND] | --help | --version\n"
+               "commands:\n",
+               out);
     for (const CliCommand &c : sortedCommands())
-        std::fprintf(stderr, "  vireo-cli %s\n", c.usage);
+        std::fprintf(out, "  vireo-cli %s\n", c.usage);
+    std::fputs("\"vireo-cli COMMAND --help\" prints one command's usage.\n", out);
+    return out == stdout ? 0 : 2;
+}
+
+const CliCommand *findCommand(const QString &name)
+{
+    for (const CliCommand &c : cliCommands())
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+int unknownCommand(const QString &name)
+{
+    std::fprintf(stderr, "vireo-cli: unknown command \"%s\" (\"vireo-cli --help\" lists the commands)\n",
+                 qPrintable(name));
     return 2;
 }
+
+// help [COMMAND]: the whole usage, or one command's.
+int help(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usage(stdout);
+    if (args.size() > 1) {
+        std::fputs("usage: vireo-cli help [COMMAND]\n", stderr);
+        return 2;
+    }
+    const CliCommand *c = findCommand(args.first());
+    return c ? commandUsage(*c, stdout) : unknownCommand(args.first());
 }
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The command line's words are English; the window's are Japanese.
+    vireo::setWording(vireo::Wording::English);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))
-        return usage();
+    if (args.isEmpty())
+        return usage(stderr);
     const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h"))
+        return usage(stdout);
+    if (name == QLatin1String("--version") || name == QLatin1String("-V")) {
+        std::printf("vireo-cli %s\n", VIREO_VERSION);
+        return 0;
+    }
+    if (name == QLatin1String("help"))
+        return help(args);
+    const CliCommand *c = findCommand(name);
+    if (!c)
+        return unknownCommand(name);
     // ID3v1 texts and the ID3v1 cache follow the tag code page of the settings file.
     vireo::applyTagCodePageSetting();
-    for (const CliCommand &c : cliCommands()) {
-        if (name != QLatin1String(c.name))
-            continue;
-        const qsizetype end = args.indexOf(QStringLiteral("--"));
-        const QStringList options = end < 0 ? args : args.mid(0, end);
-        if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h")))
-            return commandUsage(c, stdout);
-        const QString bad = unknownOption(c, args);
-        if (!bad.isEmpty()) {
-            std::fprintf(stderr, "vireo-cli %s: unknown option \"%s\"\n", c.name, qPrintable(bad));
-            return commandUsage(c, stderr);
-        }
-        finishInterruptedSaves();
-        return c.run(args);
+    const qsizetype end = args.indexOf(QStringLiteral("--"));
+    const QStringList options = end < 0 ? args : args.mid(0, end);
+    if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h")))
+        return commandUsage(*c, stdout);
+    const QString bad = unknownOption(*c, args);
+    if (!bad.isEmpty()) {
+        std::fprintf(stderr, "vireo-cli %s: unknown option \"%s\"\n", c->name, qPrintable(bad));
+        return commandUsage(*c, stderr);
     }
-    std::fprintf(stderr, "vireo-cli: unknown command \"%s\"\n", qPrintable(name));
-    return usage();
+    finishInterruptedSaves();
+    return c->run(args);
 }

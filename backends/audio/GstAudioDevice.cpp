@@ -83,6 +83,7 @@ struct GstCallbacks {
         g_object_set(playbin, "uri", uri, nullptr);
         g_free(uri);
         d->m_switching.append(next);
+        d->m_unheard.append(next.path);
         d->m_pendingFactors.append(next.factor);
         d->m_path = next.path;
     }
@@ -247,6 +248,7 @@ Result GstAudioDevice::open(const QString &path)
         // A file queued before the open stays queued: a short file may be
         // read to its end while the pipeline prerolls.
         m_switching.clear();
+        m_unheard.clear();
         m_pendingFactors.clear();
     }
     if (m_rgVolume) {
@@ -305,9 +307,10 @@ bool GstAudioDevice::queueNext(const QStringList &paths)
         queue.append({p, gainFactorFor(p)});
     QMutexLocker lock(&m_errorLock);
     // Files already handed over, whose start the owner has not heard of,
-    // lead the owner's list: they are not queued twice.
+    // lead the owner's list: they are not queued twice. Without a clock
+    // (a recording sink) playbin may have begun several of them already.
     qsizetype skip = 0;
-    while (skip < m_switching.size() && skip < queue.size() && m_switching[skip].path == queue[skip].path)
+    while (skip < m_unheard.size() && skip < queue.size() && m_unheard[skip] == queue[skip].path)
         ++skip;
     m_next = queue.mid(skip);
     return true;
@@ -393,7 +396,15 @@ PlayerMode GstAudioDevice::mode() const { return m_open ? m_mode : PlayerMode::N
 
 void GstAudioDevice::deliverAdvance(const QString &path, quint64 generation)
 {
-    if (generation != m_generation.load() || !m_open || m_mode != PlayerMode::Playing)
+    if (generation != m_generation.load() || !m_open)
+        return;
+    {
+        QMutexLocker lock(&m_errorLock);
+        if (!m_unheard.isEmpty() && m_unheard.first() == path)
+            m_unheard.removeFirst();
+    }
+    // A switch that lands while paused is still the file now playing.
+    if (m_mode != PlayerMode::Playing && m_mode != PlayerMode::Paused)
         return;
     if (onAdvanced)
         onAdvanced(path);

@@ -80,6 +80,7 @@ private:
     // queued, and those handed over but not yet begun, are lists.
     QList<Queued> m_next;
     QList<Queued> m_switching;     // handed to playbin; announced at their stream start
+    QStringList m_unheard;         // handed to playbin; the owner not yet told they began
     QList<double> m_pendingFactors; // applied at the volume element's next stream starts
     bool m_open = false;
     PlayerMode m_mode = PlayerMode::NoDevice;

@@ -1,11 +1,15 @@
 // vireo-cli paths [--json]: where this run of Vireo keeps its files, as the
 // window's run state sees them: the program folder, the settings, the caches,
-// the compilation list, the logs, the temporary playlist and the music folder.
+// the compilation list, the logs, the undo records, the records of saves in
+// progress, the temporary playlist and the music folder.
 #include "cli/LibrarySession.h"
 #include "cli/commands.h"
 
 #include "core/app/AppSession.h"
+#include "core/editing/UndoJournal.h"
+#include "core/library/EventLog.h"
 #include "core/platform/Paths.h"
+#include "core/platform/RewriteGroup.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +34,10 @@ int cmdPaths(const QStringList &args)
         {QStringLiteral("id3v1-cache-utf8-paths"), vireo::programPath(u".3du")},
         {QStringLiteral("id3v2-cache"), vireo::programPath(u".2dt")},
         {QStringLiteral("compilations"), vireo::programPath(u".cpi")},
+        {QStringLiteral("log"), vireo::eventLog().ansiLogPath()},
+        {QStringLiteral("unicode-log"), vireo::eventLog().unicodeLogPath()},
+        {QStringLiteral("undo-folder"), vireo::editing::UndoJournal::defaultFolder()},
+        {QStringLiteral("saving-folder"), vireo::rewriteRecordFolder()},
         {QStringLiteral("temporary-playlist"), session.tempPlaylistPath()},
         {QStringLiteral("music-folder"), session.musicFolder()},
     };

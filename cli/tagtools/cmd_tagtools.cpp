@@ -282,7 +282,11 @@ int runTool(const char *command, const char *usage, const QStringList &args, con
         cliError(p.error);
     else
         printPlan(p);
-    return p.error.isEmpty() ? 0 : 2;
+    // The preview ends as the run would: 2 for a bad pattern or option, 1
+    // for a collision (the run would change nothing).
+    if (!p.error.isEmpty())
+        return 2;
+    return p.refused() ? 1 : 0;
 }
 
 // --fields title,artist: the fields text actions work on.

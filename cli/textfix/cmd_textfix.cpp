@@ -150,7 +150,7 @@ int apply(const QStringList &args)
         // follow files rewritten under it, so nothing is written then.
         ResultOf<InstanceLock> lock = InstanceLock::acquire(programFolder());
         if (!lock) {
-            cliError(lock.message() + QStringLiteral(" (no file was changed)"));
+            cliError(lock.message() + QStringLiteral("; no file was changed"));
             return 1;
         }
     }

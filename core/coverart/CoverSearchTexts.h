@@ -1,5 +1,7 @@
 #pragma once
 // The cover search's own texts, in one place.
+#include "core/platform/Wording.h"
+
 #include <QString>
 
 namespace vireo::coverart::texts {
@@ -26,94 +28,131 @@ inline QString notAnInteger(const QString &text)
 }
 inline QString unexpectedAnswer(const QString &source)
 {
-    return QStringLiteral("%1 の応答を読み取れませんでした。").arg(source);
+    return say(QStringLiteral("%1 の応答を読み取れませんでした。"),
+               QStringLiteral("the answer of %1 could not be read."))
+        .arg(source);
 }
 inline QString sourceError(const QString &source, const QString &message)
 {
-    return QStringLiteral("%1 がエラーを返しました: %2").arg(source, message);
+    return say(QStringLiteral("%1 がエラーを返しました: %2"), QStringLiteral("%1 answered with an error: %2"))
+        .arg(source, message);
 }
 // Why a request failed, in the user's words: the server is named by its host
 // alone (the address carries the keywords, percent-encoded, and tells a
 // reader nothing).
 inline QString hostNotFound(const QString &host)
 {
-    return QStringLiteral("サーバー %1 が見つかりません。インターネットへの接続とプロキシの設定を確かめてください。")
+    return say(QStringLiteral(
+                   "サーバー %1 が見つかりません。インターネットへの接続とプロキシの設定を確かめてください。"),
+               QStringLiteral("the server %1 is not found; check the Internet connection and the proxy settings."))
         .arg(host);
 }
 inline QString connectionRefused(const QString &host)
 {
-    return QStringLiteral("サーバー %1 に接続できません（接続を拒否されました）。").arg(host);
+    return say(QStringLiteral("サーバー %1 に接続できません（接続を拒否されました）。"),
+               QStringLiteral("the server %1 refused the connection."))
+        .arg(host);
 }
 inline QString connectionClosed(const QString &host)
 {
-    return QStringLiteral("サーバー %1 との接続が途中で切れました。").arg(host);
+    return say(QStringLiteral("サーバー %1 との接続が途中で切れました。"),
+               QStringLiteral("the connection to the server %1 was closed part way."))
+        .arg(host);
 }
 inline QString timedOut(const QString &host)
 {
-    return QStringLiteral("サーバー %1 が応答しません（タイムアウト）。").arg(host);
+    return say(QStringLiteral("サーバー %1 が応答しません（タイムアウト）。"),
+               QStringLiteral("the server %1 does not answer (timed out)."))
+        .arg(host);
 }
 inline QString proxyFailed()
 {
-    return QStringLiteral("プロキシサーバーに接続できません。"
-                          "「オプション」→「その他設定」のインターネット接続設定を確かめてください。");
+    return say(
+        QStringLiteral("プロキシサーバーに接続できません。"
+                       "「オプション」→「その他設定」のインターネット接続設定を確かめてください。"),
+        QStringLiteral("the proxy server cannot be reached; check the Internet connection settings of the options."));
 }
 inline QString secureConnectionFailed(const QString &host)
 {
-    return QStringLiteral("サーバー %1 と安全な接続ができませんでした。").arg(host);
+    return say(QStringLiteral("サーバー %1 と安全な接続ができませんでした。"),
+               QStringLiteral("no secure connection could be made to the server %1."))
+        .arg(host);
 }
 inline QString offline()
 {
-    return QStringLiteral("ネットワークに接続されていません。");
+    return say(QStringLiteral("ネットワークに接続されていません。"), QStringLiteral("there is no network connection."));
 }
 inline QString transferFailed(const QString &host, int code)
 {
-    return QStringLiteral("サーバー %1 との通信に失敗しました（エラー %2）。").arg(host).arg(code);
+    return say(QStringLiteral("サーバー %1 との通信に失敗しました（エラー %2）。"),
+               QStringLiteral("the transfer from the server %1 failed (error %2)."))
+        .arg(host)
+        .arg(code);
 }
 inline QString httpStatus(const QString &host, int status)
 {
-    return QStringLiteral("サーバー %1 がエラーを返しました（HTTP %2）。").arg(host).arg(status);
+    return say(QStringLiteral("サーバー %1 がエラーを返しました（HTTP %2）。"),
+               QStringLiteral("the server %1 answered with an error (HTTP %2)."))
+        .arg(host)
+        .arg(status);
 }
 inline QString answerTooLarge(const QString &host)
 {
-    return QStringLiteral("サーバー %1 の応答が大きすぎます。").arg(host);
+    return say(QStringLiteral("サーバー %1 の応答が大きすぎます。"),
+               QStringLiteral("the answer of the server %1 is too large."))
+        .arg(host);
 }
 inline QString badAddress()
 {
-    return QStringLiteral("検索先のアドレスが正しくありません。");
+    return say(QStringLiteral("検索先のアドレスが正しくありません。"),
+               QStringLiteral("the address of the search source is not valid."));
 }
 inline QString requestCancelled()
 {
-    return QStringLiteral("取り消しました。");
+    return say(QStringLiteral("取り消しました。"), QStringLiteral("cancelled."));
 }
 // What failed, then why.
 inline QString searchFailed(const QString &source, const QString &cause)
 {
-    return QStringLiteral("%1 を検索できませんでした。\n%2").arg(source, cause);
+    return say(QStringLiteral("%1 を検索できませんでした。\n%2"), QStringLiteral("%1 could not be searched.\n%2"))
+        .arg(source, cause);
 }
 inline QString pictureFailed(const QString &source, const QString &cause)
 {
-    return QStringLiteral("%1 の画像を取得できませんでした。\n%2").arg(source, cause);
+    return say(QStringLiteral("%1 の画像を取得できませんでした。\n%2"),
+               QStringLiteral("the pictures of %1 could not be fetched.\n%2"))
+        .arg(source, cause);
 }
 inline QString busy(const QString &source)
 {
-    return QStringLiteral("%1 が混雑しています。しばらくしてからもう一度検索してください。").arg(source);
+    return say(QStringLiteral("%1 が混雑しています。しばらくしてからもう一度検索してください。"),
+               QStringLiteral("%1 is busy; search again in a while."))
+        .arg(source);
 }
 inline QString noSources()
 {
-    return QStringLiteral("検索先が設定されていません。");
+    return say(QStringLiteral("検索先が設定されていません。"), QStringLiteral("no search source is set."));
 }
 inline QString badHost(const QString &key, const QString &value)
 {
-    return QStringLiteral("%1 の値 '%2' はアドレスとして使えません。").arg(key, value);
+    return say(QStringLiteral("%1 の値 '%2' はアドレスとして使えません。"),
+               QStringLiteral("the value '%2' of %1 is not an address."))
+        .arg(key, value);
 }
 // The progress line of a running search.
 inline QString askingSource(const QString &source, int index, int count)
 {
-    return QStringLiteral("%1 を検索中... (%2/%3)").arg(source).arg(index + 1).arg(count);
+    return say(QStringLiteral("%1 を検索中... (%2/%3)"), QStringLiteral("searching %1... (%2/%3)"))
+        .arg(source)
+        .arg(index + 1)
+        .arg(count);
 }
 inline QString fetchingPictures(const QString &source, int match, int matches)
 {
-    return QStringLiteral("%1 の画像を取得中... (%2/%3)").arg(source).arg(match).arg(matches);
+    return say(QStringLiteral("%1 の画像を取得中... (%2/%3)"), QStringLiteral("fetching the pictures of %1... (%2/%3)"))
+        .arg(source)
+        .arg(match)
+        .arg(matches);
 }
 inline QString overwriteQuestion(const QString &path)
 {

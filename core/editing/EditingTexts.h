@@ -2,13 +2,19 @@
 // The texts of the tag editor, the bulk tag editor, the name dialog and the
 // rename commands, kept in one place so the windows and the command line
 // show the same words.
+#include "core/platform/Wording.h"
+
 #include <QString>
 
 namespace vireo::editing::texts {
 
 // Tag editor.
 inline QString tagEditorCaption() { return QStringLiteral("曲情報編集（ID3TAG編集）"); }
-inline QString trackTooLarge() { return QStringLiteral("TRACKは、256までしか設定入力できません"); }
+inline QString trackTooLarge()
+{
+    return say(QStringLiteral("TRACKは、256までしか設定入力できません"),
+               QStringLiteral("the track number is at most 256"));
+}
 inline QString v1WillBeRemoved() { return QStringLiteral("ID3v1が存在している場合、MP3ファイルから削除されます"); }
 inline QString v2WillBeRemoved() { return QStringLiteral("ID3v2が存在している場合、MP3ファイルから削除されます"); }
 inline QString ansiLosesCharacters()
@@ -21,7 +27,8 @@ inline QString v1LosesCharacters()
 }
 inline QString pictureUnknown()
 {
-    return QStringLiteral("画像の形式を判別できません（JPEG, PNG, BMP, GIF のみ）：%1");
+    return say(QStringLiteral("画像の形式を判別できません（JPEG, PNG, BMP, GIF のみ）：%1"),
+               QStringLiteral("the picture is of no known format (JPEG, PNG, BMP and GIF only): %1"));
 }
 inline QString pictureSaved()
 {
@@ -78,8 +85,16 @@ inline QString dropCopied() { return QStringLiteral("file(s) were copied.   File
 inline QString dropLinked() { return QStringLiteral("file(s) were linked.   Files dropped at point (%1,%2)."); }
 
 // Saves, failures and undo.
-inline QString writeFailed() { return QStringLiteral("タグを書き込めませんでした。\n%1\n理由：%2"); }
-inline QString someWritesFailed() { return QStringLiteral("%1 個のファイルに書き込めませんでした。"); }
+inline QString writeFailed()
+{
+    return say(QStringLiteral("タグを書き込めませんでした。\n%1\n理由：%2"),
+               QStringLiteral("the tags could not be written.\n%1\nreason: %2"));
+}
+inline QString someWritesFailed()
+{
+    return say(QStringLiteral("%1 個のファイルに書き込めませんでした。"),
+               QStringLiteral("%1 files could not be written."));
+}
 inline QString savingProgress() { return QStringLiteral("保存中… %1 / %2"); }
 inline QString repairDamagedTag()
 {
@@ -92,12 +107,25 @@ inline QString repairDamagedTags()
                           "読み取れるフレームで壊れたタグを置き換えて保存しますか？\n%2");
 }
 inline QString undoMenu() { return QStringLiteral("直前の保存を取り消す"); }
-inline QString undoNothing() { return QStringLiteral("取り消せる保存はありません。"); }
-inline QString undoDone() { return QStringLiteral("%1 個のファイルを保存前の状態に戻しました。"); }
-inline QString undoSkipped() { return QStringLiteral("他のプログラムが変更したため、戻さなかったファイル："); }
+inline QString undoNothing()
+{
+    return say(QStringLiteral("取り消せる保存はありません。"), QStringLiteral("there is no save to undo."));
+}
+inline QString undoDone()
+{
+    return say(QStringLiteral("%1 個のファイルを保存前の状態に戻しました。"),
+               QStringLiteral("%1 files are back as they were before the save."));
+}
+inline QString undoSkipped()
+{
+    return say(QStringLiteral("他のプログラムが変更したため、戻さなかったファイル："),
+               QStringLiteral("files another program changed, left as they are:"));
+}
 inline QString undoRecordFailed()
 {
-    return QStringLiteral("取り消し用の記録（%1）を書き込めないため、保存しませんでした。ファイルは変更されていません。");
+    return say(
+        QStringLiteral("取り消し用の記録（%1）を書き込めないため、保存しませんでした。ファイルは変更されていません。"),
+        QStringLiteral("the undo record (%1) could not be written, so nothing was saved; no file was changed."));
 }
 
 } // namespace vireo::editing::texts

@@ -4,6 +4,7 @@
 #include "core/formats/ID3v2.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
+#include "core/platform/Wording.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +34,9 @@ ResultOf<EmbeddedPicture> readEmbeddedPicture(const QString &mp3)
         return r;
     const TagPicInfo &pic = tag.Picture();
     if (!tag.Present() || pic.MimeType.isEmpty())
-        return ResultOf<EmbeddedPicture>::failure(ErrorCode::NotFound, mp3 + QStringLiteral(": no embedded picture"));
+        return ResultOf<EmbeddedPicture>::failure(
+            ErrorCode::NotFound,
+            mp3 + say(QStringLiteral(": 埋め込まれた画像がありません"), QStringLiteral(": no embedded picture")));
     EmbeddedPicture out;
     out.bytes = pic.ImageData;
     out.statedMime = pic.MimeType;
@@ -41,7 +44,10 @@ ResultOf<EmbeddedPicture> readEmbeddedPicture(const QString &mp3)
     if (out.type == PictureType::Unknown || out.bytes.isEmpty())
         return ResultOf<EmbeddedPicture>::failure(
             ErrorCode::BadData,
-            mp3 + QStringLiteral(": the embedded picture (%1) is neither JPEG, PNG, GIF nor BMP").arg(pic.MimeType));
+            mp3
+                + say(QStringLiteral(": 埋め込まれた画像（%1）は JPEG、PNG、GIF、BMP のいずれでもありません"),
+                      QStringLiteral(": the embedded picture (%1) is neither JPEG, PNG, GIF nor BMP"))
+                      .arg(pic.MimeType));
     return out;
 }
 
@@ -70,7 +76,8 @@ Result writePictureFile(const QByteArray &bytes, const QString &path)
 {
     const FileStat st = statFile(path);
     if (st.isDir)
-        return Result::failure(ErrorCode::InvalidArgument, path + QStringLiteral(": is a folder"));
+        return Result::failure(ErrorCode::InvalidArgument,
+                               path + say(QStringLiteral(": フォルダです"), QStringLiteral(": is a folder")));
     return writeFileAtomically(path, bytes);
 }
 

@@ -5,14 +5,15 @@
 #include "core/editing/TagEdits.h"
 #include "core/editing/TagWriteBack.h"
 #include "core/formats/GenreTable.h"
-#include "core/formats/ID3v2.h"
 #include "core/formats/ID3v1.h"
+#include "core/formats/ID3v2.h"
+#include "core/formats/Id3v2Text.h"
 #include "core/formats/Picture.h"
 #include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
-#include "core/formats/Id3v2Text.h"
+#include "core/platform/Wording.h"
 
 #include <algorithm>
 
@@ -322,7 +323,9 @@ Result TagEditorModel::choosePicture(const QString &path)
 {
     QByteArray data;
     if (!readWholeFile(path, data))
-        return Result::failure(ErrorCode::NotFound, path + QStringLiteral(": cannot read the file"));
+        return Result::failure(
+            ErrorCode::NotFound,
+            path + say(QStringLiteral(": ファイルを読み込めません"), QStringLiteral(": cannot read the file")));
     const QString mime = pictureMime(pictureTypeOf(data));
     if (mime.isEmpty())
         return Result::failure(ErrorCode::BadData, texts::pictureUnknown().arg(path));

@@ -17,6 +17,7 @@
 #include "core/platform/OwnWrites.h"
 #include "core/platform/RewriteGroup.h"
 #include "core/platform/TextEvidence.h"
+#include "core/platform/Wording.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -176,7 +177,7 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
     const QString &path = e.path;
     FileReader file;
     if (Result r = file.open(path); !r) {
-        out.result = explainWriteFailure(path, r.message());
+        out.result = explainWriteFailure(path, r.message(), r.code());
         return out;
     }
     const int64_t size = file.size();
@@ -255,8 +256,11 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
             v1.setGenre(*e.v1Genre);
         if (!hasV1 || v1.hasChanges()) {
             if (size < TID3v1::BlockSize) {
-                out.result = Result::failure(ErrorCode::BadData,
-                                             path + QStringLiteral(": no room for an ID3v1 tag: the file is shorter than 128 bytes"));
+                out.result = Result::failure(
+                    ErrorCode::BadData,
+                    path
+                        + say(QStringLiteral(": ファイルが 128 バイトより短いため ID3v1 タグを置けません"),
+                              QStringLiteral(": no room for an ID3v1 tag: the file is shorter than 128 bytes")));
                 return out;
             }
             tail = FileEnd::replace(hasV1 ? TID3v1::BlockSize : 0, v1.renderBlock());
@@ -288,7 +292,7 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
     }
     Result r = rewriteFileEnds(path, head, tail, size, durability);
     if (!r && r.code() == ErrorCode::Failed)
-        r = explainWriteFailure(path, r.message());
+        r = explainWriteFailure(path, r.message(), r.code());
     out.result = r;
     out.changed = r.ok();
     return out;

@@ -6,6 +6,7 @@
 #include "core/platform/OwnWrites.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Trash.h"
+#include "core/platform/Wording.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -546,7 +547,10 @@ Result UndoJournal::Recording::commit()
         QDir(m_dir).removeRecursively();
         m_journal.prune();
         if (m_failed)
-            return Result::failure(ErrorCode::IoError, m_dir + QStringLiteral(": the undo journal could not be written"));
+            return Result::failure(ErrorCode::IoError,
+                                   m_dir
+                                       + say(QStringLiteral(": 取り消し用の記録を書き込めません"),
+                                             QStringLiteral(": the undo journal could not be written")));
         return Result::success();
     }
     m_journal.prune();

@@ -5,6 +5,7 @@
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 #include "core/playback/TempPlaylist.h"
 
 #include <QFileInfo>
@@ -93,7 +94,10 @@ Result ToolRunner::run(const ToolMenuEntry &entry, const QStringList &selectedPa
     // The tool's own failure to start is the desktop's business, as with any
     // launcher; the caller may still tell the user.
     if (!started)
-        return Result::failure(ErrorCode::Failed, entry.hint + QStringLiteral(": cannot start the program"));
+        return Result::failure(
+            ErrorCode::Failed,
+            entry.hint
+                + say(QStringLiteral(": プログラムを起動できません"), QStringLiteral(": cannot start the program")));
     return Result::success();
 }
 

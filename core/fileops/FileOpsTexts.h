@@ -1,6 +1,8 @@
 #pragma once
 // The texts of the file operations (copy tab, clipboard, Trash, drag and
 // drop, external tools), kept in one place.
+#include "core/platform/Wording.h"
+
 #include <QString>
 
 namespace vireo::fileops::texts {
@@ -19,19 +21,37 @@ inline QString overSpaceQuestion()
 {
     return QStringLiteral("コピーするファイルの合計サイズが、コピー先の空き容量を超えていますがよろしいですか？");
 }
-inline QString copyFailed() { return QStringLiteral("ファイルコピー失敗"); }
-inline QString copyFinished() { return QStringLiteral("ファイルコピー終了"); }
+inline QString copyFailed()
+{
+    return say(QStringLiteral("ファイルコピー失敗"), QStringLiteral("the copy failed"));
+}
+inline QString copyFinished()
+{
+    return say(QStringLiteral("ファイルコピー終了"), QStringLiteral("the copy is finished"));
+}
 // Sound additions: the copy refuses an empty destination, lists names the
 // destination cannot hold, and can be cancelled.
-inline QString noDestination() { return QStringLiteral("コピー先を指定してください。"); }
-inline QString destinationMissing() { return QStringLiteral("コピー先のフォルダがありません："); }
+inline QString noDestination()
+{
+    return say(QStringLiteral("コピー先を指定してください。"), QStringLiteral("no destination folder given."));
+}
+inline QString destinationMissing()
+{
+    return say(QStringLiteral("コピー先のフォルダがありません："),
+               QStringLiteral("the destination folder does not exist: "));
+}
 inline QString badNamesHead()
 {
-    return QStringLiteral("次のファイルはコピー先のファイルシステムで使えない名前のためコピーできません"
-                          "（? : * \" < > | \\ や末尾のピリオド・空白）。残りのファイルをコピーしますか？");
+    return say(QStringLiteral("次のファイルはコピー先のファイルシステムで使えない名前のためコピーできません"
+                              "（? : * \" < > | \\ や末尾のピリオド・空白）。残りのファイルをコピーしますか？"),
+               QStringLiteral("these files have names the destination's file system cannot hold (? : * \" < > | \\ and "
+                              "trailing dots or spaces), so they cannot be copied:"));
 }
 inline QString cancelCopy() { return QStringLiteral("中止"); }
-inline QString copyCancelled() { return QStringLiteral("ファイルコピー中止"); }
+inline QString copyCancelled()
+{
+    return say(QStringLiteral("ファイルコピー中止"), QStringLiteral("the copy was cancelled"));
+}
 inline QString folderPickerTitle() { return QStringLiteral("フォルダを選択してください。"); }
 
 // Clipboard and Trash
@@ -52,7 +72,9 @@ inline QString csvWritten(qsizetype tracks, const QString &path)
 inline QString deleteFiles() { return QStringLiteral("ファイル削除"); }
 inline QString trashRefusedHead()
 {
-    return QStringLiteral("次のファイルはごみ箱に移せませんでした。ファイルは削除されず、一覧に残ります。");
+    return say(
+        QStringLiteral("次のファイルはごみ箱に移せませんでした。ファイルは削除されず、一覧に残ります。"),
+        QStringLiteral("these files could not be moved to the Trash; they were not deleted and stay in the list."));
 }
 
 // Drag and drop

@@ -3,6 +3,7 @@
 #include "core/fileops/FileOpsTexts.h"
 #include "core/platform/FileCopy.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 #include <QFileInfo>
 
@@ -122,8 +123,11 @@ CopySummary OrderedCopy::run(const RowDone &rowDone)
         if (m_skip.contains(i)) {
             finishGroup();
             ++summary.skipped;
-            report(i, target, Result::failure(ErrorCode::InvalidArgument,
-                                              target + QStringLiteral(": the destination cannot hold this name")));
+            report(i, target,
+                   Result::failure(ErrorCode::InvalidArgument,
+                                   target
+                                       + say(QStringLiteral(": コピー先にはこの名前のファイルを作れません"),
+                                             QStringLiteral(": the destination cannot hold this name"))));
             continue;
         }
         ResultOf<PendingCopy> copy = copyToTemporary(m_sources[i], target, options);

@@ -2,6 +2,7 @@
 
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
+#include "core/platform/Wording.h"
 
 #include <cerrno>
 #include <cstring>
@@ -123,7 +124,10 @@ Result TID3v1::LoadTag(const ByteSource &file)
 
 Result TID3v1::tooShort(const QString &path)
 {
-    return Result::failure(ErrorCode::BadData, path + QStringLiteral(": file is shorter than 128 bytes"));
+    return Result::failure(ErrorCode::BadData,
+                           path
+                               + say(QStringLiteral(": ファイルが 128 バイトより短いです"),
+                                     QStringLiteral(": file is shorter than 128 bytes")));
 }
 
 Result TID3v1::SaveTag(const QString &path) const

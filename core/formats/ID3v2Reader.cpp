@@ -7,6 +7,7 @@
 #include "core/formats/MPEGaudioFrame.h"
 #include "core/formats/Syncsafe.h"
 #include "core/platform/FileAccess.h"
+#include "core/platform/Wording.h"
 
 #include <QRegularExpression>
 
@@ -159,7 +160,10 @@ Result Id3v2TagReader::load(TID3v2 &tag, const ByteSource &file, bool repair)
         return Result::failure(ErrorCode::InvalidArgument, QStringLiteral("no file open"));
     QByteArray headerBytes;
     if (!file.readExact(0, Id3v2Header::Size, headerBytes))
-        return Result::failure(ErrorCode::BadData, file.name() + QStringLiteral(": file is shorter than 10 bytes"));
+        return Result::failure(ErrorCode::BadData,
+                               file.name()
+                                   + say(QStringLiteral(": ファイルが 10 バイトより短いです"),
+                                         QStringLiteral(": file is shorter than 10 bytes")));
     const std::optional<Id3v2Header> header = Id3v2Header::parse(headerBytes);
     if (!header)
         return Result::success();

@@ -10,6 +10,7 @@
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
+#include "core/platform/Wording.h"
 
 #include <QHash>
 #include <QUrl>
@@ -388,9 +389,11 @@ TID3v2::Rendered Id3v2TagRenderer::render(bool *changed)
     if (t.m_unreadable || (hasTag && t.m_majorVersion == 2 && (!t.m_trailing.isEmpty()
                                                                || std::any_of(t.m_frames.cbegin(), t.m_frames.cend(),
                                                                               [](const Id3v2RawFrame &f) { return f.skipped; })))) {
-        out.status = Result::failure(ErrorCode::BadData,
-                                     QStringLiteral("the ID3v2 tag could not be read whole (%1); saving would lose part of it")
-                                         .arg(t.m_readProblems.value(0)));
+        out.status = Result::failure(
+            ErrorCode::BadData,
+            say(QStringLiteral("ID3v2タグを最後まで読めません（%1）。保存するとその一部が失われます"),
+                QStringLiteral("the ID3v2 tag could not be read whole (%1); saving would lose part of it"))
+                .arg(t.m_readProblems.value(0)));
         return out;
     }
     version = hasTag ? (t.m_majorVersion == 2 ? 3 : t.m_majorVersion) : t.m_newVersion;
@@ -521,7 +524,9 @@ TID3v2::Rendered Id3v2TagRenderer::render(bool *changed)
     }
     const int64_t whole = Id3v2Header::Size + body.size() + padding + (footer ? Id3v2Header::Size : 0);
     if (whole - Id3v2Header::Size >= (int64_t(1) << 28)) {
-        out.status = Result::failure(ErrorCode::TooLarge, QStringLiteral("the ID3v2 tag would be too large"));
+        out.status = Result::failure(
+            ErrorCode::TooLarge,
+            say(QStringLiteral("ID3v2タグが大きくなりすぎます"), QStringLiteral("the ID3v2 tag would be too large")));
         return out;
     }
     header.bodySize = uint32_t(whole - Id3v2Header::Size - (footer ? Id3v2Header::Size : 0));
@@ -570,9 +575,13 @@ Result TID3v2::StripTag(const QString &path)
         return r;
     QByteArray header;
     if (!source.readExact(0, 10, header))
-        return Result::failure(ErrorCode::BadData, path + QStringLiteral(": file is shorter than 10 bytes"));
+        return Result::failure(ErrorCode::BadData,
+                               path
+                                   + say(QStringLiteral(": ファイルが 10 バイトより短いです"),
+                                         QStringLiteral(": file is shorter than 10 bytes")));
     if (!header.startsWith("ID3"))
-        return Result::failure(ErrorCode::Failed, path + QStringLiteral(": no ID3v2 tag"));
+        return Result::failure(ErrorCode::Failed,
+                               path + say(QStringLiteral(": ID3v2タグがありません"), QStringLiteral(": no ID3v2 tag")));
     const int64_t length = id3v2WholeTagLength(header, source.size());
     source.close();
     // A bogus size cuts nothing.

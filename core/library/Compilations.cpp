@@ -1,11 +1,12 @@
 #include "core/library/Compilations.h"
 
 #include "core/library/CacheText.h"
+#include "core/library/LibraryFiles.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/TextCheck.h"
-#include "core/library/LibraryFiles.h"
+#include "core/platform/Wording.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -100,8 +101,11 @@ namespace {
 
 Result notText(const QString &file, const QString &cause)
 {
-    return Result::failure(ErrorCode::BadData,
-                           QStringLiteral("%1: コンピレーションファイルを読めません：%2。このファイルは書き換えません").arg(file, cause));
+    return Result::failure(
+        ErrorCode::BadData,
+        say(QStringLiteral("%1: コンピレーションファイルを読めません：%2。このファイルは書き換えません"),
+            QStringLiteral("%1: the compilation list cannot be read: %2; this file is never written"))
+            .arg(file, cause));
 }
 
 } // namespace

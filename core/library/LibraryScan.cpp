@@ -4,19 +4,23 @@
 #include "core/library/LibraryStore.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 namespace vireo {
 
 QString noMusicFolderMessage()
 {
-    return QStringLiteral("MP3が格納されているﾃﾞﾌｫﾙﾄﾌｫﾙﾀﾞの設定を行ってください");
+    return say(QStringLiteral("MP3が格納されているﾃﾞﾌｫﾙﾄﾌｫﾙﾀﾞの設定を行ってください"),
+               QStringLiteral("no music folder is set (MP3Dir; vireo-cli settings set MP3Dir FOLDER)"));
 }
 
 QString missingFoldersMessage(const QStringList &folders)
 {
-    return QStringLiteral("音楽フォルダが見つかりません（ドライブが外されているかもしれません）：\n")
+    return say(QStringLiteral("音楽フォルダが見つかりません（ドライブが外されているかもしれません）：\n"),
+               QStringLiteral("music folder not found (a drive may be unplugged):\n"))
         + folders.join(u'\n')
-        + QStringLiteral("\nこのフォルダの曲はライブラリに残し、ファイルなしとして表示します。");
+        + say(QStringLiteral("\nこのフォルダの曲はライブラリに残し、ファイルなしとして表示します。"),
+              QStringLiteral("\nits tracks stay in the library, marked missing."));
 }
 
 void PreparedScan::push(ScanBatch &&batch, qsizetype found)

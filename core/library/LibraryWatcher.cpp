@@ -8,6 +8,7 @@
 #include "core/platform/FolderWatch.h"
 #include "core/platform/OwnWrites.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 #include <QFile>
 #include <QHash>
@@ -634,8 +635,10 @@ qsizetype LibraryWatcher::walkedFolderCount() const { return m_worker ? m_worker
 
 QString LibraryWatcher::watchLimitMessage(qsizetype walked)
 {
-    return QStringLiteral("フォルダ監視の上限（fs.inotify.max_user_watches）に達しました。"
-                          "監視できない%1個のフォルダは定期的に確認します。")
+    return say(QStringLiteral("フォルダ監視の上限（fs.inotify.max_user_watches）に達しました。"
+                              "監視できない%1個のフォルダは定期的に確認します。"),
+               QStringLiteral("the limit of folder watches (fs.inotify.max_user_watches) is reached; "
+                              "the %1 folders left without a watch are looked at every ten seconds."))
         .arg(walked);
 }
 

@@ -7,6 +7,7 @@
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -190,7 +191,8 @@ void logUnwritablePath(const QString &path)
 
 QString badDateMessage(int32_t date)
 {
-    return QStringLiteral("ファイル日付が日時ではありません：") + QString::number(date);
+    return say(QStringLiteral("ファイル日付が日時ではありません："), QStringLiteral("the file date is not a date: "))
+        + QString::number(date);
 }
 
 } // namespace
@@ -202,20 +204,27 @@ QString unicodePathsFile(const QString &v1CacheFile)
 
 QString v2VersionMessage()
 {
-    return QStringLiteral("ID3v2のキャッシュファイルのバージョンが異なります。\nキャッシュの再作成を実施願います");
+    return say(QStringLiteral("ID3v2のキャッシュファイルのバージョンが異なります。\nキャッシュの再作成を実施願います"),
+               QStringLiteral("the ID3v2 cache file is of another version;\nrebuild the cache (vireo-cli rebuild)"));
 }
 
 QString versionLineProblem(QStringView firstField)
 {
     const QString found = quoteRow(firstField.first(qMin<qsizetype>(firstField.size(), 60)));
     if (firstField.startsWith(u"vireoCacheVersion", Qt::CaseInsensitive))
-        return QStringLiteral("キャッシュのバージョンが異なります（「%1」、読めるのは「%2」）").arg(found, kVersion);
-    return QStringLiteral("1行目がバージョン行（「%1」）ではありません").arg(kVersion);
+        return say(QStringLiteral("キャッシュのバージョンが異なります（「%1」、読めるのは「%2」）"),
+                   QStringLiteral("the cache is of another version (\"%1\"; this program reads \"%2\")"))
+            .arg(found, kVersion);
+    return say(QStringLiteral("1行目がバージョン行（「%1」）ではありません"),
+               QStringLiteral("the first line is not the version line (\"%1\")"))
+        .arg(kVersion);
 }
 
 QString v1CacheIgnoredMessage(const QString &file, const QString &problem)
 {
-    return QStringLiteral("%1: %2。このID3v1キャッシュは使わず、曲はファイルから読み直します").arg(file, problem);
+    return say(QStringLiteral("%1: %2。このID3v1キャッシュは使わず、曲はファイルから読み直します"),
+               QStringLiteral("%1: %2; this ID3v1 cache is not used and the tracks are read from their files again"))
+        .arg(file, problem);
 }
 
 namespace {

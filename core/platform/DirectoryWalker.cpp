@@ -2,6 +2,7 @@
 
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
+#include "core/platform/Wording.h"
 
 #include <QFile>
 #include <QSet>
@@ -171,7 +172,10 @@ void sortByName(std::vector<Entry> &entries, const std::string &names)
 
 using FolderKey = std::pair<quint64, quint64>;
 
-QString causeOf(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString causeOf(int err)
+{
+    return errnoCause(err);
+}
 
 class Walker {
 public:
@@ -222,7 +226,9 @@ private:
 
     void badName(const QString &folder, const char *name)
     {
-        m_v.problem(QStringLiteral("UTF-8ではない名前のため読み飛ばします：") + folder + QString::fromUtf8(name));
+        m_v.problem(say(QStringLiteral("UTF-8ではない名前のため読み飛ばします："),
+                        QStringLiteral("a name that is not UTF-8 is passed over: "))
+                    + folder + QString::fromUtf8(name));
     }
 
     bool cancelled()

@@ -1,4 +1,5 @@
 #include "core/platform/DiskSpace.h"
+#include "core/platform/Wording.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,12 +73,13 @@ ResultOf<DriveSpace> DriveSpaceOf(const QString &path)
 {
     const QString folder = nearestExistingFolder(path);
     if (folder.isEmpty())
-        return ResultOf<DriveSpace>::failure(ErrorCode::NotFound,
-                                             path + QStringLiteral(": no such folder"));
+        return ResultOf<DriveSpace>::failure(
+            ErrorCode::NotFound,
+            path + say(QStringLiteral(": フォルダがありません"), QStringLiteral(": no such folder")));
     struct statvfs st {};
     if (::statvfs(QFile::encodeName(folder).constData(), &st) != 0) {
         const int e = errno;
-        return Result::fromErrno(e, folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(e)));
+        return Result::fromErrno(e, folder + QStringLiteral(": ") + errnoCause(e));
     }
     DriveSpace space;
     space.total = int64_t(st.f_blocks) * int64_t(st.f_frsize);

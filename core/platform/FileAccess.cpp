@@ -1,6 +1,7 @@
 #include "core/platform/FileAccess.h"
 
 #include "core/platform/FdTransfer.h"
+#include "core/platform/Wording.h"
 
 #include <QFile>
 
@@ -17,9 +18,10 @@ namespace vireo {
 namespace {
 std::atomic<uint64_t> g_openCount{0};
 
-QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
-
-QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 }
 
 int32_t packDosDateTime(int64_t unixSeconds)
@@ -56,22 +58,21 @@ FileStat statFile(const QString &path)
 QString pathProblem(const QString &path, const FileStat &st)
 {
     if (st.exists)
-        return st.isDir ? QStringLiteral("is a directory")
-             : st.isRegular ? QString()
-                            : QStringLiteral("not a regular file");
+        return st.isDir    ? say(QStringLiteral("フォルダです"), QStringLiteral("is a directory"))
+            : st.isRegular ? QString()
+                           : say(QStringLiteral("通常のファイルではありません"), QStringLiteral("not a regular file"));
     // Bytes that are not UTF-8 reach the program as U+FFFD and then name
     // another file; no such file is found.
     if (path.contains(QChar::ReplacementCharacter) && (st.error == ENOENT || st.error == 0))
-        return QStringLiteral("the file name is not valid UTF-8 (such a name cannot be given to Vireo)");
+        return say(QStringLiteral("ファイル名が UTF-8 として正しくありません（Vireo はこの名前を扱えません）"),
+                   QStringLiteral("the file name is not valid UTF-8 (such a name cannot be given to Vireo)"));
     switch (st.error) {
-    case ENOENT:
-        return QStringLiteral("no such file");
-    case ELOOP:
-        return QStringLiteral("a loop of symbolic links (too many levels of symbolic links)");
     case 0:
-        return QStringLiteral("no such file");
-    default:
-        return errnoText(st.error);
+    case ENOENT: return say(QStringLiteral("ファイルがありません"), QStringLiteral("no such file"));
+    case ELOOP:
+        return say(QStringLiteral("シンボリックリンクが循環しています"),
+                   QStringLiteral("a loop of symbolic links (too many levels of symbolic links)"));
+    default: return errnoCause(st.error);
     }
 }
 
@@ -164,13 +165,13 @@ FileReader::~FileReader() { close(); }
 
 Result errnoFailure(const QString &path, int err)
 {
-    return Result::fromErrno(err, path + QStringLiteral(": ") + errnoText(err));
+    return Result::fromErrno(err, path + QStringLiteral(": ") + errnoCause(err));
 }
 
 Result writeFailure(const QString &path, int err)
 {
     if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY)
-        return Result::failure(ErrorCode::ReadOnly, path + QStringLiteral(": ") + errnoText(err));
+        return Result::failure(ErrorCode::ReadOnly, path + QStringLiteral(": ") + errnoCause(err));
     return errnoFailure(path, err);
 }
 
@@ -198,8 +199,11 @@ Result openRegularFileAt(int dirFd, const char *native, const QString &path, int
         ::close(fd);
         fd = -1;
         return Result::failure(ErrorCode::Unsupported,
-                               path + (S_ISDIR(st.st_mode) ? QStringLiteral(": is a directory")
-                                                           : QStringLiteral(": not a regular file")));
+                               path
+                                   + (S_ISDIR(st.st_mode)
+                                          ? say(QStringLiteral(": フォルダです"), QStringLiteral(": is a directory"))
+                                          : say(QStringLiteral(": 通常のファイルではありません"),
+                                                QStringLiteral(": not a regular file"))));
     }
     size = st.st_size;
     return Result::success();

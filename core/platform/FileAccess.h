@@ -26,10 +26,10 @@ struct FileStat {
     int64_t mtimeNs = 0; // the modification time to the nanosecond (seconds since the epoch × 10⁹)
 };
 FileStat statFile(const QString &path);
-// Why a path names no file that can be opened, in words, from a FileStat:
-// "no such file", "a loop of symbolic links", "permission denied", a name
-// that is not valid UTF-8, "is a directory", "not a regular file"; empty
-// for a regular file.
+// Why a path names no file that can be opened, in the interface's words,
+// from a FileStat: "no such file", "a loop of symbolic links", "permission
+// denied", a name that is not valid UTF-8, "is a directory", "not a regular
+// file"; empty for a regular file.
 QString pathProblem(const QString &path, const FileStat &st);
 bool fileExists(const QString &path);
 

@@ -1,4 +1,5 @@
 #include "core/platform/FileCopy.h"
+#include "core/platform/Wording.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -21,8 +22,6 @@ namespace {
 // enough that a cancel is noticed and write-back starts early.
 constexpr int64_t ChunkBytes = int64_t(16) << 20;
 constexpr size_t BufferBytes = size_t(1) << 20;
-
-QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
 class Fd {
 public:
@@ -155,18 +154,23 @@ ResultOf<PendingCopy> copyToTemporary(const QString &source, const QString &targ
     Fd in(::open(src.constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         const int e = errno;
-        return Result::fromErrno(e, source + QStringLiteral(": ") + errnoText(e));
+        return Result::fromErrno(e, source + QStringLiteral(": ") + errnoCause(e));
     }
     struct stat st {};
     if (::fstat(in.get(), &st) != 0) {
         const int e = errno;
-        return Result::fromErrno(e, source + QStringLiteral(": ") + errnoText(e));
+        return Result::fromErrno(e, source + QStringLiteral(": ") + errnoCause(e));
     }
     if (!S_ISREG(st.st_mode))
-        return Result::failure(ErrorCode::InvalidArgument, source + QStringLiteral(": not a regular file"));
+        return Result::failure(
+            ErrorCode::InvalidArgument,
+            source + say(QStringLiteral(": 通常のファイルではありません"), QStringLiteral(": not a regular file")));
     struct stat existing {};
     if (::lstat(dst.constData(), &existing) == 0)
-        return Result::failure(ErrorCode::Failed, target + QStringLiteral(": the file already exists"));
+        return Result::failure(ErrorCode::Failed,
+                               target
+                                   + say(QStringLiteral(": 同じ名前のファイルがすでにあります"),
+                                         QStringLiteral(": the file already exists")));
 
     const qsizetype slash = dst.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : dst.left(slash);
@@ -183,15 +187,18 @@ ResultOf<PendingCopy> copyToTemporary(const QString &source, const QString &targ
             copy.m_tmp = tmp;
         } else if (errno != EEXIST) {
             const int e = errno;
-            return Result::fromErrno(e, target + QStringLiteral(": ") + errnoText(e));
+            return Result::fromErrno(e, target + QStringLiteral(": ") + errnoCause(e));
         }
     }
     if (copy.m_fd < 0)
-        return Result::failure(ErrorCode::Failed, target + QStringLiteral(": no free temporary name"));
+        return Result::failure(
+            ErrorCode::Failed,
+            target
+                + say(QStringLiteral(": 一時ファイルの名前を作れません"), QStringLiteral(": no free temporary name")));
 
     auto fail = [&](int e) {
         abandonCopy(copy);
-        return Result::fromErrno(e, target + QStringLiteral(": ") + errnoText(e));
+        return Result::fromErrno(e, target + QStringLiteral(": ") + errnoCause(e));
     };
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     Method method = Method::CopyRange;
@@ -231,7 +238,7 @@ Result finishCopy(PendingCopy &copy, bool sync)
     const QString target = copy.m_target;
     auto fail = [&](int e) {
         abandonCopy(copy);
-        return Result::fromErrno(e, target + QStringLiteral(": ") + errnoText(e));
+        return Result::fromErrno(e, target + QStringLiteral(": ") + errnoCause(e));
     };
     if (sync && ::fsync(copy.m_fd) != 0)
         return fail(errno);
@@ -255,8 +262,11 @@ Result finishCopy(PendingCopy &copy, bool sync)
         if (e != 0) {
             abandonCopy(copy);
             if (e == EEXIST)
-                return Result::failure(ErrorCode::Failed, target + QStringLiteral(": the file already exists"));
-            return Result::fromErrno(e, target + QStringLiteral(": ") + errnoText(e));
+                return Result::failure(ErrorCode::Failed,
+                                       target
+                                           + say(QStringLiteral(": 同じ名前のファイルがすでにあります"),
+                                                 QStringLiteral(": the file already exists")));
+            return Result::fromErrno(e, target + QStringLiteral(": ") + errnoCause(e));
         }
     }
     copy.m_tmp.clear();

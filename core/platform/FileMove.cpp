@@ -3,6 +3,7 @@
 #include "core/platform/FileCopy.h"
 #include "core/platform/OwnWrites.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,6 @@ namespace vireo {
 
 namespace {
 
-QString errnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
-
 bool sameFile(const QByteArray &a, const QByteArray &b)
 {
     struct stat sa, sb;
@@ -33,7 +32,9 @@ bool sameFile(const QByteArray &a, const QByteArray &b)
 
 Result existsFailure(const QString &to)
 {
-    return Result::failure(ErrorCode::InvalidArgument, to + QStringLiteral(": a file of that name exists"));
+    return Result::failure(
+        ErrorCode::InvalidArgument,
+        to + say(QStringLiteral(": 同じ名前のファイルがあります"), QStringLiteral(": a file of that name exists")));
 }
 
 // The other file system: a complete copy under the new name first, then the
@@ -42,16 +43,23 @@ Result moveAcross(const QString &from, const QString &to, const QByteArray &f, c
 {
     struct stat st;
     if (::lstat(f.constData(), &st) != 0)
-        return Result::fromErrno(errno, from + QStringLiteral(": ") + errnoText(errno));
+        return Result::fromErrno(errno, from + QStringLiteral(": ") + errnoCause(errno));
     if (!S_ISREG(st.st_mode))
-        return Result::failure(ErrorCode::Unsupported, from + QStringLiteral(": not a regular file"));
+        return Result::failure(
+            ErrorCode::Unsupported,
+            from + say(QStringLiteral(": 通常のファイルではありません"), QStringLiteral(": not a regular file")));
     if (Result r = copyFileSafely(from, to); !r)
         return r;
     if (::unlink(f.constData()) != 0) {
         const int e = errno;
         ::unlink(t.constData());
-        return Result::fromErrno(e, from + QStringLiteral(": the original could not be removed after the copy (")
-                                        + errnoText(e) + QStringLiteral("); the copy was removed again"));
+        return Result::fromErrno(e,
+                                 from
+                                     + say(QStringLiteral(": コピーの後で元のファイルを削除できませんでした（%1）。"
+                                                          "コピーは削除しました"),
+                                           QStringLiteral(": the original could not be removed after the copy "
+                                                          "(%1); the copy was removed again"))
+                                           .arg(errnoCause(e)));
     }
     return Result::success();
 }
@@ -87,7 +95,7 @@ Result moveFile(const QString &from, const QString &to)
     }
     if (e == EXDEV)
         return moveAcross(from, to, f, t);
-    return Result::fromErrno(e, from + QStringLiteral(": ") + errnoText(e));
+    return Result::fromErrno(e, from + QStringLiteral(": ") + errnoCause(e));
 }
 
 ResultOf<QStringList> makeFolders(const QString &folder)
@@ -101,7 +109,7 @@ ResultOf<QStringList> makeFolders(const QString &folder)
     QStringList made;
     for (const QString &d : missing) {
         if (::mkdir(QFile::encodeName(d).constData(), 0777) != 0 && errno != EEXIST)
-            return Result::fromErrno(errno, d + QStringLiteral(": ") + errnoText(errno));
+            return Result::fromErrno(errno, d + QStringLiteral(": ") + errnoCause(errno));
         made.append(d);
     }
     return made;
@@ -204,7 +212,10 @@ MoveBatchOutcome moveFiles(const QList<FileMove> &moves, const MoveProgress &pro
                 progress(i, count, total); // a chain begun is finished
             Result r = moveFile(source[i], moves[i].to);
             if (!r && source[i] != moves[i].from && !moveFile(source[i], moves[i].from))
-                r = Result::failure(r.code(), r.message() + QStringLiteral("; the file is now ") + source[i]);
+                r = Result::failure(
+                    r.code(),
+                    r.message() + say(QStringLiteral("。ファイルの今の場所: "), QStringLiteral("; the file is now "))
+                        + source[i]);
             finish(i, r);
         }
     }

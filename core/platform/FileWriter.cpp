@@ -4,6 +4,7 @@
 #include "core/platform/FileAccess.h"
 #include "core/platform/Paths.h"
 #include "core/platform/RewriteGroup.h"
+#include "core/platform/Wording.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,8 +125,10 @@ int createCopyBeside(const QString &target, QString &copyPath, Result &error)
         const int e = errno;
         error = e == EACCES || e == EPERM || e == EROFS
             ? Result::failure(ErrorCode::ReadOnly,
-                              folder + QStringLiteral(": cannot create a file in the folder: ")
-                                  + QString::fromLocal8Bit(std::strerror(e)))
+                              folder
+                                  + say(QStringLiteral(": フォルダにファイルを作れません: "),
+                                        QStringLiteral(": cannot create a file in the folder: "))
+                                  + errnoCause(e))
             : writeFailure(folder, e);
         return -1;
     }
@@ -154,8 +157,11 @@ ResultOf<QByteArray> FileWriter::readAt(int64_t offset, int64_t length) const
     QByteArray out(length, Qt::Uninitialized);
     errno = 0;
     if (!preadAllFd(m_fd, out.data(), length, offset))
-        return errno && errno != ENOSPC ? errnoFailure(m_path, errno)
-                                        : Result::failure(ErrorCode::BadData, m_path + QStringLiteral(": file ends early"));
+        return errno && errno != ENOSPC
+            ? errnoFailure(m_path, errno)
+            : Result::failure(
+                ErrorCode::BadData,
+                m_path + say(QStringLiteral(": ファイルが途中で終わっています"), QStringLiteral(": file ends early")));
     return out;
 }
 
@@ -205,7 +211,9 @@ Result rewriteThroughCopy(const QString &path, const QByteArray &head, int64_t k
     for (int64_t pos = std::max<int64_t>(0, keepFrom); pos < end;) {
         const QByteArray chunk = source.readAt(pos, std::min(kCopyChunk, end - pos));
         if (chunk.isEmpty())
-            return Result::failure(ErrorCode::IoError, target + QStringLiteral(": read error"));
+            return Result::failure(
+                ErrorCode::IoError,
+                target + say(QStringLiteral(": 読み込みエラーが起きました"), QStringLiteral(": read error")));
         if (Result r = copy.write(chunk.constData(), chunk.size()); !r)
             return r;
         pos += chunk.size();
@@ -288,7 +296,9 @@ Result openForRewrite(const QString &path, const struct stat &st, int &fd)
         return writeFailure(path, e);
     if (st.st_uid != ::geteuid())
         return Result::failure(ErrorCode::ReadOnly,
-                               path + QStringLiteral(": the file is read-only and belongs to another user"));
+                               path
+                                   + say(QStringLiteral(": 読み取り専用の、ほかのユーザーのファイルです"),
+                                         QStringLiteral(": the file is read-only and belongs to another user")));
     // The owner's write bit for the open alone; the descriptor keeps the right to write.
     if (::chmod(name.constData(), (st.st_mode & 07777) | S_IWUSR) != 0)
         return writeFailure(path, errno);
@@ -353,18 +363,25 @@ Result checkRewrite(const QString &path, const FileEnd &head, const FileEnd &tai
     if (::stat(native(path).constData(), &st) != 0)
         return errnoFailure(path, errno);
     if (!S_ISREG(st.st_mode))
-        return Result::failure(ErrorCode::Unsupported, path + QStringLiteral(": not a regular file"));
+        return Result::failure(
+            ErrorCode::Unsupported,
+            path + say(QStringLiteral(": 通常のファイルではありません"), QStringLiteral(": not a regular file")));
     if (expectedSize >= 0 && st.st_size != expectedSize)
         return changedSinceRead(path);
     if (head.oldLength < 0 || tail.oldLength < 0 || head.oldLength + tail.oldLength > st.st_size)
-        return Result::failure(ErrorCode::BadData, path + QStringLiteral(": the tags are longer than the file"));
+        return Result::failure(ErrorCode::BadData,
+                               path
+                                   + say(QStringLiteral(": タグがファイルより長くなっています"),
+                                         QStringLiteral(": the tags are longer than the file")));
     return Result::success();
 }
 
 Result changedSinceRead(const QString &path)
 {
     return Result::failure(ErrorCode::Failed,
-                           path + QStringLiteral(": the file changed since its tags were read; nothing written"));
+                           path
+                               + say(QStringLiteral(": タグを読んだ後でファイルが変更されたため、書き込みませんでした"),
+                                     QStringLiteral(": the file changed since its tags were read; nothing written")));
 }
 
 Result writeFileAtomically(const QString &path, const QByteArray &bytes)

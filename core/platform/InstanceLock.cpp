@@ -1,6 +1,7 @@
 #include "core/platform/InstanceLock.h"
 
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 #include <QFile>
 
@@ -32,7 +33,9 @@ InstanceLock &InstanceLock::operator=(InstanceLock &&other) noexcept
 
 QString alreadyRunningMessage(const QString &folder)
 {
-    return QStringLiteral("Vireo は既に起動しています（%1）。同じキャッシュを二重に書かないよう、終了します。").arg(folder);
+    return say(QStringLiteral("Vireo は既に起動しています（%1）。同じキャッシュを二重に書かないよう、終了します。"),
+               QStringLiteral("%1 is in use by another run of Vireo (its window or a command)"))
+        .arg(folder);
 }
 
 ResultOf<InstanceLock> InstanceLock::acquire(const QString &folder)
@@ -46,7 +49,7 @@ ResultOf<InstanceLock> InstanceLock::acquire(const QString &folder)
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int err = errno;
-        return Result::fromErrno(err, path + QStringLiteral(": ") + qt_error_string(err));
+        return Result::fromErrno(err, path + QStringLiteral(": ") + errnoCause(err));
     }
     int rc;
     do {
@@ -57,7 +60,7 @@ ResultOf<InstanceLock> InstanceLock::acquire(const QString &folder)
         ::close(fd);
         if (err == EWOULDBLOCK)
             return Result::failure(ErrorCode::InUse, alreadyRunningMessage(folder));
-        return Result::fromErrno(err, path + QStringLiteral(": ") + qt_error_string(err));
+        return Result::fromErrno(err, path + QStringLiteral(": ") + errnoCause(err));
     }
     return InstanceLock(fd);
 }

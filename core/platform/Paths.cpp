@@ -77,8 +77,16 @@ QString programFolder()
     if (!home.isEmpty()) {
         folder = QDir(QString::fromLocal8Bit(home)).absolutePath();
     } else {
-        const QString exeDir = QCoreApplication::instance()
-            ? QCoreApplication::applicationDirPath() : QString();
+        // The desktop program settles its folder before it makes its
+        // application object; the executable's folder is then read from /proc.
+        QString exeDir;
+        if (QCoreApplication::instance()) {
+            exeDir = QCoreApplication::applicationDirPath();
+        } else {
+            const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+            if (!exe.isEmpty())
+                exeDir = QFileInfo(exe).absolutePath();
+        }
         if (!exeDir.isEmpty() && QFileInfo::exists(exeDir + QStringLiteral("/vireo.ini"))) {
             folder = exeDir;
         } else {

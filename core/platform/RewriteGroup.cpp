@@ -4,6 +4,7 @@
 #include "core/platform/FileAccess.h"
 #include "core/platform/OwnWrites.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,7 +154,10 @@ Result RewriteGroup::openRecord()
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) {
             const Result r = writeFailure(m_folder, errno);
-            return Result::failure(r.code(), r.message() + QStringLiteral(" (a save keeps its record there)"));
+            return Result::failure(r.code(),
+                                   r.message()
+                                       + say(QStringLiteral("（保存の記録をここに置きます）"),
+                                             QStringLiteral(" (a save keeps its record there)")));
         }
         // A recovery that met the new record before it was locked took it
         // away as empty: then another one is made.
@@ -179,7 +183,10 @@ Result RewriteGroup::openRecord()
         m_recordPath = path;
         return Result::success();
     }
-    return Result::failure(ErrorCode::Failed, m_folder + QStringLiteral(": the record of the save could not be made"));
+    return Result::failure(ErrorCode::Failed,
+                           m_folder
+                               + say(QStringLiteral(": 保存の記録を作れません"),
+                                     QStringLiteral(": the record of the save could not be made")));
 }
 
 void RewriteGroup::closeRecord(bool remove)
@@ -217,7 +224,11 @@ Result RewriteGroup::add(const QString &path, const FileEnd &head, const FileEnd
         const int err = errno;
         [[maybe_unused]] const int cut = ::ftruncate(m_data, m_copied);
         const Result r = writeFailure(m_recordPath + kOldBytes, err);
-        return Result::failure(r.code(), path + QStringLiteral(": its old bytes could not be kept: ") + r.message());
+        return Result::failure(r.code(),
+                               path
+                                   + say(QStringLiteral(": 元のバイトを残せません: "),
+                                         QStringLiteral(": its old bytes could not be kept: "))
+                                   + r.message());
     }
     e->hash = hexOf(hash);
     e->head = head;
@@ -295,7 +306,10 @@ QList<Result> RewriteGroup::flush()
         Result r = rewriteFromOldBytes(e->fd, m_data, e->offset, e->path, e->st.st_size, e->head, e->tail);
         if (!r && !putBack(e->fd, m_data, e->offset, e->st.st_size)) {
             e->keep = true;
-            r = Result::failure(r.code(), r.message() + QStringLiteral("; it is put back as it was at the next start"));
+            r = Result::failure(r.code(),
+                                r.message()
+                                    + say(QStringLiteral("。次の起動で元に戻します"),
+                                          QStringLiteral("; it is put back as it was at the next start")));
         }
         // Reading the file before the save must not show as a visit of it.
         const struct timespec times[2] = {e->st.st_atim, {0, UTIME_NOW}};
@@ -375,7 +389,9 @@ bool restore(const RecordedFile &f, int data, RewriteRecovery &out)
     if (!copyHashing(data, f.offset, -1, 0, f.size, hash) || hexOf(hash) != f.hash) {
         out.problems.append(
             f.path
-            + QStringLiteral(": the bytes kept before an interrupted save are damaged; the file is left as it is"));
+            + say(
+                QStringLiteral(": 中断された保存の前に残したバイトが壊れているため、ファイルはそのままにします"),
+                QStringLiteral(": the bytes kept before an interrupted save are damaged; the file is left as it is")));
         return true; // nothing better can be done
     }
     const QByteArray name = native(f.path);
@@ -410,8 +426,9 @@ bool restore(const RecordedFile &f, int data, RewriteRecovery &out)
     if (fd >= 0)
         ::close(fd);
     if (!ok) {
-        out.problems.append((opened ? writeFailure(f.path, err) : opened).message()
-                            + QStringLiteral("; it is put back at the next start"));
+        out.problems.append(
+            (opened ? writeFailure(f.path, err) : opened).message()
+            + say(QStringLiteral("。次の起動で元に戻します"), QStringLiteral("; it is put back at the next start")));
         return false;
     }
     out.restored.append(f.path);

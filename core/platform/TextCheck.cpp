@@ -1,6 +1,7 @@
 #include "core/platform/TextCheck.h"
 
 #include "core/platform/Utf16.h"
+#include "core/platform/Wording.h"
 
 #include <algorithm>
 
@@ -23,7 +24,8 @@ template <typename Unit> QString causeOf(const Unit *p, qsizetype n)
     // while more than NULs follow is binary.
     const qsizetype end = std::find(p, p + n, Unit(0)) - p;
     if (end < n && (n - end) * 2 > n && !std::all_of(p + end, p + n, [](Unit u) { return u == 0; }))
-        return QStringLiteral("NUL バイトを含みます（テキストではありません）");
+        return say(QStringLiteral("NUL バイトを含みます（テキストではありません）"),
+                   QStringLiteral("it holds NUL bytes (it is not text)"));
     qsizetype controls = 0;
     for (qsizetype i = 0; i < end; ++i) {
         const unsigned c = unsigned(p[i]);
@@ -32,7 +34,8 @@ template <typename Unit> QString causeOf(const Unit *p, qsizetype n)
     }
     // A stray control character in a hand-edited file is not yet binary.
     if (controls > 8 && controls * 100 > end)
-        return QStringLiteral("制御文字が多すぎます（テキストではありません）");
+        return say(QStringLiteral("制御文字が多すぎます（テキストではありません）"),
+                   QStringLiteral("it holds too many control characters (it is not text)"));
     return QString();
 }
 
@@ -43,7 +46,8 @@ QString notTextCause(QByteArrayView bytes, bool utf16)
     const ByteOrderMark mark = byteOrderMarkOf(bytes);
     if (mark == ByteOrderMark::Utf16LE || mark == ByteOrderMark::Utf16BE) {
         if (!utf16)
-            return QStringLiteral("UTF-16 で書かれています（UTF-8 か Shift-JIS のテキストにしてください）");
+            return say(QStringLiteral("UTF-16 で書かれています（UTF-8 か Shift-JIS のテキストにしてください）"),
+                       QStringLiteral("it is written in UTF-16 (make it UTF-8 or Shift-JIS text)"));
         const QByteArrayView body = bytes.sliced(2, std::min<qsizetype>(bytes.size() - 2, kLookedAt) & ~qsizetype(1));
         const QString units = decodeUtf16Units(body, mark == ByteOrderMark::Utf16BE);
         return causeOf(reinterpret_cast<const char16_t *>(units.utf16()), units.size());

@@ -1,4 +1,5 @@
 #include "core/platform/Trash.h"
+#include "core/platform/Wording.h"
 
 #include "core/platform/FileMove.h"
 
@@ -47,7 +48,8 @@ Result moveToTrash(const QString &path, QString *trashedAs)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
-        return Result::failure(ErrorCode::NotFound, path + QStringLiteral(": no such file"));
+        return Result::failure(ErrorCode::NotFound,
+                               path + say(QStringLiteral(": ファイルがありません"), QStringLiteral(": no such file")));
     ensureHomeTrash();
     QFile file(path);
     // QFile::moveToTrash renames into a trash folder on the file's own file
@@ -55,9 +57,12 @@ Result moveToTrash(const QString &path, QString *trashedAs)
     if (!file.moveToTrash()) {
         QString cause = file.errorString();
         if (cause.isEmpty())
-            cause = QStringLiteral("the Trash refused the file");
-        return Result::failure(ErrorCode::Failed,
-                               path + QStringLiteral(": cannot move to the Trash (") + cause + u')');
+            cause = say(QStringLiteral("ごみ箱が受け付けませんでした"), QStringLiteral("the Trash refused the file"));
+        return Result::failure(
+            ErrorCode::Failed,
+            path
+                + say(QStringLiteral(": ごみ箱に移せません（%1）"), QStringLiteral(": cannot move to the Trash (%1)"))
+                      .arg(cause));
     }
     const QString location = file.fileName();
     if (!looksTrashed(location)) {
@@ -65,9 +70,14 @@ Result moveToTrash(const QString &path, QString *trashedAs)
         const bool back = std::rename(QFile::encodeName(location).constData(),
                                       QFile::encodeName(path).constData())
             == 0;
-        return Result::failure(ErrorCode::Failed,
-                               path + QStringLiteral(": no usable Trash folder")
-                                   + (back ? QString() : QStringLiteral("; the file is now at ") + location));
+        return Result::failure(
+            ErrorCode::Failed,
+            path
+                + say(QStringLiteral(": 使えるごみ箱のフォルダがありません"),
+                      QStringLiteral(": no usable Trash folder"))
+                + (back ? QString()
+                        : say(QStringLiteral("。ファイルの今の場所: "), QStringLiteral("; the file is now at "))
+                           + location));
     }
     if (trashedAs)
         *trashedAs = location;

@@ -1,6 +1,7 @@
 #include "core/playback/PlayerCommand.h"
 
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 #include <QProcess>
 
@@ -51,10 +52,14 @@ Result launchPlayerCommand(const PlayerCommand &command)
     if (command.kind == PlayerCommand::BuiltIn)
         return Result::success();
     if (command.program.isEmpty())
-        return Result::failure(ErrorCode::InvalidArgument, QStringLiteral("no player program is set"));
+        return Result::failure(
+            ErrorCode::InvalidArgument,
+            say(QStringLiteral("プレイヤーが設定されていません"), QStringLiteral("no player program is set")));
     if (!QProcess::startDetached(command.program, command.arguments, command.workingFolder))
         return Result::failure(ErrorCode::NotFound,
-                               QStringLiteral("%1: the program could not be started").arg(command.program));
+                               say(QStringLiteral("%1: プログラムを起動できませんでした"),
+                                   QStringLiteral("%1: the program could not be started"))
+                                   .arg(command.program));
     return Result::success();
 }
 

@@ -1,6 +1,7 @@
 #include "core/playback/TcmxMP3.h"
 
 #include "core/platform/Paths.h"
+#include "core/platform/Wording.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace vireo {
 QString playerErrorText(int code, const QString &text)
 {
     if (text.isEmpty())
-        return QStringLiteral("原因不明のエラー");
+        return say(QStringLiteral("原因不明のエラー"), QStringLiteral("an error of unknown cause"));
     return QString::asprintf("%d - %s", code, text.toUtf8().constData());
 }
 

@@ -1,4 +1,5 @@
 #include "core/replaygain/ReplayGainAnalysis.h"
+#include "core/platform/Wording.h"
 
 #include <QHash>
 #include <QThread>
@@ -149,7 +150,8 @@ public:
         if (m_cancel)
             for (FileResult &f : m_out.files)
                 if (!f.skipped && f.error.ok() && !f.values.hasTrack())
-                    f.error = Result::failure(ErrorCode::Failed, QStringLiteral("cancelled"));
+                    f.error = Result::failure(ErrorCode::Failed,
+                                              say(QStringLiteral("キャンセルしました"), QStringLiteral("cancelled")));
         return std::move(m_out);
     }
 
@@ -174,7 +176,8 @@ private:
                 f.error = r.status();
             } else if (!std::isfinite(r.value().lufs)) {
                 f.error = Result::failure(ErrorCode::BadData,
-                                          QStringLiteral("too short or too quiet to measure"));
+                                          say(QStringLiteral("短すぎるか音が小さすぎて測れません"),
+                                              QStringLiteral("too short or too quiet to measure")));
             } else {
                 const Loudness &l = r.value();
                 f.lufs = l.lufs;

@@ -1,5 +1,6 @@
 #include "core/tagtools/TagToolPlan.h"
 
+#include "core/platform/Wording.h"
 #include "core/tagtools/TagToolTexts.h"
 
 namespace vireo::tagtools {
@@ -44,12 +45,13 @@ QString fieldLabel(TagField field)
     case TagField::Genre: return texts::fieldGenre();
     case TagField::Comment: return texts::fieldComment();
     case TagField::Composer: return texts::fieldComposer();
-    case TagField::EncodedBy: return QStringLiteral("エンコーダ");
-    case TagField::Copyright: return QStringLiteral("著作権");
-    case TagField::OriginalArtist: return QStringLiteral("オリジナルアーティスト");
+    case TagField::EncodedBy: return say(QStringLiteral("エンコーダ"), QStringLiteral("encoded by"));
+    case TagField::Copyright: return say(QStringLiteral("著作権"), QStringLiteral("copyright"));
+    case TagField::OriginalArtist:
+        return say(QStringLiteral("オリジナルアーティスト"), QStringLiteral("original artist"));
     case TagField::Url: return QStringLiteral("URL");
-    case TagField::AlbumArtist: return QStringLiteral("アルバムアーティスト");
-    case TagField::Disc: return QStringLiteral("ディスク");
+    case TagField::AlbumArtist: return say(QStringLiteral("アルバムアーティスト"), QStringLiteral("album artist"));
+    case TagField::Disc: return say(QStringLiteral("ディスク"), QStringLiteral("disc"));
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The texts of the garbled-text repair, in one place.
+#include "core/platform/Wording.h"
+
 #include <QString>
 
 namespace vireo::textfix::texts {
@@ -27,12 +29,18 @@ inline QString checkAllButton() { return QStringLiteral("すべて選択"); }
 inline QString uncheckAllButton() { return QStringLiteral("選択解除"); }
 inline QString summary(qsizetype tracks, qsizetype suspects)
 {
-    return QStringLiteral("%1 曲を検査し、%2 件の文字化けの疑いが見つかりました。").arg(tracks).arg(suspects);
+    return say(QStringLiteral("%1 曲を検査し、%2 件の文字化けの疑いが見つかりました。"),
+               QStringLiteral("%1 tracks checked, %2 texts look garbled."))
+        .arg(tracks)
+        .arg(suspects);
 }
 inline QString applied(int fields, int failed)
 {
-    return failed ? QStringLiteral("%1 項目を修復しました。%2 ファイルは書き込めませんでした。").arg(fields).arg(failed)
-                  : QStringLiteral("%1 項目を修復しました。").arg(fields);
+    return failed ? say(QStringLiteral("%1 項目を修復しました。%2 ファイルは書き込めませんでした。"),
+                        QStringLiteral("%1 texts repaired; %2 files could not be written."))
+                        .arg(fields)
+                        .arg(failed)
+                  : say(QStringLiteral("%1 項目を修復しました。"), QStringLiteral("%1 texts repaired.")).arg(fields);
 }
 
 } // namespace vireo::textfix::texts

@@ -2,6 +2,7 @@
 
 #include "core/formats/ID3v2.h"
 #include "core/platform/FileAccess.h"
+#include "core/platform/Wording.h"
 #include "core/views/ViewLog.h"
 #include "core/views/ViewTexts.h"
 
@@ -59,7 +60,8 @@ ResultOf<QByteArray> loadCoverBytes(const CoverArt &cover)
 {
     switch (cover.kind) {
     case CoverArt::None:
-        return Result::failure(ErrorCode::NotFound, QStringLiteral("no cover picture"));
+        return Result::failure(ErrorCode::NotFound,
+                               say(QStringLiteral("カバー画像がありません"), QStringLiteral("no cover picture")));
     case CoverArt::Embedded:
         return cover.embedded;
     case CoverArt::File:
@@ -67,13 +69,19 @@ ResultOf<QByteArray> loadCoverBytes(const CoverArt &cover)
     }
     const FileStat st = statFile(cover.path);
     if (!st.exists || st.isDir)
-        return Result::failure(ErrorCode::NotFound, cover.path + QStringLiteral(": no such file"));
+        return Result::failure(ErrorCode::NotFound,
+                               cover.path
+                                   + say(QStringLiteral(": ファイルがありません"), QStringLiteral(": no such file")));
     if (st.size > kMaxCoverFileBytes)
         return Result::failure(ErrorCode::TooLarge,
-                               cover.path + QStringLiteral(": picture file larger than 32 MB"));
+                               cover.path
+                                   + say(QStringLiteral(": 画像ファイルが 32 MB を超えています"),
+                                         QStringLiteral(": picture file larger than 32 MB")));
     QByteArray bytes;
     if (!readWholeFile(cover.path, bytes))
-        return Result::failure(ErrorCode::IoError, cover.path + QStringLiteral(": cannot be read"));
+        return Result::failure(ErrorCode::IoError,
+                               cover.path
+                                   + say(QStringLiteral(": 読み込めません"), QStringLiteral(": cannot be read")));
     return bytes;
 }
 

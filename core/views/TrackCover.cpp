@@ -4,6 +4,7 @@
 #include "core/formats/ID3v2.h"
 #include "core/library/TrackRecord.h"
 #include "core/platform/FileAccess.h"
+#include "core/platform/Wording.h"
 
 #include <algorithm>
 
@@ -13,14 +14,18 @@ ResultOf<TrackCover> findTrackCover(const QString &trackFile, int preference)
 {
     const FileStat st = statFile(trackFile);
     if (!st.exists)
-        return Result::failure(ErrorCode::NotFound, trackFile + QStringLiteral(": no such file"));
+        return Result::failure(ErrorCode::NotFound,
+                               trackFile
+                                   + say(QStringLiteral(": ファイルがありません"), QStringLiteral(": no such file")));
     if (st.isDir)
-        return Result::failure(ErrorCode::InvalidArgument, trackFile + QStringLiteral(": is a folder"));
+        return Result::failure(ErrorCode::InvalidArgument,
+                               trackFile + say(QStringLiteral(": フォルダです"), QStringLiteral(": is a folder")));
     TID3v1 v1;
     TID3v2 v2;
     FileReader file;
     if (!file.open(trackFile) || !v2.LoadTag(file))
-        return Result::failure(ErrorCode::IoError, trackFile + QStringLiteral(": cannot be read"));
+        return Result::failure(ErrorCode::IoError,
+                               trackFile + say(QStringLiteral(": 読み込めません"), QStringLiteral(": cannot be read")));
     // A file shorter than an ID3v1 tag simply has none.
     const bool hasV1 = file.size() >= 128 && v1.LoadTag(file) && v1.Present();
     file.close();

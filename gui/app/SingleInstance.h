@@ -1,12 +1,15 @@
 #pragma once
 // One window per program folder: the window holds the folder's lock for its
 // whole run, so a second start (or a command-line run that writes the
-// caches) never writes the same caches at close.
+// caches) never writes the same caches at close. A second start hands over
+// to the running window over the session bus and ends.
 #include "core/platform/InstanceLock.h"
 
 #include <QString>
 
 #include <functional>
+
+class QWidget;
 
 namespace vireo::gui {
 
@@ -16,5 +19,15 @@ namespace vireo::gui {
 // does not stop the start: the window then runs without the lock.
 bool takeProgramFolder(const QString &folder, InstanceLock &lock,
                        const std::function<void(const QString &message)> &tell);
+
+// A start that found the folder taken: asks the window that holds it to come
+// to the front, says so on stderr and returns the exit status (0 when the
+// window answered, 1 when it could not be reached). Makes its own
+// application object for the bus; no window is shown.
+int handOverToRunningWindow(int &argc, char **argv, const QString &folder);
+
+// The running window's answer to a second start: shown, restored from the
+// task bar, raised and activated.
+void bringToFront(QWidget &window);
 
 } // namespace vireo::gui

@@ -1,4 +1,5 @@
 // The desktop program: one main window over the music library.
+#include "backends/dbus/WindowActivation.h"
 #include "core/platform/Paths.h"
 #include "gui/app/AppServices.h"
 #include "gui/app/SignalCloser.h"
@@ -30,6 +31,15 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    // Whether this start owns its program folder is settled before the
+    // application object and its threads exist. A second start over the same
+    // folder hands over to the running window and ends; only a start that
+    // owns the folder blocks SIGTERM and SIGINT (to close its window and save
+    // the caches on them), so a second start ends on them like any program.
+    const QString folder = vireo::programFolder();
+    vireo::InstanceLock lock;
+    if (!vireo::gui::takeProgramFolder(folder, lock, [](const QString &) {}))
+        return vireo::gui::handOverToRunningWindow(argc, argv, folder);
     vireo::gui::SignalCloser::blockTerminationSignals();
     vireo::gui::VireoApplication app(argc, argv);
     // Qt has taken its own options (-platform, -style, ...); anything left is
@@ -38,16 +48,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vireo: unknown argument \"%s\"\n%s", qPrintable(app.arguments().at(1)), kUsage);
         return 2;
     }
-    // A second window over the same program folder says so and stops.
-    vireo::InstanceLock lock;
-    if (!vireo::gui::takeProgramFolder(vireo::programFolder(), lock, [](const QString &message) {
-            std::fprintf(stderr, "vireo: %s\n", qPrintable(message));
-            vireo::gui::standardPrompts().warn(nullptr, message, QStringLiteral("Vireo"));
-        }))
-        return 1;
     vireo::gui::AppServices services;
     vireo::gui::TVireoMainForm form(services, vireo::gui::standardPrompts());
     vireo::gui::SignalCloser closer(&form);
+    // A later start over the same folder brings this window to the front.
+    vireo::WindowActivationService activation([&form] { vireo::gui::bringToFront(form); });
+    (void)activation.registerOn(QDBusConnection::sessionBus(), folder);
     form.show();
     return vireo::gui::VireoApplication::exec();
 }

@@ -64,7 +64,8 @@ TEST(DamagedProgramFiles, V1CacheOfAnotherVersionIsNamed)
     writeFile(v1, "/m/a.mp3,\"2012/03/04 05:06:08\",A,T,B,C,1999,1,1,1\r\n"); // no version line at all
     const RunResult r = runCli({QStringLiteral("list")}, home(folder));
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_TRUE(r.err.contains((v1 + QStringLiteral(": 1行目がバージョン行")).toUtf8())) << r.err.constData();
+    EXPECT_TRUE(r.err.contains((v1 + QStringLiteral(": the first line is not the version line")).toUtf8()))
+        << r.err.constData();
     EXPECT_EQ(QString::fromUtf8(r.err).count(v1), 1) << r.err.constData();
     EXPECT_FALSE(r.out.contains("/m/a.mp3")) << r.out.constData();
     // A cache holds nothing the MP3 files do not: it is written again in

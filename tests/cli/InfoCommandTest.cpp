@@ -262,11 +262,44 @@ TEST(InfoCommand, EachTextIsReadByWhatItsBytesAreAndSaysHow)
     EXPECT_EQ(reading(o2, "album"), u"cp932");
     EXPECT_EQ(reading(o2, "composer"), u"ascii");
     EXPECT_EQ(reading(o2, "genre"), u"unknown"); // no such frame
-    // The readable block names the reading after each text beyond ASCII.
+    // The readable block names the reading after each text beyond ASCII,
+    // by the JSON object's names.
     const QString text = QString::fromUtf8(runCli({QStringLiteral("info"), path}).out);
-    EXPECT_TRUE(text.contains(QStringLiteral("title: Björk  (Latin-1)"))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("album: 夏の歌  (Shift-JIS)"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("title: Björk  (latin1)"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("album: 夏の歌  (cp932)"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("composer: Plain\n"))) << qPrintable(text);
+}
+
+// The readable block and the JSON object use one vocabulary: every name the
+// block shows is a key of the object, under the same group.
+TEST(InfoCommand, TheReadableBlockUsesTheJsonNames)
+{
+    const QString file = demoFiles().value(0);
+    ASSERT_FALSE(file.isEmpty());
+    const RunResult json = runCli({QStringLiteral("info"), QStringLiteral("--json"), file});
+    const RunResult text = runCli({QStringLiteral("info"), file});
+    ASSERT_EQ(json.exitCode, 0);
+    ASSERT_EQ(text.exitCode, 0);
+    const QJsonObject o = jsonLines(json.out).value(0);
+    QString group;
+    int names = 0;
+    for (const QString &line : QString::fromUtf8(text.out).split(u'\n', Qt::SkipEmptyParts).mid(1)) {
+        const QString name = line.trimmed().section(u':', 0, 0);
+        if (line.startsWith(QStringLiteral("    "))) {
+            // track_text is the text of "track" where the two differ.
+            const QString key = name == QLatin1String("track_text") ? QStringLiteral("track") : name;
+            EXPECT_TRUE(o.value(group).toObject().contains(key)) << qPrintable(group + u'.' + name);
+        } else {
+            group = name;
+            EXPECT_TRUE(o.contains(group)) << qPrintable(group);
+        }
+        ++names;
+    }
+    EXPECT_GT(names, 20);
+    EXPECT_TRUE(text.out.contains(
+        "  v1: revision "
+        + QByteArray::number(o.value(QLatin1String("v1")).toObject().value(QLatin1String("revision")).toInt())))
+        << text.out.constData();
 }
 
 TEST(InfoCommand, UnreadableFilesGetAnErrorObjectAndTheOthersAreStillReported)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -87,11 +88,33 @@ TEST_F(LibraryCli, ScanReadsOnceThenTrustsTheCaches)
     EXPECT_EQ(value(r.out, "tracks"), QStringLiteral("3"));
 }
 
+// The same counts as one JSON object, for scripts.
+TEST_F(LibraryCli, ScanAndRebuildPrintTheirCountsAsJson)
+{
+    const QString gone = home.file(QStringLiteral("unplugged"));
+    writeFile(home.file(QStringLiteral("vireo.ini")),
+              QStringLiteral("[MP3Param]\r\nMP3Dir=%1/\r\nMoreMP3Dirs=%2/\r\n").arg(music, gone).toUtf8());
+    for (const char *command : {"scan", "rebuild"}) {
+        const RunResult r = cli({QString::fromLatin1(command), QStringLiteral("--json")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        QJsonParseError e;
+        const QJsonObject o = QJsonDocument::fromJson(r.out, &e).object();
+        ASSERT_EQ(e.error, QJsonParseError::NoError) << r.out.constData();
+        EXPECT_EQ(o.value(QStringLiteral("tracks")).toInt(), 3) << command;
+        EXPECT_EQ(o.value(QStringLiteral("found")).toInt(), 3) << command;
+        EXPECT_EQ(o.value(QStringLiteral("read_from_tags")).toInt(), 3) << command;
+        EXPECT_EQ(o.value(QStringLiteral("from_caches")).toInt(), 0) << command;
+        EXPECT_EQ(o.value(QStringLiteral("cancelled")), QJsonValue(false)) << command;
+        EXPECT_TRUE(o.value(QStringLiteral("elapsed")).isDouble()) << command;
+        EXPECT_EQ(o.value(QStringLiteral("missing_folders")).toArray(), QJsonArray{gone + u'/'}) << command;
+    }
+}
+
 TEST_F(LibraryCli, ScanUsesTheMusicFolderSetting)
 {
     RunResult r = cli({QStringLiteral("scan")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("MP3が格納されているﾃﾞﾌｫﾙﾄﾌｫﾙﾀﾞの設定を行ってください")));
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("no music folder is set"))) << r.err.constData();
     writeFile(home.file(QStringLiteral("vireo.ini")),
               QStringLiteral("[MP3Param]\r\nMP3Dir=%1/\r\n").arg(music).toUtf8());
     r = cli({QStringLiteral("scan")});
@@ -107,8 +130,12 @@ TEST_F(LibraryCli, ListShowsTheTrackListRows)
     ASSERT_EQ(cli({QStringLiteral("scan"), music}).exitCode, 0);
     RunResult r = cli({QStringLiteral("list")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    // A header line names the cells by the JSON keys.
+    ASSERT_FALSE(lines(r.out).isEmpty());
+    EXPECT_EQ(lines(r.out).first(),
+              "lyrics\tfolder\tfile\ttrack\ttitle\tartist\talbum\tyear\tgenre\tcomment\ttag_info");
     QStringList rows;
-    for (const QByteArray &l : lines(r.out)) {
+    for (const QByteArray &l : lines(r.out).mid(1)) {
         const QStringList cells = QString::fromUtf8(l).split(u'\t');
         ASSERT_EQ(cells.size(), 11) << l.constData();
         rows.append(cells.mid(1).join(u'|'));
@@ -192,6 +219,12 @@ TEST_F(LibraryCli, ExportCsvAndCompilations)
     r = cli({QStringLiteral("compilation"), QStringLiteral("list")});
     EXPECT_EQ(QString::fromUtf8(r.out), QStringLiteral("日本\n"));
     EXPECT_EQ(cli({QStringLiteral("compilation"), QStringLiteral("rename")}).exitCode, 2);
+
+    r = cli({QStringLiteral("compilation"), QStringLiteral("list"), QStringLiteral("--json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("compilations")).toArray(),
+              QJsonArray{QStringLiteral("日本")});
+    EXPECT_EQ(cli({QStringLiteral("compilation"), QStringLiteral("add"), QStringLiteral("--json")}).exitCode, 2);
 }
 
 // The tree as the window's trees give it: the file without tags under the

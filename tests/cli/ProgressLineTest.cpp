@@ -53,6 +53,6 @@ TEST(CacheOwnership, AScanWhileTheWindowRunsLeavesTheCachesAlone)
     ASSERT_TRUE(held.ok());
     const RunResult r = runCli({QStringLiteral("scan"), music}, {QStringLiteral("VIREO_HOME=") + home.path()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("既に起動しています")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("is in use by another run of Vireo")) << r.err.constData();
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("vireo.3dt"))));
 }

@@ -34,6 +34,10 @@ struct SetCase {
     const char *stored; // the line in the file
     const char *got;   // what get prints
 };
+static void PrintTo(const SetCase &c, std::ostream *os)
+{
+    *os << c.name << " " << c.value;
+}
 class SettingsCliSet : public SettingsCli, public ::testing::WithParamInterface<SetCase> {};
 
 } // namespace
@@ -60,6 +64,28 @@ TEST_F(SettingsCli, DumpListsEveryEntryInCatalogueOrderWithDefaults)
     EXPECT_FALSE(QFile::exists(ini())); // reading creates no file
 }
 
+// The JSON dump: the same names and values, in the same order.
+TEST_F(SettingsCli, DumpAsJsonMatchesThePlainDump)
+{
+    writeFile(ini(), "[MP3Param]\r\nMP3Dir=/home/u/\"音楽\"\\\r\n");
+    const QStringList lines = dumpLines();
+    const RunResult r = cli({QStringLiteral("dump"), QStringLiteral("--json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    QJsonParseError e;
+    const QJsonObject o = QJsonDocument::fromJson(r.out, &e).object();
+    ASSERT_EQ(e.error, QJsonParseError::NoError) << r.out.constData();
+    ASSERT_EQ(o.size(), lines.size());
+    qsizetype at = 0;
+    for (const QString &line : lines) {
+        const QString name = line.section(u'=', 0, 0);
+        EXPECT_EQ(o.value(name).toString(), line.section(u'=', 1)) << qPrintable(name);
+        const qsizetype next = r.out.indexOf("\"" + name.toUtf8() + "\":");
+        EXPECT_GT(next, at) << qPrintable(name); // catalogue order
+        at = next;
+    }
+    EXPECT_EQ(cli({QStringLiteral("dump"), QStringLiteral("--xml")}).exitCode, 2);
+}
+
 TEST_F(SettingsCli, DumpReadsTheStoredValuesAsTheLoadDoes)
 {
     writeFile(ini(), "[MainForm]\nTop=abc\n[MusicList]\nColor=nonsense\nLVM_ListColor2=16777215\n"
@@ -83,6 +109,7 @@ TEST_P(SettingsCliSet, WritesOneKeyInTheEntrysForm)
     EXPECT_EQ(get.out, QByteArray(c.got) + "\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsCliSet,
     ::testing::Values(
@@ -97,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"ListView_MAIN_Color", "1193046", "Color=$00123456", "$00123456"},
         SetCase{"ViewGenre", "\"Hip Hop\",Rock", "OutViewGenre=\"Hip Hop\",Rock", "\"Hip Hop\",Rock"},
         SetCase{"ListView_MAIN_FONT", "Noto Sans CJK JP,11,clNavy,3,128", "FONT_FontStyle=3",
-                "Noto Sans CJK JP,11,clNavy,3,128"}));
+                "Noto Sans CJK JP,11,clNavy,3,128"}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST_F(SettingsCli, BadInputIsRefusedAndWritesNothing)
 {
@@ -115,7 +144,8 @@ TEST_F(SettingsCli, BadInputIsRefusedAndWritesNothing)
         EXPECT_EQ(r.exitCode, 1) << qPrintable(args.join(u' '));
         EXPECT_FALSE(r.err.isEmpty());
     }
-    EXPECT_TRUE(cli({QStringLiteral("get"), QStringLiteral("NoSuchEntry")}).err.contains("[' NoSuchEntry '] is invalid."));
+    EXPECT_TRUE(
+        cli({QStringLiteral("get"), QStringLiteral("NoSuchEntry")}).err.contains("unknown setting \"NoSuchEntry\""));
     EXPECT_EQ(cli({QStringLiteral("frobnicate")}).exitCode, 2);
     EXPECT_EQ(cli({}).exitCode, 2);
     EXPECT_EQ(readFile(ini()), QByteArray("[MainForm]\nWidth=800\n"));
@@ -138,7 +168,7 @@ TEST_F(SettingsCli, AnUnwritableFileFailsWithTheStoresMessage)
         : runCli(args, env());
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("に書き込めません")));
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("cannot write"))) << r.err.constData();
     EXPECT_EQ(readFile(ini()), QByteArray("[MainForm]\nWidth=800\n"));
 }
 

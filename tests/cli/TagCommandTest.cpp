@@ -152,6 +152,10 @@ struct BadRequest {
     QStringList args; // after the file
     int exitCode;
 };
+static void PrintTo(const BadRequest &c, std::ostream *os)
+{
+    *os << c.name;
+}
 class TagCommandRefuses : public TagCommand, public ::testing::WithParamInterface<BadRequest> {};
 
 TEST_P(TagCommandRefuses, AndLeavesTheFileAlone)

@@ -161,16 +161,33 @@ TEST_F(TagToolsCli, CollisionsAndBadInputChangeNothing)
     EXPECT_EQ(clash.exitCode, 1);
     EXPECT_TRUE(clash.err.contains("duplicate")) << clash.err.constData();
     EXPECT_TRUE(QFileInfo::exists(files[0]) && QFileInfo::exists(files[1]));
+    // The preview of that run ends with the same status, the collision listed.
+    for (const bool json : {false, true}) {
+        QStringList args{QStringLiteral("name-from-tags"), QStringLiteral("%artist%"), music + QStringLiteral("/in"),
+                         QStringLiteral("--dry-run")};
+        if (json)
+            args.append(QStringLiteral("--json"));
+        const RunResult preview = runCli(args);
+        EXPECT_EQ(preview.exitCode, 1) << json;
+        EXPECT_TRUE(preview.out.contains("conflict")) << preview.out.constData();
+    }
+    EXPECT_TRUE(QFileInfo::exists(files[0]) && QFileInfo::exists(files[1]));
     const struct {
         QStringList args;
         const char *says;
     } bad[] = {
         {{QStringLiteral("name-from-tags"), QStringLiteral("%artst%"), files[0]}, "%artst%"},
         {{QStringLiteral("move"), QStringLiteral(" / "), files[0]}, "%artist%"},
-        {{QStringLiteral("replace"), files[0], QStringLiteral("--find"), QStringLiteral("("), QStringLiteral("--regex")}, "正規表現"},
-        {{QStringLiteral("number"), files[0], QStringLiteral("--start"), QStringLiteral("0")}, "開始番号"},
-        {{QStringLiteral("move"), QStringLiteral("%album%"), files[0], QStringLiteral("--root"), home.file(QStringLiteral("nowhere"))}, "nowhere"},
-        {{QStringLiteral("name-from-tags"), QStringLiteral("%title%"), files[0], QStringLiteral("--replace-char"), QStringLiteral(":")}, "1 文字"},
+        {{QStringLiteral("replace"), files[0], QStringLiteral("--find"), QStringLiteral("("),
+          QStringLiteral("--regex")},
+         "regular expression"},
+        {{QStringLiteral("number"), files[0], QStringLiteral("--start"), QStringLiteral("0")}, "start number"},
+        {{QStringLiteral("move"), QStringLiteral("%album%"), files[0], QStringLiteral("--root"),
+          home.file(QStringLiteral("nowhere"))},
+         "nowhere"},
+        {{QStringLiteral("name-from-tags"), QStringLiteral("%title%"), files[0], QStringLiteral("--replace-char"),
+          QStringLiteral(":")},
+         "one character"},
     };
     for (const auto &b : bad) {
         const RunResult r = runCli(b.args);

@@ -43,7 +43,7 @@ TEST(ScanCli, EveryMusicFolderOfTheSettingsAndAnUnpluggedOneReportedWithItsTrack
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(valueOf(r.out, "tracks"), QStringLiteral("3"));
     EXPECT_EQ(valueOf(r.out, "missing folder"), usb + u'/');
-    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("音楽フォルダが見つかりません")));
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("music folder not found")));
 }
 
 // Reads whole lines from the running command until one satisfies done.

@@ -58,7 +58,7 @@ private slots:
         // The fixture's songs are silence: each is reported, nothing is written.
         const QString summary = finished.first().first().toString();
         QVERIFY2(summary.contains(QStringLiteral("0 ファイル解析")), qPrintable(summary));
-        QVERIFY2(summary.contains(QStringLiteral("too short or too quiet")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("短すぎるか音が小さすぎて測れません")), qPrintable(summary));
         QVERIFY(!command->running());
         // The list says so per file.
         QTRY_VERIFY(command->resultsWindow() && command->resultsWindow()->isVisible());

@@ -217,7 +217,8 @@ private slots:
                               QVERIFY(m);
                               told = m->text();
                           }));
-        QVERIFY2(told.contains(gone) && told.contains("no such file"), qPrintable(told));
+        // In the window's words.
+        QVERIFY2(told.contains(gone) && told.contains(QStringLiteral("ファイルがありません")), qPrintable(told));
     }
 };
 

@@ -10,6 +10,22 @@
 
 namespace vireo::test {
 
+std::string caseName(const std::string &printed, size_t index)
+{
+    // Letters and digits only (GoogleTest's rule), every other run one "_".
+    std::string name;
+    for (const char ch : printed) {
+        const bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (alnum)
+            name += ch;
+        else if (name.empty() || name.back() != '_')
+            name += '_';
+        if (name.size() >= 60)
+            break;
+    }
+    return name.empty() ? "case" + std::to_string(index) : name;
+}
+
 QByteArray silentMpegFrames(int frames)
 {
     // Header FF FB 90 44: MPEG-1, Layer III, no CRC, 128 kbit/s, 44100 Hz,
@@ -43,7 +59,7 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-TempProgramFolder::TempProgramFolder()
+TempProgramFolder::TempProgramFolder() : m_oldHome(qgetenv("VIREO_HOME"))
 {
     setProgramFolder(m_dir.path());
     qputenv("VIREO_HOME", QFile::encodeName(m_dir.path()));
@@ -52,7 +68,11 @@ TempProgramFolder::TempProgramFolder()
 TempProgramFolder::~TempProgramFolder()
 {
     setProgramFolder(QString());
-    qunsetenv("VIREO_HOME");
+    // Back to the test program's own private folder.
+    if (m_oldHome.isNull())
+        qunsetenv("VIREO_HOME");
+    else
+        qputenv("VIREO_HOME", m_oldHome);
 }
 
 QString TempProgramFolder::path() const { return includeTrailingSlash(m_dir.path()); }

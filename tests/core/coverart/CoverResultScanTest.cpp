@@ -123,6 +123,10 @@ struct BadAnswer {
     const char *name;
     QByteArray body;
 };
+static void PrintTo(const BadAnswer &c, std::ostream *os)
+{
+    *os << c.name;
+}
 class BadJsonTest : public ::testing::TestWithParam<BadAnswer> {};
 
 TEST_P(BadJsonTest, IsAFailureForBothSources)

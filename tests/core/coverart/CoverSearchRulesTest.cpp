@@ -60,6 +60,10 @@ struct ProxyCase {
     bool ok;
     bool useProxy;
 };
+static void PrintTo(const ProxyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 class ProxyTest : public ::testing::TestWithParam<ProxyCase> {};
 
 TEST_P(ProxyTest, FromSettings)

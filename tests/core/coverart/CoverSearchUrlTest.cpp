@@ -11,6 +11,10 @@ struct EncodeCase {
     QString text;
     QByteArray encoded;
 };
+static void PrintTo(const EncodeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PercentEncodeTest : public ::testing::TestWithParam<EncodeCase> {};
 

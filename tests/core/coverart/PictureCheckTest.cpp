@@ -28,6 +28,10 @@ struct PictureCase {
     int width;
     int height;
 };
+static void PrintTo(const PictureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class InspectTest : public ::testing::TestWithParam<PictureCase> {};
 

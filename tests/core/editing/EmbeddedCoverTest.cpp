@@ -23,6 +23,10 @@ struct TargetCase {
     PictureType type;
     const char *written;
 };
+void PrintTo(const TargetCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class PictureTarget : public testing::TestWithParam<TargetCase> {};
 

@@ -1,6 +1,7 @@
 // The external tag editor's command: the path quoted in the parameter text
 // and passed as exactly one argument, started in the program folder.
 #include "core/editing/ExternalTagEditor.h"
+#include "tests/support/TestSupport.h"
 
 #include <QProcess>
 
@@ -13,6 +14,10 @@ namespace {
 struct CommandCase {
     const char *path;
 };
+static void PrintTo(const CommandCase &c, std::ostream *os)
+{
+    *os << c.path;
+}
 
 class ExternalEditorCommandTest : public ::testing::TestWithParam<CommandCase> {};
 
@@ -27,10 +32,13 @@ TEST_P(ExternalEditorCommandTest, ThePathIsOneArgument)
     EXPECT_EQ(c.workingFolder, u"/opt/vireo");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Paths, ExternalEditorCommandTest,
                          ::testing::Values(CommandCase{"/music/a.mp3"}, CommandCase{"/music/with space/曲 名.mp3"},
                                            CommandCase{"/music/quote\"d $HOME `x`.mp3"},
-                                           CommandCase{"/music/back\\slash'.mp3"}));
+                                           CommandCase{"/music/back\\slash'.mp3"}),
+                         vireo::test::CaseName());
+// clang-format on
 
 TEST(ExternalEditor, UsedOnlyWhenOnAndNamed)
 {

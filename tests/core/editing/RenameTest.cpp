@@ -3,6 +3,7 @@
 #include "tests/core/editing/EditingTestUtil.h"
 
 #include "core/editing/Rename.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vireo;
 using namespace vireo::editing;
@@ -113,6 +114,15 @@ struct MenuCase {
     int kind;
     bool artistAdd, artistRename, albumAdd, albumRename, songCount, artistShown;
 };
+static void PrintTo(const MenuCase &c, std::ostream *os)
+{
+    const char *pages[] = {"Artist", "Album", "Other"};
+    *os << (int(c.page) >= 0 && int(c.page) < 3 ? pages[int(c.page)] : "Page") << " page, ";
+    if (c.kind < 0)
+        *os << "no node";
+    else
+        *os << (c.kind == 0 ? "artist node" : "album node");
+}
 class RenameMenu : public ::testing::TestWithParam<MenuCase> {};
 TEST_P(RenameMenu, ItemsFollowThePageAndTheNode)
 {
@@ -125,13 +135,16 @@ TEST_P(RenameMenu, ItemsFollowThePageAndTheNode)
     EXPECT_EQ(s.songCount, c.songCount);
     EXPECT_EQ(s.artistNameShown, c.artistShown);
 }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Pages, RenameMenu,
                          ::testing::Values(MenuCase{TreePage::Artist, -1, false, false, false, false, true, false},
                                            MenuCase{TreePage::Artist, 0, true, true, true, false, true, false},
                                            MenuCase{TreePage::Artist, 1, false, false, true, true, true, false},
                                            MenuCase{TreePage::Album, 1, false, false, false, true, false, true},
                                            MenuCase{TreePage::Album, -1, false, false, false, false, true, false},
-                                           MenuCase{TreePage::Other, 0, false, false, false, false, true, false}));
+                                           MenuCase{TreePage::Other, 0, false, false, false, false, true, false}),
+                         vireo::test::CaseName());
+// clang-format on
 
 TEST(DropRules, FolderScansAndNodesAsk)
 {

@@ -2,6 +2,7 @@
 #include "core/fileops/AdvancedFileCopy.h"
 #include "core/fileops/CopyList.h"
 #include "core/library/TrackRecord.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,6 +27,11 @@ struct MegabyteCase {
     const char *text;
 };
 
+static void PrintTo(const MegabyteCase &c, std::ostream *os)
+{
+    *os << (c.bytes < 0 ? "minus " : "") << (c.bytes < 0 ? -c.bytes : c.bytes) << " bytes"
+        << (c.decimal ? " with a decimal" : "");
+}
 class Megabytes : public ::testing::TestWithParam<MegabyteCase> {};
 
 TEST_P(Megabytes, FormatsAsTheTabShowsThem)
@@ -33,6 +39,7 @@ TEST_P(Megabytes, FormatsAsTheTabShowsThem)
     EXPECT_EQ(formatMegabytes(GetParam().bytes, GetParam().decimal), QString::fromUtf8(GetParam().text));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Megabytes,
     ::testing::Values(MegabyteCase{0, true, "0MB"}, MegabyteCase{-5, false, "0MB"},
@@ -43,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MegabyteCase{MiB * 999, false, "999MB"},
                       MegabyteCase{1, true, "0MB"},
                       // 16 TiB drives keep their precision.
-                      MegabyteCase{int64_t(16) << 40, false, "16,777,216MB"}));
+                      MegabyteCase{int64_t(16) << 40, false, "16,777,216MB"}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST(CopyPlanner, NothingChosenShowsZerosAndAnEmptyGauge)
 {
@@ -59,6 +68,10 @@ struct FillCase {
     int percent;
     bool full;
 };
+static void PrintTo(const FillCase &c, std::ostream *os)
+{
+    *os << c.planned << " planned on " << c.total << " with " << c.free << " free";
+}
 class Fill : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(Fill, PercentAndColour)
@@ -74,6 +87,7 @@ TEST_P(Fill, PercentAndColour)
     EXPECT_EQ(view.colourRgb, c.full ? RedRgb : SkyBlueRgb);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, Fill,
                          ::testing::Values(FillCase{0, 100, 50, 0, false},      // nothing planned
                                            FillCase{10, 0, 0, 0, false},        // unknown drive
@@ -84,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Fill,
                                            FillCase{3 * MiB, 100 * MiB, MiB, 300, true},
                                            // 64-bit arithmetic: 3 TB against 4 TB free
                                            FillCase{int64_t(3) << 40, int64_t(8) << 40,
-                                                    int64_t(4) << 40, 75, false}));
+                                                    int64_t(4) << 40, 75, false}),
+                         vireo::test::CaseName());
+// clang-format on
 
 TEST(CopyPlanner, PlannedAboveFreeAsksAndShowsRed)
 {

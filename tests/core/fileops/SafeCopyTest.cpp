@@ -73,7 +73,8 @@ TEST_F(SafeCopy, EmptyFileAndExistingTarget)
     writeFile(dst() + QStringLiteral("/a.mp3"), "keep me");
     const Result r = copyFileSafely(source, dst() + QStringLiteral("/a.mp3"));
     EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(r.message().contains(QStringLiteral("already exists"))) << r.message().toStdString();
+    EXPECT_TRUE(r.message().contains(QStringLiteral("同じ名前のファイルがすでにあります")))
+        << r.message().toStdString();
     EXPECT_EQ(readFile(dst() + QStringLiteral("/a.mp3")), QByteArray("keep me"));
     EXPECT_EQ(entries(dst()).size(), 2);
 }
@@ -223,6 +224,10 @@ struct DestinationCase {
     const char *destination;
     bool ok;
 };
+static void PrintTo(const DestinationCase &c, std::ostream *os)
+{
+    *os << (*c.destination ? c.destination : "empty");
+}
 class Destination : public ::testing::TestWithParam<DestinationCase> {};
 
 TEST_P(Destination, EmptyOrMissingIsRefusedWithAMessage)
@@ -234,11 +239,14 @@ TEST_P(Destination, EmptyOrMissingIsRefusedWithAMessage)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, Destination,
                          ::testing::Values(DestinationCase{"", false}, DestinationCase{"   ", false},
                                            DestinationCase{"/no/such/folder", false},
                                            DestinationCase{"/etc/hostname", false},
-                                           DestinationCase{"/tmp", true}, DestinationCase{"/tmp/", true}));
+                                           DestinationCase{"/tmp", true}, DestinationCase{"/tmp/", true}),
+                         vireo::test::CaseName());
+// clang-format on
 
 TEST(CopyTarget, FolderPlusFileName)
 {
@@ -252,6 +260,10 @@ struct NameCase {
     const char *name;
     bool rejected;
 };
+static void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 class FatNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(FatNames, IllegalCharactersAndTrailingDotsOrSpaces)
@@ -259,6 +271,7 @@ TEST_P(FatNames, IllegalCharactersAndTrailingDotsOrSpaces)
     EXPECT_EQ(fatRejectsName(QString::fromUtf8(GetParam().name)), GetParam().rejected) << GetParam().name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, FatNames,
     ::testing::Values(NameCase{"01 Song.mp3", false}, NameCase{"曲名（ライブ）.mp3", false},
@@ -266,7 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"What?.mp3", true}, NameCase{"A: B.mp3", true}, NameCase{"x*y.mp3", true},
                       NameCase{"say \"hi\".mp3", true}, NameCase{"<a>.mp3", true}, NameCase{"a|b.mp3", true},
                       NameCase{"back\\slash.mp3", true}, NameCase{"tab\there.mp3", true},
-                      NameCase{"Vol. 1.", true}, NameCase{"trailing ", true}, NameCase{"", true}));
+                      NameCase{"Vol. 1.", true}, NameCase{"trailing ", true}, NameCase{"", true}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST(FatNamesList, OnlyForFatAndAllInOneMessage)
 {

@@ -137,6 +137,10 @@ struct StartCase {
     bool selection;
     bool starts;
 };
+static void PrintTo(const StartCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
 class DragStart : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(DragStart, TenPixelsOneButtonNoModifiers)
@@ -146,6 +150,7 @@ TEST_P(DragStart, TenPixelsOneButtonNoModifiers)
     EXPECT_EQ(shouldStartDrag(state, c.buttons, c.modifiers, c.pos, c.selection), c.starts) << c.what;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, DragStart,
     ::testing::Values(
@@ -161,7 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"keypad ok", {50, 50}, false, Qt::LeftButton, Qt::KeypadModifier, {70, 50}, true, true},
         StartCase{"no press yet", {-1, -1}, false, Qt::LeftButton, Qt::NoModifier, {70, 50}, true, false},
         StartCase{"already dragging", {50, 50}, true, Qt::LeftButton, Qt::NoModifier, {70, 50}, true, false},
-        StartCase{"nothing selected", {50, 50}, false, Qt::LeftButton, Qt::NoModifier, {70, 50}, false, false}));
+        StartCase{"nothing selected", {50, 50}, false, Qt::LeftButton, Qt::NoModifier, {70, 50}, false, false}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST(DropRules, EffectsScrollZonesCursorsAndTexts)
 {

@@ -31,6 +31,10 @@ struct RevisionCase {
     int b125, b126;
     int revision;
 };
+static void PrintTo(const RevisionCase &c, std::ostream *os)
+{
+    *os << "bytes " << c.b125 << " and " << c.b126;
+}
 class RevisionDecision : public ::testing::TestWithParam<RevisionCase> {};
 
 TEST_P(RevisionDecision, FollowsBytes125And126)
@@ -48,10 +52,13 @@ TEST_P(RevisionDecision, FollowsBytes125And126)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Bytes, RevisionDecision,
                          ::testing::Values(RevisionCase{0, 0, 1}, RevisionCase{0, 7, 2}, RevisionCase{32, 'x', 2},
                                            RevisionCase{32, 32, 1}, RevisionCase{'a', 'b', 1}, RevisionCase{0, 255, 2},
-                                           RevisionCase{32, 0, 2}, RevisionCase{1, 5, 1}));
+                                           RevisionCase{32, 0, 2}, RevisionCase{1, 5, 1}),
+                         vireo::test::CaseName());
+// clang-format on
 
 TEST(ID3v1Block, TrailingBytesUpTo32AreDroppedMiddleZerosKept)
 {
@@ -105,6 +112,10 @@ struct CommentCase {
     QByteArray readBack;
     int trackBack;
 };
+static void PrintTo(const CommentCase &c, std::ostream *os)
+{
+    *os << "track " << c.track << " comment " << c.comment.constData();
+}
 class CommentAndTrack : public ::testing::TestWithParam<CommentCase> {};
 
 TEST_P(CommentAndTrack, RoundTrip)
@@ -121,12 +132,15 @@ TEST_P(CommentAndTrack, RoundTrip)
 }
 
 const QByteArray thirty = "abcdefghijklmnopqrstuvwxyz0123";
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layouts, CommentAndTrack,
                          ::testing::Values(CommentCase{5, thirty, 2, thirty.left(28), 5},
                                            CommentCase{0, thirty, 1, thirty, 0},
                                            // 29th byte a space, 30th not: reads as ID3v1.1
                                            CommentCase{0, thirty.left(28) + " z", 2, thirty.left(28), 'z'},
-                                           CommentCase{0, "short", 1, "short", 0}));
+                                           CommentCase{0, "short", 1, "short", 0}),
+                         vireo::test::CaseName());
+// clang-format on
 
 class ID3v1File : public ::testing::Test {
 protected:
@@ -268,16 +282,23 @@ struct GenreCase {
     const char16_t *name;
     int code;
 };
+static void PrintTo(const GenreCase &c, std::ostream *os)
+{
+    *os << (*c.name ? QString::fromUtf16(c.name).toStdString() : std::string("empty"));
+}
 class GenreLookup : public ::testing::TestWithParam<GenreCase> {};
 TEST_P(GenreLookup, CodeOfName)
 {
     EXPECT_EQ(GenreCode(QStringView(GetParam().name)), GetParam().code);
 }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Names, GenreLookup,
                          ::testing::Values(GenreCase{u"Rock", 17}, GenreCase{u"ROCK", 17}, GenreCase{u"rock", 17},
                                            GenreCase{u"Rock ", 255}, GenreCase{u"", 255}, GenreCase{u"Blues", 0},
                                            GenreCase{u"synthpop", 147}, GenreCase{u"r&b", 14},
-                                           GenreCase{u"Ｒock", 255}));
+                                           GenreCase{u"Ｒock", 255}),
+                         vireo::test::CaseName());
+// clang-format on
 
 TEST(GenreTable, NamesByCode)
 {

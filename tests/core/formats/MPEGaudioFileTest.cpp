@@ -69,6 +69,10 @@ struct LameCase {
     int bitrate; // 0: not checked (VBR average)
     bool infoHeader;
 };
+static void PrintTo(const LameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 class LameStreams : public LameFiles, public ::testing::WithParamInterface<LameCase> {};
 
 TEST_P(LameStreams, AnalysedLikeMutagenReadsThem)

@@ -3,6 +3,7 @@
 #include "core/formats/MPEGaudio.h"
 #include "core/formats/VBRIHeader.h"
 #include "core/formats/XingHeader.h"
+#include "tests/support/TestSupport.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -63,8 +64,14 @@ struct LengthCase {
     Hdr h;
     int length;
 };
+static void PrintTo(const LengthCase &c, std::ostream *os)
+{
+    *os << "version " << c.h.version << " layer " << c.h.layer << " bit rate " << c.h.bitrate << " rate " << c.h.rate
+        << (c.h.pad ? " padded" : "");
+}
 class FrameLength : public ::testing::TestWithParam<LengthCase> {};
 TEST_P(FrameLength, MatchesTheStandard) { EXPECT_EQ(lengthOf(GetParam().h), GetParam().length); }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Streams, FrameLength,
     ::testing::Values(LengthCase{Hdr{3, 1, 9, 0, 0}, 417},      // MPEG 1 L3 128k 44.1k
@@ -75,17 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{Hdr{2, 2, 8, 0, 0}, 417},      // MPEG 2 L2 64k 22.05k: 1152 samples
                       LengthCase{Hdr{3, 3, 1, 0, 0}, 32},       // MPEG 1 L1 32k 44.1k: 8 slots of 4
                       LengthCase{Hdr{3, 3, 1, 0, 1}, 36},       // with a padding slot
-                      LengthCase{Hdr{3, 1, 14, 2, 1}, 1441}));  // MPEG 1 L3 320k 32k
+                      LengthCase{Hdr{3, 1, 14, 2, 1}, 1441}), // MPEG 1 L3 320k 32k
+    vireo::test::CaseName());
+// clang-format on
 
 struct HeaderCase {
     QByteArray bytes;
     bool ok;
 };
+static void PrintTo(const HeaderCase &c, std::ostream *os)
+{
+    *os << c.bytes.toHex(' ').constData();
+}
 class HeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 TEST_P(HeaderTest, Accepts)
 {
     EXPECT_EQ(mpeg::isFrameHeader(reinterpret_cast<const uint8_t *>(GetParam().bytes.constData())), GetParam().ok);
 }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Bytes, HeaderTest,
                          ::testing::Values(HeaderCase{QByteArray("\xFF\xFB\x90\x44", 4), true},
                                            HeaderCase{QByteArray("\xFF\xFB\x00\x44", 4), false}, // free format
@@ -95,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Bytes, HeaderTest,
                                            HeaderCase{QByteArray("\xFF\xF9\x90\x44", 4), false}, // reserved layer
                                            HeaderCase{QByteArray("\xFF\xFB\x90\x46", 4), false}, // reserved emphasis
                                            HeaderCase{QByteArray("\xFF\xDB\x90\x44", 4), false}, // sync
-                                           HeaderCase{QByteArray("\xFE\xFB\x90\x44", 4), false}));
+                                           HeaderCase{QByteArray("\xFE\xFB\x90\x44", 4), false}),
+                         vireo::test::CaseName());
+// clang-format on
 
 TEST(FrameSearch, NeedsAFollowingHeaderOneFrameLater)
 {
@@ -193,6 +209,10 @@ struct VbrCase {
     int encoderId;
     const char *encoder;
 };
+static void PrintTo(const VbrCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 class VbrHeaders : public ::testing::TestWithParam<VbrCase> {};
 
 TEST_P(VbrHeaders, Derived)
@@ -247,6 +267,10 @@ struct CbrEncoderCase {
     int id;
     const char *text;
 };
+static void PrintTo(const CbrEncoderCase &c, std::ostream *os)
+{
+    *os << c.text;
+}
 class CbrEncoder : public ::testing::TestWithParam<CbrEncoderCase> {};
 TEST_P(CbrEncoder, FromFlagsAndMark)
 {
@@ -269,6 +293,7 @@ Hdr with(Hdr h, int mode, bool crc, bool copyright, bool original)
     h.original = original;
     return h;
 }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rules, CbrEncoder,
     ::testing::Values(CbrEncoderCase{with(stereo, 0, false, false, false), {}, 4, "Blade"},
@@ -277,7 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CbrEncoderCase{with(stereo, 1, false, true, true), {}, 1, "Xing"},
                       CbrEncoderCase{with(stereo, 2, true, false, false), {}, 6, "Shine"},
                       CbrEncoderCase{with(stereo, 0, false, false, false), "LAME3.90", 3, "LAME 3.90"},
-                      CbrEncoderCase{with(stereo, 1, false, false, false), "GOGO", 5, "GoGo"}));
+                      CbrEncoderCase{with(stereo, 1, false, false, false), "GOGO", 5, "GoGo"}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST(Analyser, EmptyStateTexts)
 {

@@ -89,6 +89,10 @@ struct HeaderCase {
     int width;
     int height;
 };
+static void PrintTo(const HeaderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PictureHeaders : public testing::TestWithParam<HeaderCase> {};
 

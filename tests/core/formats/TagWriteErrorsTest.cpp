@@ -126,7 +126,7 @@ TEST(TagWriteErrors, TooShortFileForVersion1IsNamed)
     writeFile(file, QByteArray(100, 'x'));
     const Result r = TID3v1().SaveTag(file);
     EXPECT_EQ(r.code(), ErrorCode::BadData);
-    EXPECT_EQ(r.message(), file + u": file is shorter than 128 bytes"_qs);
+    EXPECT_EQ(r.message(), file + u": ファイルが 128 バイトより短いです"_qs);
 }
 
 // A small file system of its own, filled to the last block.

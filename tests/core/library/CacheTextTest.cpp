@@ -1,4 +1,5 @@
 #include "core/library/CacheText.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,10 @@ struct SplitCase {
     QString line;
     QStringList fields;
 };
+static void PrintTo(const SplitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SplitLine : public ::testing::TestWithParam<SplitCase> {};
 
@@ -121,6 +126,10 @@ struct DateCase {
     int32_t packed; // -2: not a date
 };
 
+static void PrintTo(const DateCase &c, std::ostream *os)
+{
+    *os << c.text;
+}
 class DateField : public ::testing::TestWithParam<DateCase> {};
 
 constexpr int32_t pack(int y, int mo, int d, int h, int mi, int s)
@@ -143,6 +152,7 @@ TEST_P(DateField, Parses)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cache, DateField, ::testing::Values(
     DateCase{"2001/02/03 04:05:06", pack(2001, 2, 3, 4, 5, 6)},
     DateCase{"2001/02/03 04:05:07", pack(2001, 2, 3, 4, 5, 6)}, // odd seconds read one lower
@@ -156,7 +166,9 @@ INSTANTIATE_TEST_SUITE_P(Cache, DateField, ::testing::Values(
     DateCase{"2001/01/01 24:00:00", -2},
     DateCase{"", -2},
     DateCase{"2001-01-01 00:00:00", -2},
-    DateCase{"2001/01/01 00:00:00x", -2}));
+    DateCase{"2001/01/01 00:00:00x", -2}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST(CacheDate, FormatsValidDatesOnly)
 {

@@ -16,6 +16,10 @@ struct DecodeCase {
     QByteArray bytes;
     QStringList names;
 };
+static void PrintTo(const DecodeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class CompilationFile : public ::testing::TestWithParam<DecodeCase> {};
 

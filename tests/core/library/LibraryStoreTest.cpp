@@ -229,6 +229,10 @@ struct RowCase {
     int image;
     QStringList cells; // cells 3 to 10
 };
+static void PrintTo(const RowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ListRows : public Store, public ::testing::WithParamInterface<RowCase> {};
 

@@ -417,6 +417,10 @@ struct BadVersionCase {
     QString v2;
     QString cause; // what the ID3v1 cache's message says is wrong
 };
+static void PrintTo(const BadVersionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class VersionLine : public TagCache, public ::testing::WithParamInterface<BadVersionCase> {};
 

@@ -50,6 +50,10 @@ struct PreferCase {
     const char16_t *artist;
     const char16_t *album;
 };
+static void PrintTo(const PreferCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 class Preferred : public ::testing::TestWithParam<PreferCase> {};
 TEST_P(Preferred, ArtistAndAlbum)
 {
@@ -78,6 +82,10 @@ struct MatchCase {
     int preference;
     int artist;
 };
+static void PrintTo(const MatchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 class Match : public ::testing::TestWithParam<MatchCase> {};
 TEST_P(Match, Artist)
 {

@@ -23,10 +23,13 @@ TEST_P(FolderTest, GetsItsSeparator)
     EXPECT_EQ(folderWithSeparator(QString::fromUtf8(GetParam().first)), QString::fromUtf8(GetParam().second));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, FolderTest,
                          ::testing::Values(std::pair{"/home/u/Music", "/home/u/Music/"},
                                            std::pair{"/home/u/Music/", "/home/u/Music/"}, std::pair{"", "/"},
-                                           std::pair{"/音楽\\", "/音楽\\/"}));
+                                           std::pair{"/音楽\\", "/音楽\\/"}),
+                         vireo::test::CaseName());
+// clang-format on
 
 TEST(OptionsFill, ShowsTheSettingsAndTheStore)
 {

@@ -11,6 +11,10 @@ struct CodePageCase {
     QByteArray bytes;
     QString text;
 };
+static void PrintTo(const CodePageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TagCodePageRoundTrip : public ::testing::TestWithParam<CodePageCase> {};
 

@@ -22,6 +22,10 @@ struct CommandCase {
     QString program;
     QStringList arguments;
 };
+static void PrintTo(const CommandCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class BuildPlayerCommand : public ::testing::TestWithParam<CommandCase> {};
 

@@ -35,6 +35,10 @@ struct ParseCase {
     QByteArray bytes;
     QStringList entries;
 };
+static void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class M3UParse : public ::testing::TestWithParam<ParseCase> {};
 

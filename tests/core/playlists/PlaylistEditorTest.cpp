@@ -103,6 +103,10 @@ struct AskCase {
     bool clears;         // "新規作成" went on and emptied the rows
     bool savedToFile;    // the changes reached the disk
 };
+static void PrintTo(const AskCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class AskToSave : public ::testing::TestWithParam<AskCase> {};
 

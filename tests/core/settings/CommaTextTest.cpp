@@ -1,4 +1,5 @@
 #include "core/settings/CommaText.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,10 @@ struct CommaCase {
     const char16_t *text;
     QStringList items;
 };
+void PrintTo(const CommaCase &c, std::ostream *os)
+{
+    *os << QString::fromUtf16(c.text).toStdString() << " " << c.items.size() << " items";
+}
 class CommaRead : public ::testing::TestWithParam<CommaCase> {};
 class CommaWrite : public ::testing::TestWithParam<CommaCase> {};
 QStringList L(std::initializer_list<const char16_t *> items)
@@ -25,6 +30,7 @@ TEST_P(CommaRead, SplitsLikeTheStoredForm)
     EXPECT_EQ(readCommaText(GetParam().text), GetParam().items) << qPrintable(QString::fromUtf16(GetParam().text));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommaRead,
     ::testing::Values(
@@ -41,13 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
         CommaCase{u"\"say \"\"hi\"\"\",x", L({u"say \"hi\"", u"x"})},
         CommaCase{u"\"open", L({u"open"})},
         CommaCase{u"\"a\"b,c", L({u"a", u"b", u"c"})},
-        CommaCase{u"ジャズ,\"J-Pop\"", L({u"ジャズ", u"J-Pop"})}));
+        CommaCase{u"ジャズ,\"J-Pop\"", L({u"ジャズ", u"J-Pop"})}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST_P(CommaWrite, QuotesWhatNeedsIt)
 {
     EXPECT_EQ(writeCommaText(GetParam().items), QString::fromUtf16(GetParam().text));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommaWrite,
     ::testing::Values(
@@ -57,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommaCase{u"\"Hip Hop\",Rock", L({u"Hip Hop", u"Rock"})},
         CommaCase{u"\"a,b\",\"say \"\"hi\"\"\"", L({u"a,b", u"say \"hi\""})},
         CommaCase{u"a,,b", L({u"a", u"", u"b"})},
-        CommaCase{u"\"tab\there\"", L({u"tab\there"})}));
+        CommaCase{u"\"tab\there\"", L({u"tab\there"})}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST(CommaText, ListsSurviveTheRoundTrip)
 {

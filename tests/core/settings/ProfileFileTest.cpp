@@ -24,6 +24,10 @@ struct ReadCase {
     std::optional<QString> expected;
 };
 
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
 class ProfileRead : public ::testing::TestWithParam<ReadCase> {};
 
 } // namespace
@@ -37,6 +41,7 @@ TEST_P(ProfileRead, FindsTheValue)
     EXPECT_EQ(doc.value(c.section, c.key), c.expected) << c.what;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileRead,
     ::testing::Values(
@@ -60,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UTF-8 text", "[A]\nk=ＭＳ Ｐゴシック\n", u"A", u"k", QStringLiteral("ＭＳ Ｐゴシック")},
         ReadCase{"Shift-JIS file", "[A]\nk=\x83\x65\x83\x58\x83\x67\n", u"A", u"k", QStringLiteral("テスト")},
         ReadCase{"byte-order mark", "\xEF\xBB\xBF[A]\nk=v\n", u"A", u"k", QStringLiteral("v")},
-        ReadCase{"line without equals is no key", "[A]\nk\n", u"A", u"k", std::nullopt}));
+        ReadCase{"line without equals is no key", "[A]\nk\n", u"A", u"k", std::nullopt}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST(ProfileDocument, LongValuesAreCutAt2047Characters)
 {
@@ -82,6 +89,10 @@ struct WriteCase {
     const char16_t *value; // null: delete the key
     QByteArray after;
 };
+void PrintTo(const WriteCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
 class ProfileWrite : public ::testing::TestWithParam<WriteCase> {};
 } // namespace
 
@@ -96,6 +107,7 @@ TEST_P(ProfileWrite, ChangesOnlyWhatItMust)
     EXPECT_EQ(doc.render(), c.after) << c.what;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileWrite,
     ::testing::Values(
@@ -116,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"surrounding spaces kept by quotes", "", u"A", u"k", u" a ", "[A]\nk=\" a \"\n"},
         WriteCase{"enclosing quotes kept by quotes", "", u"A", u"k", u"\"Hip Hop\"", "[A]\nk=\"\"Hip Hop\"\"\n"},
         WriteCase{"inner quotes need nothing", "", u"A", u"k", u"\"Hip Hop\",Rock", "[A]\nk=\"Hip Hop\",Rock\n"},
-        WriteCase{"line breaks cannot end the line", "", u"A", u"k", u"a\nb=c", "[A]\nk=a b=c\n"}));
+        WriteCase{"line breaks cannot end the line", "", u"A", u"k", u"a\nb=c", "[A]\nk=a b=c\n"}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST(ProfileDocument, EveryWrittenValueReadsBackUnchanged)
 {

@@ -1,5 +1,6 @@
-#include "tests/core/settings/SettingsFixture.h"
 #include "core/settings/ProfileFile.h"
+#include "tests/core/settings/SettingsFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,6 +18,10 @@ struct StoredCase {
     QString expected;
 };
 
+void PrintTo(const StoredCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
 class StoredValue : public SettingsFixture, public ::testing::WithParamInterface<StoredCase> {};
 
 } // namespace
@@ -32,6 +37,7 @@ TEST_P(StoredValue, ReadsInItsForm)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredValue,
     ::testing::Values(
@@ -81,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                    QString::fromUtf16(u"IPAGothic,9,clBlack,0,128")},
         // Long values are cut.
         StoredCase{"3000 characters", "[MP3Param]\nTool1=" + QByteArray(3000, 'a') + "\n", u"Tool1",
-                   QString(2047, u'a')}));
+                   QString(2047, u'a')}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST_F(SettingsFixture, ColourTextThatIsNoColourFallsBackToTheDefaultWithALogLine)
 {

@@ -4,6 +4,7 @@
 #include "core/formats/Id3v2Text.h"
 #include "core/platform/CodePage.h"
 #include "core/textfix/TextDetector.h"
+#include "tests/support/TestSupport.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -51,6 +52,10 @@ struct Case {
     QString proposed; // for Repair
     const char *believed;
 };
+static void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DetectorCases : public Detector, public ::testing::WithParamInterface<Case> {};
 
@@ -68,6 +73,7 @@ TEST_P(DetectorCases, GivesTheExpectedVerdict)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, DetectorCases,
     ::testing::Values(
@@ -90,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"utf16 genuine Korean", Declared::Id3v2Utf16, utf16(u"보고 싶다"_qs), Verdict::Genuine, {}, ""},
         Case{"utf8 genuine Chinese", Declared::Id3v2Utf8, QStringView(u"月亮代表我的心").toUtf8(), Verdict::Genuine, {}, ""},
         Case{"v1 EUC-KR is never repaired", Declared::Id3v1, encodeWith("CP949", u"사랑해요"), Verdict::Uncertain, {}, ""},
-        Case{"v1 GBK is never repaired", Declared::Id3v1, encodeWith("GBK", u"月亮代表我的心"), Verdict::Uncertain, {}, ""}));
+        Case{"v1 GBK is never repaired", Declared::Id3v1, encodeWith("GBK", u"月亮代表我的心"), Verdict::Uncertain, {}, ""}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST_F(Detector, HostileBytesNeverCrashAndEveryRepairRoundTrips)
 {

@@ -1,6 +1,7 @@
 // The cover strip's cell arithmetic and paging, and the lower panel's toggle.
 #include "core/views/CoverStripGeometry.h"
 #include "core/views/LowerPanel.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,19 @@ TEST_P(CellGeometry, PictureShadowAndCaption)
     EXPECT_EQ(coverCaptionPosition(c.side, 13), QPoint(3, c.side - 19));
 }
 
+void PrintTo(const CellCase &c, std::ostream *os)
+{
+    *os << "size " << (c.setting < 0 ? "minus " : "") << std::abs(c.setting) << (c.selected ? " selected" : "");
+}
+
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cells, CellGeometry, testing::Values(
     CellCase{1, 64, false, 6}, CellCase{2, 128, false, 12}, CellCase{3, 192, false, 19},
     CellCase{2, 128, true, 3}, CellCase{1, 64, true, 3},
     // A setting of 0 or less is a small strip, a hand-edited large one the large strip.
-    CellCase{0, 64, false, 6}, CellCase{-4, 64, false, 6}, CellCase{40, 192, false, 19}));
+    CellCase{0, 64, false, 6}, CellCase{-4, 64, false, 6}, CellCase{40, 192, false, 19}),
+    vireo::test::CaseName());
+// clang-format on
 
 StripView strip(int count, int first, int fully, int selected)
 {

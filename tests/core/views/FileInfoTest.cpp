@@ -37,6 +37,7 @@ TEST_P(Durations, RoundedToWholeSecondsBeforeSplitting)
     EXPECT_EQ(durationText(GetParam().first), QString::fromUtf8(GetParam().second));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(FileInfoTexts, Durations, testing::Values(
     std::make_pair(185.6, "3分6秒"),
     std::make_pair(239.7, "4分0秒"),   // never "3分60秒"
@@ -45,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(FileInfoTexts, Durations, testing::Values(
     std::make_pair(3600.0, "60分0秒"),
     std::make_pair(0.0, "0分0秒"),
     std::make_pair(-3.0, "0分0秒"),
-    std::make_pair(std::nan(""), "0分0秒")));
+    std::make_pair(std::nan(""), "0分0秒")),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST(FileInfoRows, Id3v1ViewHasSevenRows)
 {

@@ -32,6 +32,10 @@ struct FolderCase {
     std::string children;   // renderArtists of the folder node's children
     std::string newAlbums;  // renderNames of the album-tree nodes to append
 };
+static void PrintTo(const FolderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FolderRules : public testing::TestWithParam<FolderCase> {};
 

@@ -4,6 +4,7 @@
 #include "tests/core/views/ViewsTestLibrary.h"
 
 #include "core/views/LibraryViews.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -105,13 +106,22 @@ TEST_P(ViewsSongCountFilter, KeepsArtistsWhoseCountPasses)
     EXPECT_EQ(artists, c.artists);
 }
 
+void PrintTo(const FilterCase &c, std::ostream *os)
+{
+    const char *tests[] = {"at least", "at most", "exactly"};
+    *os << (c.combo >= 0 && c.combo < 3 ? tests[c.combo] : "no test") << " " << c.number;
+}
+
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(LibraryViews, ViewsSongCountFilter, testing::Values(
     FilterCase{"2", 0, {"Abba"}, true},
     FilterCase{"1", 1, {"Blur"}, true},
     FilterCase{"1", 2, {"Blur"}, true},
     FilterCase{"1", -1, {"Abba", "Blur"}, true},   // no test chosen keeps all
     FilterCase{"x", 0, {"Abba", "Blur"}, false},   // not a number: nothing at all
-    FilterCase{"-1", 0, {"Abba", "Blur"}, false}));
+    FilterCase{"-1", 0, {"Abba", "Blur"}, false}),
+    vireo::test::CaseName());
+// clang-format on
 
 TEST_F(LibraryViewsTest, NodeTextsFollowTheirToggles)
 {

@@ -17,6 +17,10 @@ struct SearchCase {
     unsigned fields;
     const char *expected; // titles of the tracks found, by path stem
 };
+static void PrintTo(const SearchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SearchRules : public testing::TestWithParam<SearchCase> {};
 

@@ -117,6 +117,10 @@ struct CoverCase {
     const char *album;
     const char *expected; // file name found, "" for none
 };
+static void PrintTo(const CoverCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class CoverFiles : public testing::TestWithParam<CoverCase> {};
 

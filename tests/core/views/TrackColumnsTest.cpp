@@ -1,5 +1,6 @@
 // Column hide/show by tag and the running selection size.
 #include "core/views/TrackColumns.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,17 @@ TEST(ColumnWidths, ColumnHiddenAtStartShowsAtItsRestoreWidth)
 }
 
 struct SizeCase { const char *label; qint64 bytes; const char *expected; };
+void PrintTo(const SizeCase &c, std::ostream *os)
+{
+    *os << c.label << " plus " << c.bytes << " bytes";
+}
 class SelectionSize : public testing::TestWithParam<SizeCase> {};
 TEST_P(SelectionSize, AddsTheRoundedMegabytes)
 {
     EXPECT_EQ(addSelectionSize(QString::fromLatin1(GetParam().label), GetParam().bytes),
               QString::fromLatin1(GetParam().expected));
 }
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Size, SelectionSize, testing::Values(
     SizeCase{"0", 3 * 1024 * 1024, "3"},
     SizeCase{"3", 4718592, "7.5"},            // 4.5 MB
@@ -49,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Size, SelectionSize, testing::Values(
     SizeCase{"0", 393216, "0.4"},             // 0.375 -> 0.4
     SizeCase{"garbage", 1048576, "1"},
     SizeCase{"0.1", 209715, "0.3"}            // 204 KB = 0.199 MB -> 0.2
-));
+), vireo::test::CaseName());
+// clang-format on
 
 } // namespace
 } // namespace vireo::views

@@ -156,6 +156,10 @@ TEST(StreamFacts, ReadFromTheFramesOfARealFile)
 }
 
 struct ColumnCase { int stored; int expected; };
+void PrintTo(const ColumnCase &c, std::ostream *os)
+{
+    *os << "column " << (c.stored < 0 ? "minus " : "") << std::abs(c.stored);
+}
 class SortColumnRange : public testing::TestWithParam<ColumnCase> {};
 TEST_P(SortColumnRange, OutOfRangeCountsAsOne)
 {
@@ -167,7 +171,8 @@ TEST_P(SortColumnRange, OutOfRangeCountsAsOne)
 }
 INSTANTIATE_TEST_SUITE_P(Table, SortColumnRange,
                          testing::Values(ColumnCase{-1, 1}, ColumnCase{0, 0}, ColumnCase{11, 11}, ColumnCase{13, 13},
-                                         ColumnCase{14, 1}, ColumnCase{99999, 1}));
+                                         ColumnCase{14, 1}, ColumnCase{99999, 1}),
+                         vireo::test::CaseName());
 
 TEST_F(Table, RemovingATrackDropsAllItsRows)
 {

@@ -29,6 +29,10 @@ struct TreeCase {
     std::string artists; // renderArtists of the artist tree
     std::string albums;  // renderNames of the album tree
 };
+static void PrintTo(const TreeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 TrackSpec v2(const char *path, const QString &artist, const QString &album)
 {
@@ -408,6 +412,10 @@ struct FilterCase {
     int combo;
     std::optional<std::string> kept; // nullopt: the number is refused
 };
+static void PrintTo(const FilterCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SongCountFilter : public testing::TestWithParam<FilterCase> {};
 
