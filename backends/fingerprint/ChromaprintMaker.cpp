@@ -1,12 +1,13 @@
 #include "backends/fingerprint/ChromaprintMaker.h"
 
+#include "core/duplicates/DuplicateTexts.h"
+
 #include <QFile>
 
 #include <chromaprint.h>
 #include <mpg123.h>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -73,7 +74,7 @@ ResultOf<Fingerprint> ChromaprintMaker::make(const QString &path, double maxSeco
     file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (file.fd < 0) {
         const int err = errno;
-        return Result::fromErrno(err, QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+        return Result::fromErrno(err, QStringLiteral("%1: %2").arg(path, errnoCause(err)));
     }
     int err = MPG123_OK;
     std::unique_ptr<mpg123_handle, Mpg123Deleter> mh(mpg123_new(nullptr, &err));
@@ -116,7 +117,7 @@ ResultOf<Fingerprint> ChromaprintMaker::make(const QString &path, double maxSeco
             if (before != 0 && before != rate)
                 break; // a stream that changes its rate: what came before is enough
             if (!chromaprint_start(ctx.get(), int(rate), 1))
-                return failure(path, QStringLiteral("the fingerprinter refused the audio"), ErrorCode::Failed);
+                return failure(path, duplicates::texts::fingerprinterFailed(), ErrorCode::Failed);
             limit = int64_t(maxSeconds * double(rate));
             continue;
         }
@@ -130,21 +131,21 @@ ResultOf<Fingerprint> ChromaprintMaker::make(const QString &path, double maxSeco
         if (limit > 0 && samples + n > limit)
             n = int(limit - samples);
         if (n > 0 && !chromaprint_feed(ctx.get(), reinterpret_cast<const int16_t *>(audio), n))
-            return failure(path, QStringLiteral("the fingerprinter refused the audio"), ErrorCode::Failed);
+            return failure(path, duplicates::texts::fingerprinterFailed(), ErrorCode::Failed);
         samples += n;
         if (limit > 0 && samples >= limit)
             break;
     }
     if (rate == 0 || samples == 0)
-        return failure(path, QStringLiteral("no MPEG audio"));
+        return failure(path, duplicates::texts::noAudioFrames());
     if (!chromaprint_finish(ctx.get()))
-        return failure(path, QStringLiteral("the fingerprinter failed"), ErrorCode::Failed);
+        return failure(path, duplicates::texts::fingerprinterFailed(), ErrorCode::Failed);
     uint32_t *raw = nullptr;
     int size = 0;
     if (!chromaprint_get_raw_fingerprint(ctx.get(), &raw, &size) || size <= 0) {
         if (raw)
             chromaprint_dealloc(raw);
-        return failure(path, QStringLiteral("too short to fingerprint"));
+        return failure(path, duplicates::texts::tooShortToFingerprint());
     }
     Fingerprint fp;
     fp.items.assign(raw, raw + size);

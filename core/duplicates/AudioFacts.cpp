@@ -127,8 +127,10 @@ ResultOf<StreamFacts> readStreamFacts(const ByteSource &file)
     // A stream whose header counts more bytes than the file holds was cut.
     const int64_t stated = mpeg.VBR.Found ? mpeg.VBR.Bytes : mpeg.info.Bytes;
     const int64_t present = f.audioEnd - mpeg.Frame.fileOffset;
-    if (stated > 0 && present + std::max<int64_t>(4096, stated / 100) < stated)
-        f.damage = texts::truncatedAudio(present, stated);
+    if (stated > 0 && present + std::max<int64_t>(4096, stated / 100) < stated) {
+        f.presentBytes = present;
+        f.statedBytes = stated;
+    }
     // Without a header the length comes from the bytes there are.
     if (!headerFrame && f.bitrate > 0)
         f.seconds = double(present) * 8.0 / (f.bitrate * 1000.0);
@@ -150,6 +152,16 @@ ResultOf<StreamFacts> readStreamFacts(const ByteSource &file)
     f.headHash.resize(8);
     qToBigEndian<quint64>(h, f.headHash.data());
     return f;
+}
+
+bool holdsNoAudio(const Result &failure)
+{
+    return failure.code() == ErrorCode::BadData && failure.message() == texts::noAudioFrames();
+}
+
+QString cutReason(const StreamFacts &facts)
+{
+    return facts.cut() ? texts::truncatedAudio(facts.presentBytes, facts.statedBytes) : QString();
 }
 
 ResultOf<StreamFacts> readStreamFacts(const QString &path)

@@ -31,14 +31,25 @@ struct StreamFacts {
     int64_t audioStart = 0;  // the first frame hashed (after a Xing frame)
     int64_t audioEnd = 0;    // where the tags at the end begin
     QByteArray headHash;     // 8 bytes
-    // Why the audio cannot be used for sound (a cut file); empty when whole.
-    QString damage;
+    // A cut stream: the bytes of audio there are and the bytes its header
+    // states (both 0 when the stream is whole).
+    int64_t presentBytes = 0;
+    int64_t statedBytes = 0;
+    bool cut() const { return statedBytes > 0; }
 };
 
+// Why a cut stream cannot be used for sound, in the front end's language;
+// empty when the stream is whole.
+QString cutReason(const StreamFacts &facts);
+
 // The facts from the file's first frames and tags, reading about 256 KiB.
-// Fails (BadData) when no MPEG audio frame is found.
+// Fails (BadData) when no MPEG audio frame is found, and as the tag readers
+// fail when a tag cannot be read.
 ResultOf<StreamFacts> readStreamFacts(const ByteSource &file);
 ResultOf<StreamFacts> readStreamFacts(const QString &path);
+// The failure was that the file holds no MPEG audio frame (a fact of its
+// bytes, unlike a failure to read them).
+bool holdsNoAudio(const Result &failure);
 
 // The hash of every frame from facts.audioStart to facts.audioEnd (16 bytes).
 // A stretch that is no frame (junk between frames) is passed over.

@@ -1,5 +1,6 @@
 #include "core/duplicates/DuplicateCache.h"
 
+#include "core/duplicates/DuplicateTexts.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
 #include "core/platform/Paths.h"
@@ -13,7 +14,7 @@ namespace vireo::duplicates {
 namespace {
 
 constexpr char kMagic[8] = {'V', 'I', 'R', 'E', 'O', 'D', 'U', 'P'};
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 // A fingerprint longer than this is no fingerprint of ours (about an hour).
 constexpr quint32 kMaxItems = 30000;
 
@@ -21,21 +22,23 @@ void writeFacts(QDataStream &out, const StreamFacts &f)
 {
     out << qint32(f.bitrate) << qint32(f.sampleRate) << f.seconds << f.vbr << qint32(f.vbrQuality)
         << qint32(f.encoderId) << f.encoder << f.hasCover << f.streamHeader << qint64(f.audioStart)
-        << qint64(f.audioEnd) << f.headHash << f.damage;
+        << qint64(f.audioEnd) << f.headHash << qint64(f.presentBytes) << qint64(f.statedBytes);
 }
 
 void readFacts(QDataStream &in, StreamFacts &f)
 {
     qint32 bitrate, rate, quality, encoder;
-    qint64 start, end;
+    qint64 start, end, present, stated;
     in >> bitrate >> rate >> f.seconds >> f.vbr >> quality >> encoder >> f.encoder >> f.hasCover >> f.streamHeader
-        >> start >> end >> f.headHash >> f.damage;
+        >> start >> end >> f.headHash >> present >> stated;
     f.bitrate = bitrate;
     f.sampleRate = rate;
     f.vbrQuality = quality;
     f.encoderId = encoder;
     f.audioStart = start;
     f.audioEnd = end;
+    f.presentBytes = present;
+    f.statedBytes = stated;
 }
 
 } // namespace
@@ -54,7 +57,7 @@ void DuplicateCache::load(const QString &file, QString *problem)
         return;
     if (!readWholeFile(file, bytes)) {
         if (problem)
-            *problem = file + QStringLiteral(": cannot be read");
+            *problem = file + QStringLiteral(": ") + texts::cacheUnreadable();
         return;
     }
     QString why;
@@ -71,7 +74,7 @@ bool DuplicateCache::parse(const QByteArray &bytes, QString *problem)
     m_entries.clear();
     if (bytes.size() < 16 || !bytes.startsWith(QByteArray(kMagic, 8))) {
         if (problem)
-            *problem = QStringLiteral("not a duplicate cache");
+            *problem = texts::cacheForeign();
         return false;
     }
     QDataStream in(bytes);
@@ -81,7 +84,7 @@ bool DuplicateCache::parse(const QByteArray &bytes, QString *problem)
     in >> version >> count;
     if (version != kVersion) {
         if (problem)
-            *problem = QStringLiteral("a cache of another version (%1)").arg(version);
+            *problem = texts::cacheOtherVersion(version);
         return false;
     }
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
@@ -90,7 +93,7 @@ bool DuplicateCache::parse(const QByteArray &bytes, QString *problem)
         qint64 size, mtime;
         quint8 print;
         quint32 items;
-        in >> path >> size >> mtime >> e.factsRead >> e.factsProblem;
+        in >> path >> size >> mtime >> e.factsRead >> e.noAudio;
         readFacts(in, e.facts);
         in >> e.audioHash >> print >> e.printProblem >> e.printSeconds >> items;
         if (in.status() != QDataStream::Ok || print > 2 || items > kMaxItems) {
@@ -112,7 +115,7 @@ bool DuplicateCache::parse(const QByteArray &bytes, QString *problem)
     if (in.status() != QDataStream::Ok || !in.atEnd()) {
         m_entries.clear();
         if (problem)
-            *problem = QStringLiteral("damaged");
+            *problem = texts::cacheDamaged();
         return false;
     }
     return true;
@@ -128,7 +131,7 @@ QByteArray DuplicateCache::render() const
     std::vector<uint32_t> le;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
         const CachedFile &e = it.value();
-        out << it.key() << qint64(e.size) << qint64(e.mtimeNs) << e.factsRead << e.factsProblem;
+        out << it.key() << qint64(e.size) << qint64(e.mtimeNs) << e.factsRead << e.noAudio;
         writeFacts(out, e.facts);
         out << e.audioHash << quint8(e.print) << e.printProblem << e.printSeconds << quint32(e.items.size());
         le.resize(e.items.size());

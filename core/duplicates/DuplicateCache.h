@@ -21,16 +21,22 @@ namespace vireo::duplicates {
 struct CachedFile {
     int64_t size = 0;
     int64_t mtimeNs = 0;
-    // The stream facts: read (factsRead), and why they could not be (factsProblem).
+    // The stream facts are known (factsRead); or the file holds no MPEG
+    // audio (noAudio, factsRead too).
     bool factsRead = false;
-    QString factsProblem;
+    bool noAudio = false;
     StreamFacts facts;
     QByteArray audioHash; // empty until computed
     enum class Print : uint8_t { None, Made, Failed };
     Print print = Print::None;
+    // Why the decoder or the fingerprinter failed, in the words of the
+    // front end that tried; empty when the facts say why (no audio, cut).
     QString printProblem;
     std::vector<uint32_t> items;
     double printSeconds = 0;
+    // Not kept: why the file could not be read in this run (it is read
+    // again in the next).
+    QString readProblem;
 };
 
 class DuplicateCache {

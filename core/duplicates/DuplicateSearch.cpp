@@ -172,6 +172,13 @@ bool runParallel(int count, int threads, const std::function<void(int)> &job, st
     return !cancel.load();
 }
 
+// A failure's cause without the file's name in front (the outcome names the file).
+QString causeOf(const QString &message, const QString &path)
+{
+    const QString named = path + QStringLiteral(": ");
+    return message.startsWith(named) ? message.mid(named.size()) : message;
+}
+
 struct Disjoint {
     std::vector<int> parent;
     explicit Disjoint(int n) : parent(size_t(n)) { std::iota(parent.begin(), parent.end(), 0); }
@@ -253,19 +260,21 @@ SearchOutcome findDuplicates(const QList<TrackInput> &inputs, DuplicateCache &ca
             const QString &path = out.files[i].track.path;
             if (!e.factsRead) {
                 ResultOf<StreamFacts> facts = readStreamFacts(path);
-                e.factsRead = true;
                 if (facts) {
                     e.facts = facts.value();
-                    e.factsProblem.clear();
+                    e.factsRead = true;
+                    e.noAudio = false;
+                } else if (holdsNoAudio(facts.status())) {
+                    e.factsRead = e.noAudio = true;
                 } else {
-                    e.factsProblem = facts.message();
+                    e.readProblem = causeOf(facts.message(), path); // tried again next time
                 }
                 ++opened;
             }
-            if (sound && e.print == CachedFile::Print::None) {
-                if (!e.factsProblem.isEmpty() || !e.facts.damage.isEmpty()) {
-                    e.print = CachedFile::Print::Failed; // no sound to fingerprint
-                    e.printProblem = e.factsProblem.isEmpty() ? e.facts.damage : e.factsProblem;
+            if (sound && e.print == CachedFile::Print::None && e.factsRead) {
+                if (e.noAudio || e.facts.cut()) {
+                    e.print = CachedFile::Print::Failed; // no sound to fingerprint: the facts say why
+                    e.printProblem.clear();
                 } else {
                     ResultOf<Fingerprint> fp = maker->make(path, options.fingerprintSeconds, &cancel);
                     if (fp) {
@@ -274,7 +283,7 @@ SearchOutcome findDuplicates(const QList<TrackInput> &inputs, DuplicateCache &ca
                         e.printSeconds = fp.value().seconds;
                     } else if (!cancel.load()) {
                         e.print = CachedFile::Print::Failed;
-                        e.printProblem = fp.message();
+                        e.printProblem = causeOf(fp.message(), path);
                     }
                 }
             }
@@ -290,9 +299,9 @@ SearchOutcome findDuplicates(const QList<TrackInput> &inputs, DuplicateCache &ca
     for (int i = 0; i < n; ++i) {
         const CachedFile &e = *entries[size_t(i)];
         FileFacts &f = out.files[i];
-        f.readable = e.factsProblem.isEmpty();
+        f.readable = e.factsRead && !e.noAudio;
         f.stream = e.facts;
-        f.problem = !e.factsProblem.isEmpty() ? e.factsProblem : e.facts.damage;
+        f.problem = !e.factsRead ? e.readProblem : e.noAudio ? texts::noAudioFrames() : cutReason(e.facts);
         if (f.problem.isEmpty() && sound && e.print == CachedFile::Print::Failed)
             f.problem = e.printProblem;
         if (!f.problem.isEmpty())

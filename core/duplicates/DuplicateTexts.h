@@ -1,7 +1,10 @@
 #pragma once
 // The texts of the duplicate search: the window's labels (Japanese, as the
-// rest of the window) and the reasons a file is left out (as the other file
-// errors, which name the file and the cause).
+// rest of the window), and the reasons a file is left out and the cache's
+// problems in the language of the front end (worded when they are shown, so
+// a reason kept in the cache is kept as facts, not as words).
+#include "core/platform/Wording.h"
+
 #include <QString>
 
 namespace vireo::duplicates::texts {
@@ -9,19 +12,39 @@ namespace vireo::duplicates::texts {
 // Reasons
 inline QString noAudioFrames()
 {
-    return QStringLiteral("no MPEG audio frames");
+    return say(QStringLiteral("MPEG の音声フレームがありません"), QStringLiteral("no MPEG audio frames"));
 }
 inline QString truncatedAudio(qint64 present, qint64 stated)
 {
-    return QStringLiteral("truncated: %1 of the %2 bytes of audio its header states").arg(present).arg(stated);
+    return say(QStringLiteral("途中で切れています（ヘッダーが示す音声 %2 バイトのうち %1 バイト）"),
+               QStringLiteral("truncated: %1 of the %2 bytes of audio its header states"))
+        .arg(present)
+        .arg(stated);
 }
-inline QString vanished()
+inline QString tooShortToFingerprint()
 {
-    return QStringLiteral("no longer there");
+    return say(QStringLiteral("短すぎて指紋を取れません"), QStringLiteral("too short to fingerprint"));
 }
-inline QString cancelled()
+inline QString fingerprinterFailed()
 {
-    return QStringLiteral("cancelled");
+    return say(QStringLiteral("音声の指紋を取れませんでした"), QStringLiteral("the fingerprinter failed"));
+}
+inline QString cacheUnreadable()
+{
+    return say(QStringLiteral("読めません"), QStringLiteral("cannot be read"));
+}
+inline QString cacheForeign()
+{
+    return say(QStringLiteral("重複検索のキャッシュではありません"), QStringLiteral("not a duplicate cache"));
+}
+inline QString cacheOtherVersion(quint32 version)
+{
+    return say(QStringLiteral("別の版のキャッシュです（%1）"), QStringLiteral("a cache of another version (%1)"))
+        .arg(version);
+}
+inline QString cacheDamaged()
+{
+    return say(QStringLiteral("壊れています"), QStringLiteral("damaged"));
 }
 
 // The window

@@ -97,6 +97,13 @@ TEST_F(DuplicatesCli, JsonGroupsOfEveryKindAndASecondRunReadsNothing)
     EXPECT_EQ(first.value(QStringLiteral("keep")).toString(), path("s1_320"));
     const QJsonArray unreadable = o.value(QStringLiteral("unreadable")).toArray();
     ASSERT_EQ(unreadable.size(), 2);
+    // The reasons in the command line's English, without the path again.
+    QStringList reasons;
+    for (const QJsonValue &u : unreadable)
+        reasons << u.toObject().value(QStringLiteral("reason")).toString();
+    reasons.sort();
+    EXPECT_EQ(reasons[0], QStringLiteral("no MPEG audio frames"));
+    EXPECT_TRUE(reasons[1].startsWith(QStringLiteral("truncated: "))) << qPrintable(reasons[1]);
     EXPECT_GT(o.value(QStringLiteral("filesRead")).toInt(), 0);
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("vireo.dup"))));
 

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -110,9 +111,15 @@ private slots:
         QCOMPARE(copyRow->text(3), QStringLiteral("0:12"));
         QCOMPARE(copyRow->text(7) + u'/', fx.musicFolder() + QStringLiteral("dups/"));
         QCOMPARE(rowOf(tree, QStringLiteral("同一音声"), best)->checkState(1), Qt::Checked);
-        // The cut and the empty file are named below the groups.
-        auto *problems = window->findChild<QWidget *>(QStringLiteral("DuplicatesProblems"));
+        // The cut and the empty file are named below the groups, each once, with its reason in Japanese.
+        auto *problems = window->findChild<QPlainTextEdit *>(QStringLiteral("DuplicatesProblems"));
         QVERIFY(problems->isVisible());
+        const QString problemText = problems->toPlainText();
+        QVERIFY2(problemText.contains(path("no_audio") + QStringLiteral(": MPEG の音声フレームがありません")),
+                 qPrintable(problemText));
+        QVERIFY2(problemText.contains(path("s2_cut") + QStringLiteral(": 途中で切れています")),
+                 qPrintable(problemText));
+        QCOMPARE(problemText.count(path("s2_cut")), 1);
 
         // "再生" plays the chosen file in the program's player.
         tree->setCurrentItem(rowOf(tree, QStringLiteral("同じ録音"), path("s1_128")), 0);

@@ -5,7 +5,9 @@
 #include "core/duplicates/DuplicateSearch.h"
 #include "backends/fingerprint/ChromaprintMaker.h"
 #include "core/duplicates/DuplicateCache.h"
+#include "core/duplicates/DuplicateTexts.h"
 #include "core/platform/FileAccess.h"
+#include "core/platform/Wording.h"
 
 #include "tests/support/DuplicateLibrary.h"
 #include "tests/support/TestSupport.h"
@@ -139,8 +141,10 @@ TEST_F(DuplicateSearch, FindsEveryKindAndNoFalseGroup)
     for (const auto &[path, reason] : out.unreadable)
         unreadable.insert(path, reason);
     ASSERT_EQ(unreadable.size(), 2);
-    EXPECT_TRUE(unreadable.value(lib()["s2_cut"]).startsWith(QStringLiteral("truncated")));
-    EXPECT_EQ(unreadable.value(lib()["no_audio"]), QStringLiteral("no MPEG audio frames"));
+    const FileFacts &cut = out.files[out.fileIndex(lib()["s2_cut"])];
+    EXPECT_TRUE(cut.stream.cut());
+    EXPECT_EQ(unreadable.value(lib()["s2_cut"]), cutReason(cut.stream));
+    EXPECT_EQ(unreadable.value(lib()["no_audio"]), texts::noAudioFrames());
     // Neither was decoded for a fingerprint.
     EXPECT_EQ(maker.calls.load(), int(lib().files.size()) - 2);
     // The stream facts the window shows.
@@ -202,6 +206,20 @@ TEST_F(DuplicateSearch, ASecondSearchReadsNoMp3File)
     EXPECT_EQ(again.opened, 0);
     EXPECT_EQ(describe(again), first);
     EXPECT_EQ(again.unreadable.size(), 2);
+    // The cache keeps why a file is left out as facts: the reasons come in
+    // the language of the front end that asks, whichever one read the file.
+    setWording(Wording::English);
+    const SearchOutcome english = findDuplicates(inputs(), cache, &maker, options);
+    setWording(Wording::Japanese);
+    QStringList reasons;
+    for (const auto &[path, reason] : english.unreadable)
+        reasons << reason;
+    reasons.sort();
+    ASSERT_EQ(reasons.size(), 2);
+    EXPECT_EQ(reasons[0], QStringLiteral("no MPEG audio frames"));
+    EXPECT_TRUE(reasons[1].startsWith(QStringLiteral("truncated: "))) << qPrintable(reasons[1]);
+    for (const auto &[path, reason] : again.unreadable)
+        EXPECT_FALSE(reasons.contains(reason)) << qPrintable(reason);
 
     // A file whose time changed is read again, and only that one.
     const QString touched = lib()["s4"];

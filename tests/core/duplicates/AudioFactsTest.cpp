@@ -139,19 +139,28 @@ TEST(StreamFacts, CutStreamIsDamagedAndNoFramesFails)
 {
     const QByteArray whole = infoFrame(300) + frames(300);
     const MemorySource full(whole);
-    EXPECT_TRUE(readStreamFacts(full).value().damage.isEmpty());
+    EXPECT_FALSE(readStreamFacts(full).value().cut());
+    EXPECT_TRUE(cutReason(readStreamFacts(full).value()).isEmpty());
     const QByteArray cut = whole.left(whole.size() / 3);
     const MemorySource part(cut);
     ResultOf<StreamFacts> f = readStreamFacts(part);
     ASSERT_TRUE(f);
-    EXPECT_TRUE(f.value().damage.startsWith(QStringLiteral("truncated"))) << qPrintable(f.value().damage);
+    EXPECT_TRUE(f.value().cut());
+    EXPECT_EQ(f.value().presentBytes, cut.size());
+    EXPECT_EQ(f.value().statedBytes, whole.size());
+    EXPECT_FALSE(cutReason(f.value()).isEmpty());
 
     const QByteArray none = id3v2(100) + QByteArray(20000, '\x20');
     const MemorySource empty(none);
     ResultOf<StreamFacts> n = readStreamFacts(empty);
     ASSERT_FALSE(n);
     EXPECT_EQ(n.code(), ErrorCode::BadData);
-    EXPECT_TRUE(n.message().contains(QStringLiteral("no MPEG audio frames")));
+    EXPECT_TRUE(holdsNoAudio(n.status())) << qPrintable(n.message());
+    // A file too short for any tag fails otherwise.
+    const MemorySource tiny(QByteArrayView("ID3"));
+    ResultOf<StreamFacts> t = readStreamFacts(tiny);
+    ASSERT_FALSE(t);
+    EXPECT_FALSE(holdsNoAudio(t.status()));
 }
 
 TEST(StreamFacts, ReadFromLameFiles)
@@ -168,7 +177,7 @@ TEST(StreamFacts, ReadFromLameFiles)
     EXPECT_NEAR(f.value().seconds, 3.0, 0.1);
     EXPECT_FALSE(f.value().vbr);
     EXPECT_TRUE(f.value().encoder.startsWith(QStringLiteral("LAME")));
-    EXPECT_TRUE(f.value().damage.isEmpty());
+    EXPECT_FALSE(f.value().cut());
     // A missing file fails with its cause.
     ResultOf<StreamFacts> gone = readStreamFacts(dir.filePath(QStringLiteral("gone.mp3")));
     EXPECT_EQ(gone.code(), ErrorCode::NotFound);

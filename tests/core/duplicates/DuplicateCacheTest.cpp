@@ -2,6 +2,7 @@
 // count only while the file keeps its size and time, leave with the files,
 // and a damaged or foreign file is ignored without harm.
 #include "core/duplicates/DuplicateCache.h"
+#include "core/duplicates/DuplicateTexts.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -28,7 +29,8 @@ CachedFile sample()
     e.facts.audioStart = 1234;
     e.facts.audioEnd = 99999;
     e.facts.headHash = QByteArray::fromHex("0102030405060708");
-    e.facts.damage = QStringLiteral("truncated");
+    e.facts.presentBytes = 40000;
+    e.facts.statedBytes = 98765;
     e.audioHash = QByteArray(16, '\x5a');
     e.print = CachedFile::Print::Made;
     e.items = {1u, 0xffffffffu, 0x80000000u, 42u};
@@ -47,9 +49,10 @@ TEST(DuplicateCache, EntriesComeBackThroughTheFile)
     e.mtimeNs = 777;
     CachedFile &bad = cache.entry(QStringLiteral("/m/bad.mp3"), 10, 1);
     bad.factsRead = true;
-    bad.factsProblem = QStringLiteral("no MPEG audio frames");
+    bad.noAudio = true;
     bad.print = CachedFile::Print::Failed;
-    bad.printProblem = QStringLiteral("no MPEG audio frames");
+    bad.printProblem = QStringLiteral("デコーダ: 不正なデータ");
+    bad.readProblem = QStringLiteral("not kept");
     ASSERT_TRUE(cache.save(file));
 
     DuplicateCache again;
@@ -68,15 +71,19 @@ TEST(DuplicateCache, EntriesComeBackThroughTheFile)
     EXPECT_EQ(r->facts.audioStart, s.facts.audioStart);
     EXPECT_EQ(r->facts.audioEnd, s.facts.audioEnd);
     EXPECT_EQ(r->facts.headHash, s.facts.headHash);
-    EXPECT_EQ(r->facts.damage, s.facts.damage);
+    EXPECT_EQ(r->facts.presentBytes, s.facts.presentBytes);
+    EXPECT_EQ(r->facts.statedBytes, s.facts.statedBytes);
+    EXPECT_FALSE(r->noAudio);
     EXPECT_EQ(r->audioHash, s.audioHash);
     EXPECT_EQ(r->print, CachedFile::Print::Made);
     EXPECT_EQ(r->items, s.items);
     EXPECT_EQ(r->printSeconds, 120);
     const CachedFile *b = again.find(QStringLiteral("/m/bad.mp3"), 10, 1);
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->factsProblem, QStringLiteral("no MPEG audio frames"));
+    EXPECT_TRUE(b->noAudio);
     EXPECT_EQ(b->print, CachedFile::Print::Failed);
+    EXPECT_EQ(b->printProblem, QStringLiteral("デコーダ: 不正なデータ"));
+    EXPECT_TRUE(b->readProblem.isEmpty());
 }
 
 TEST(DuplicateCache, ChangedFilesAreStaleAndRetainDropsTheRest)
@@ -110,7 +117,7 @@ TEST(DuplicateCache, DamagedOrForeignFilesAreIgnored)
     wrongVersion[11] = 9;
     QString problem;
     EXPECT_FALSE(DuplicateCache().parse(wrongVersion, &problem));
-    EXPECT_TRUE(problem.contains(QStringLiteral("version")));
+    EXPECT_EQ(problem, texts::cacheOtherVersion(9));
 
     test::TempProgramFolder home;
     const QString file = home.file(QStringLiteral("vireo.dup"));

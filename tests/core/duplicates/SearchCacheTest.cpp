@@ -76,7 +76,7 @@ TEST_P(SearchCache, AFreshCacheKeepsEveryFileTheFirstSearchRead)
         ASSERT_TRUE(e) << qPrintable(in.path);
         EXPECT_TRUE(e->factsRead) << qPrintable(in.path);
         if (in.path == empty.path)
-            EXPECT_FALSE(e->factsProblem.isEmpty());
+            EXPECT_TRUE(e->noAudio);
         else
             EXPECT_EQ(e->facts.bitrate, 128) << qPrintable(in.path);
     }
