@@ -92,22 +92,34 @@ int cmdDuplicates(const QStringList &args)
     bool json = false;
     QStringList remove;
     bool removing = false;
+    bool onlyFiles = false; // after "--": a file whose name begins with "-"
+    // The value of "--by LIST" or "--by=LIST" (so of --threads); nullopt for another argument.
+    const auto valueOf = [&](qsizetype &i, QLatin1StringView option) -> std::optional<QString> {
+        const QString &a = args[i];
+        if (a == option && i + 1 < args.size())
+            return args[++i];
+        if (a.startsWith(option + u'='))
+            return a.mid(option.size() + 1);
+        return std::nullopt;
+    };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (removing) {
+        if (removing && (onlyFiles || !a.startsWith(u'-'))) {
             remove << a;
+        } else if (a == u"--" && !onlyFiles) {
+            onlyFiles = true;
         } else if (a == u"--json") {
             json = true;
-        } else if (a == u"--by" && i + 1 < args.size()) {
-            const std::optional<Kinds> kinds = Kinds::parse(args[++i]);
+        } else if (const std::optional<QString> by = valueOf(i, QLatin1StringView("--by"))) {
+            const std::optional<Kinds> kinds = Kinds::parse(*by);
             if (!kinds) {
                 cliError(QStringLiteral("duplicates: --by takes audio, sound and tags, separated by commas"));
                 return 2;
             }
             options.kinds = *kinds;
-        } else if (a == u"--threads" && i + 1 < args.size()) {
+        } else if (const std::optional<QString> threads = valueOf(i, QLatin1StringView("--threads"))) {
             bool ok = false;
-            options.threads = args[++i].toInt(&ok);
+            options.threads = threads->toInt(&ok);
             if (!ok || options.threads < 1) {
                 cliError(QStringLiteral("duplicates: --threads takes a number of 1 or more"));
                 return 2;

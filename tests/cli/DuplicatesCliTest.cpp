@@ -114,9 +114,10 @@ TEST_F(DuplicatesCli, JsonGroupsOfEveryKindAndASecondRunReadsNothing)
 
 TEST_F(DuplicatesCli, KindsAreChosenAndBadOnesRefused)
 {
-    EXPECT_EQ(groups(search({QStringLiteral("--by"), QStringLiteral("audio,tags")})),
-              (QStringList{QStringLiteral("audio: s1_320 s1_copy"), QStringLiteral("tags: s1_320 s1_128 s1_v2"),
-                           QStringLiteral("tags: s2_192 s2_96 s2_cut s3")}));
+    const QStringList audioAndTags{QStringLiteral("audio: s1_320 s1_copy"), QStringLiteral("tags: s1_320 s1_128 s1_v2"),
+                                   QStringLiteral("tags: s2_192 s2_96 s2_cut s3")};
+    EXPECT_EQ(groups(search({QStringLiteral("--by"), QStringLiteral("audio,tags")})), audioAndTags);
+    EXPECT_EQ(groups(search({QStringLiteral("--by=tags,audio"), QStringLiteral("--threads=1")})), audioAndTags);
     const RunResult bad = runCli({QStringLiteral("duplicates"), QStringLiteral("--by"), QStringLiteral("colour")}, env);
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("--by takes audio, sound and tags")) << bad.err.constData();
@@ -129,17 +130,21 @@ TEST_F(DuplicatesCli, KindsAreChosenAndBadOnesRefused)
 
 TEST_F(DuplicatesCli, RemoveSendsToTheTrashAndUndoBringsBack)
 {
-    const QString copy = path("s1_copy");
-    const RunResult removed = runCli({QStringLiteral("duplicates"), QStringLiteral("--remove"), copy}, env);
+    const QString copy = path("s1_copy"), lower = path("s2_96");
+    const RunResult removed =
+        runCli({QStringLiteral("duplicates"), QStringLiteral("--remove"), copy, QStringLiteral("--"), lower}, env);
     ASSERT_EQ(removed.exitCode, 0) << removed.err.constData();
     EXPECT_TRUE(removed.out.contains(("trashed " + copy).toUtf8()));
+    EXPECT_TRUE(removed.out.contains(("trashed " + lower).toUtf8()));
     EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(lower));
     EXPECT_TRUE(QFileInfo::exists(home.file(QStringLiteral("share/Trash/files/s1_copy.mp3"))));
     EXPECT_FALSE(groups(search()).contains(QStringLiteral("audio: s1_320 s1_copy")));
 
     const RunResult undone = runCli({QStringLiteral("undo")}, env);
     ASSERT_EQ(undone.exitCode, 0) << undone.err.constData();
     EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(lower));
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("share/Trash/files/s1_copy.mp3"))));
     // The library took the file back: it is in its group again.
     EXPECT_TRUE(groups(search()).contains(QStringLiteral("audio: s1_320 s1_copy")));
