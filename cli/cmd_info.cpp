@@ -2,8 +2,9 @@
 // object a line (--json) or as a readable block, with how each text was read
 // (ASCII, Latin-1, the tag code page, UTF-8 or UTF-16). Files that cannot be
 // read are reported in their own object and make the exit status non-zero.
-#include "cli/commands.h"
+#include "cli/FileArguments.h"
 #include "cli/Sha256.h"
+#include "cli/commands.h"
 
 #include "core/formats/MPEGaudio.h"
 #include "core/platform/CodePage.h"
@@ -329,7 +330,10 @@ int cmdInfo(const QStringList &args)
     for (const QString &path : files) {
         report.path = path;
         report.error.clear();
-        if (const Result analysed = report.audio.Analyse(path); !analysed) {
+        if (const QString problem = fileArgumentProblem(path); !problem.isEmpty()) {
+            report.error = problem;
+            ++failures;
+        } else if (const Result analysed = report.audio.Analyse(path); !analysed) {
             // A file too short for an ID3v1 tag still has its other tag reported.
             if (analysed.code() == ErrorCode::BadData) {
                 report.audio.Reset();

@@ -1,8 +1,12 @@
 // vireo-cli tag: writes the given fields into a file's ID3v1 and/or ID3v2 tag
 // through the one save path (only the fields given change; a tag the file
 // lacks is made), or strips a tag. The save can be taken back with `undo`.
+// A value no tag can hold (a year that is not one) is refused; text the
+// ID3v1 tag cannot hold whole (the tag code page, the field's width) leaves
+// the file alone unless --accept-loss.
 #include "cli/LibrarySession.h"
 #include "cli/commands.h"
+#include "cli/editing/EditingCli.h"
 
 #include "core/editing/TagEdits.h"
 #include "core/editing/TagWriteBack.h"
@@ -78,7 +82,7 @@ QString imageMime(const QString &path, QString &error)
 int cmdTag(const QStringList &args)
 {
     QString file;
-    bool v1 = false, v2 = false, stripV1 = false, stripV2 = false, keepUndo = true, repair = false;
+    bool v1 = false, v2 = false, stripV1 = false, stripV2 = false, keepUndo = true, acceptLoss = false, repair = false;
     QHash<QString, QString> values;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -92,6 +96,8 @@ int cmdTag(const QStringList &args)
             stripV2 = true;
         else if (a == u"--no-undo")
             keepUndo = false;
+        else if (a == u"--accept-loss")
+            acceptLoss = true;
         else if (a == u"--repair-damaged")
             repair = true;
         else if (std::any_of(std::begin(valueOptions), std::end(valueOptions), [&](const char *o) { return a == QLatin1String(o); })) {
@@ -113,10 +119,9 @@ int cmdTag(const QStringList &args)
     auto given = [&](const char16_t *o) { return values.contains(QString::fromUtf16(o)); };
     auto value = [&](const char16_t *o) { return values.value(QString::fromUtf16(o)); };
     if (file.isEmpty()) {
-        std::fputs(
-            "usage: vireo-cli tag FILE [--v1] [--v2] [--title T] ... [--strip-v1] [--strip-v2] [--repair-damaged] "
-            "[--no-undo]\n",
-            stderr);
+        std::fputs("usage: vireo-cli tag FILE [--v1] [--v2] [--title T] ... [--strip-v1] [--strip-v2] [--accept-loss]"
+                   " [--repair-damaged] [--no-undo]\n",
+                   stderr);
         return 2;
     }
     if (!values.isEmpty() && !v1 && !v2) {
@@ -129,6 +134,10 @@ int cmdTag(const QStringList &args)
     }
     if (!v1 && !v2 && !stripV1 && !stripV2) {
         complain(QStringLiteral("nothing to do"));
+        return 2;
+    }
+    if ((v1 || v2) && values.isEmpty()) {
+        complain(QStringLiteral("nothing to do: name a field to write (--title, --artist, --year, ...)"));
         return 2;
     }
     if (v1 && !v2) {
@@ -190,6 +199,19 @@ int cmdTag(const QStringList &args)
     editing::TagEdits e;
     e.path = QFileInfo(file).absoluteFilePath();
     e.newV2Version = newTagVersionSetting();
+    e.acceptLoss = acceptLoss;
+    if (given(u"--year")) {
+        // The year each tag written can hold: the version of the file's ID3v2 tag, or of a new one.
+        TID3v2 now;
+        const int version = now.LoadTag(e.path) && now.Present() ? now.MajorVersion() : e.newV2Version;
+        QString problem = v1 ? editing::yearProblem(value(u"--year").trimmed(), 1) : QString();
+        if (problem.isEmpty() && v2)
+            problem = editing::yearProblem(value(u"--year").trimmed(), version == 4 ? 4 : 3);
+        if (!problem.isEmpty()) {
+            complain(QStringLiteral("--year: ") + problem + QStringLiteral("; nothing written"));
+            return 2;
+        }
+    }
     e.repairDamaged = repair;
     if (stripV2)
         e.v2 = editing::TagPresence::Remove;
@@ -228,12 +250,8 @@ int cmdTag(const QStringList &args)
         for (const auto &[option, field] : v2Options) {
             if (!given(option) || !v1Field(QString::fromUtf16(option)) || field == TagField::Genre)
                 continue;
-            const QString text = value(option);
-            const QByteArray bytes = toTagCodePage(text);
-            if (fromTagCodePage(bytes) != text)
-                complain(QStringLiteral("the tag code page cannot hold \"%1\"; the ID3v1 tag gets \"%2\"")
-                             .arg(text, fromTagCodePage(bytes)));
-            e.v1Fields.insert(field, bytes);
+            const int width = field == TagField::Year ? 4 : field == TagField::Comment && track && *track ? 28 : 30;
+            e.v1Fields.insert(field, editing::v1FieldBytes(value(option), width, field, e.losses));
         }
         if (track)
             e.v1Track = uint8_t(*track);
@@ -255,13 +273,11 @@ int cmdTag(const QStringList &args)
         return 1;
     }
     for (const editing::FileFailure &f : out.failures) {
-        complain(QStringLiteral("cannot write the tags of %1: %2 (%3)")
-                     .arg(file, editing::reasonText(f.result), f.result.message()));
+        printFailure("tag", f);
         if (f.result.code() == ErrorCode::Damaged && !repair)
             complain(QStringLiteral("--repair-damaged replaces the damaged tag"));
-        return 1;
     }
-    return 0;
+    return saveStatus(out);
 }
 
 static const CommandRegistration reg{
@@ -269,4 +285,4 @@ static const CommandRegistration reg{
     "tag FILE [--v1] [--v2] [--title T] [--artist A] [--album B] [--year Y] [--comment C] "
     "[--track N] [--genre G] [--composer X] [--encoded-by X] [--copyright X] "
     "[--original-artist X] [--url X] [--album-artist X] [--disc N[/M]] [--encoding 0|1|3] [--picture IMAGE] "
-    "[--strip-v1] [--strip-v2] [--repair-damaged] [--no-undo]"};
+    "[--strip-v1] [--strip-v2] [--accept-loss] [--repair-damaged] [--no-undo]"};

@@ -7,9 +7,11 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -40,6 +42,31 @@ int commandUsage(const CliCommand &c, FILE *out)
 {
     std::fprintf(out, "usage: vireo-cli %s\n", c.usage);
     return out == stdout ? 0 : 2;
+}
+
+// Every argument must be UTF-8: anything else would reach the command as
+// U+FFFD and name another file or write another text. A name of an existing
+// file is refused as a file problem (status 1), anything else as a usage
+// error (status 2); 0 when all are valid.
+int refuseInvalidUtf8(const char *command, int argc, char **argv)
+{
+    for (int i = 2; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString shown = utf8(QByteArrayView(argv[i]));
+        if (!utf8.hasError())
+            continue;
+        struct stat st;
+        if (::lstat(argv[i], &st) == 0) {
+            std::fprintf(stderr,
+                         "vireo-cli %s: %s: the file name is not valid UTF-8 (such a name cannot be given to Vireo)\n",
+                         command, shown.toUtf8().constData());
+            return 1;
+        }
+        std::fprintf(stderr, "vireo-cli %s: argument %d is not valid UTF-8 (\"%s\"); every argument must be UTF-8\n",
+                     command, i - 1, shown.toUtf8().constData());
+        return 2;
+    }
+    return 0;
 }
 
 // A save or undo that was killed part way left its record: its files are
@@ -132,6 +159,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vireo-cli %s: unknown option \"%s\"\n", c->name, qPrintable(bad));
         return commandUsage(*c, stderr);
     }
+    if (const int refused = refuseInvalidUtf8(c->name, argc, argv))
+        return refused;
     finishInterruptedSaves();
     return c->run(args);
 }

@@ -4,6 +4,26 @@
 
 #include <cstdio>
 
+const char *const kAcceptLossHint = "--accept-loss writes what the tags can hold";
+
+int saveStatus(const vireo::editing::SaveOutcome &out)
+{
+    if (!out.journal.ok())
+        return 1;
+    const int refused = out.refusedForLoss();
+    if (int(out.failures.size()) > refused)
+        return 1;
+    return refused > 0 ? 2 : 0;
+}
+
+void printFailure(const char *command, const vireo::editing::FileFailure &f)
+{
+    const bool loss = f.result.code() == vireo::ErrorCode::WouldLose;
+    std::fprintf(stderr, "vireo-cli %s: %s: %s (%s)%s%s\n", command, f.path.toUtf8().constData(),
+                 vireo::editing::reasonText(f.result).toUtf8().constData(), f.result.message().toUtf8().constData(),
+                 loss ? "; nothing written; " : "", loss ? kAcceptLossHint : "");
+}
+
 int reportSave(const char *command, const vireo::editing::SaveOutcome &out)
 {
     if (!out.journal.ok()) {
@@ -17,10 +37,8 @@ int reportSave(const char *command, const vireo::editing::SaveOutcome &out)
     for (const QString &note : out.notes)
         std::fprintf(stderr, "vireo-cli %s: %s\n", command, note.toUtf8().constData());
     for (const vireo::editing::FileFailure &f : out.failures)
-        std::fprintf(stderr, "vireo-cli %s: %s: %s (%s)\n", command, f.path.toUtf8().constData(),
-                     vireo::editing::reasonText(f.result).toUtf8().constData(),
-                     f.result.message().toUtf8().constData());
-    return out.failures.isEmpty() ? 0 : 1;
+        printFailure(command, f);
+    return saveStatus(out);
 }
 
 SaveProgressLine::SaveProgressLine(QString label)

@@ -6,8 +6,17 @@
 
 #include <memory>
 
-// Prints "N files written" and every failure (path and reason); returns the exit status.
+// Prints "N files written" and every failure (path and reason); returns the
+// exit status: 0, 1 when a file could not be written, 2 when files were only
+// left alone because their save would have lost characters (the same for
+// every command; --accept-loss writes them).
 int reportSave(const char *command, const vireo::editing::SaveOutcome &out);
+// The same status without printing.
+int saveStatus(const vireo::editing::SaveOutcome &out);
+// One failed file on stderr: "vireo-cli COMMAND: PATH: reason (detail)".
+void printFailure(const char *command, const vireo::editing::FileFailure &f);
+// How a refusal for loss is overcome, as every command says it.
+extern const char *const kAcceptLossHint;
 
 // The progress of a save as a line on stderr, redrawn in place while stderr
 // is a terminal (nothing otherwise). clear() before printing the results.

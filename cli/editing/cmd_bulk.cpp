@@ -3,9 +3,10 @@
 // tag editor without its window. The files are taken into the library of the
 // program folder; the fields given are ticked, every other box unticked; the
 // tags written are those the files have (--v1/--v2 also make them where
-// missing); --number-from numbers the files in the order given. Text a tag
-// cannot hold stops the save unless --accept-loss. The save can be taken back
-// with `undo`.
+// missing); --number-from numbers the files in the order given. A file whose
+// save would lose text (the tag code page, an ID3v1 field's width) is left
+// alone unless --accept-loss. The save can be taken back with `undo`.
+#include "cli/FileArguments.h"
 #include "cli/LibrarySession.h"
 #include "cli/commands.h"
 #include "cli/editing/EditingCli.h"
@@ -87,20 +88,15 @@ int cmdBulk(const QStringList &args)
             return 2;
         }
     }
-    for (const QString &f : files) {
-        const vireo::FileStat st = vireo::statFile(f);
-        if (!st.exists || st.isDir) {
-            cliError(QStringLiteral("%1: no such file").arg(f));
-            return 1;
-        }
-    }
+    if (!checkFileArguments("bulk", files))
+        return 1;
 
     LibrarySession session;
     UndoJournal journal;
     BulkEditModel model(session.store(), keepUndo ? &journal : nullptr);
     for (const QString &f : files) {
         const vireo::FileStat st = vireo::statFile(f);
-        model.addTrack(session.store().FindOrRead(f, st.dosDate, st.size));
+        model.addTrack(session.store().FindOrRead(f, st.dosDate, st.size, nullptr, st.stamp()));
     }
     model.prepareShow();
     // A tag box the options tick makes the tag where a file lacks it.
@@ -110,11 +106,14 @@ int cmdBulk(const QStringList &args)
         model.setV2Enabled(true, true);
     model.encodingIndex = encoding;
     model.repairDamaged = repair;
+    // A value given is asked for, whatever the box opened with (a file
+    // another program changed since the library read it gets it too).
     const auto take = [&](const char *option, bool &tick, ComboState &box) {
         tick = values.contains(QLatin1String(option));
         if (tick) {
             box.text = values.value(QLatin1String(option));
             box.selected = int(box.items.indexOf(box.text));
+            box.shown = mixedValues();
         }
     };
     take("--artist", model.chkArtist, model.artist);
@@ -137,13 +136,13 @@ int cmdBulk(const QStringList &args)
         cliError(QStringLiteral("the files have no tag; say which to write with --v1 and/or --v2"));
         return 2;
     }
-    if (const QString warning = model.checkBeforeSave(); !warning.isEmpty() && !acceptLoss) {
-        cliError(warning);
-        cliError(QStringLiteral("nothing written; --accept-loss writes what the tags can hold"));
+    if (const QString problem = model.valueError(); !problem.isEmpty()) {
+        cliError(problem + QStringLiteral("; nothing written"));
         return 2;
     }
     SaveProgressLine line(QStringLiteral("bulk"));
-    const SaveOutcome out = model.save(line.callback());
+    const SaveOutcome out =
+        model.save(line.callback(), [acceptLoss](const QString &, const QStringList &) { return acceptLoss; });
     line.clear();
     const int status = reportSave("bulk", out);
     if (!repair && std::any_of(out.failures.cbegin(), out.failures.cend(), [](const FileFailure &f) {

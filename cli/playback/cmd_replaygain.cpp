@@ -4,6 +4,7 @@
 // Files that already carry ReplayGain are left out unless --force; --album
 // also gives each album (a folder's tracks with one album name) its gain.
 #include "backends/loudness/Mpg123LoudnessMeter.h"
+#include "cli/FileArguments.h"
 #include "cli/LibrarySession.h"
 #include "cli/ProgressLine.h"
 #include "cli/commands.h"
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <cmath>
 #include <cstdio>
@@ -100,19 +102,23 @@ int cmdReplayGain(const QStringList &args)
             files << a;
         }
     }
-    for (const QString &f : files) {
-        const vireo::FileStat st = vireo::statFile(f);
-        if (!st.exists || st.isDir) {
-            cliError(QStringLiteral("%1: no such file").arg(f));
-            return 1;
-        }
-    }
+    if (!checkFileArguments("replaygain", files))
+        return 1;
 
     LibrarySession session;
     vireo::TID3TagUseful &store = session.store();
     QList<vireo::TID3ListItem *> tracks;
+    int missing = 0;
     if (files.isEmpty()) {
         tracks = libraryTracks(store);
+        // The library's files gone since the last scan are named, and the run fails.
+        const QSet<const vireo::TID3ListItem *> there(tracks.cbegin(), tracks.cend());
+        for (qsizetype i = 0; i < store.TrackCount(); ++i)
+            if (const vireo::TID3ListItem *t = store.TrackAt(i); t && !there.contains(t)) {
+                cliError(QStringLiteral("replaygain: skipped %1: %2 (gone since the last scan)")
+                             .arg(t->FileName, vireo::pathProblem(t->FileName, vireo::statFile(t->FileName))));
+                ++missing;
+            }
         if (tracks.isEmpty()) {
             cliError(QStringLiteral("replaygain: the library is empty (scan the music folder first, or name files)"));
             return 1;
@@ -120,7 +126,7 @@ int cmdReplayGain(const QStringList &args)
     } else {
         for (const QString &f : files) {
             const vireo::FileStat st = vireo::statFile(f);
-            tracks.append(store.FindOrRead(f, st.dosDate, st.size));
+            tracks.append(store.FindOrRead(f, st.dosDate, st.size, nullptr, st.stamp()));
         }
     }
     const QList<AnalysisInput> inputs = inputsForTracks(tracks, store.preference());
@@ -136,7 +142,7 @@ int cmdReplayGain(const QStringList &args)
     progress.clear();
     const double elapsed = double(clock.elapsed()) / 1000.0;
 
-    int status = 0;
+    int status = missing > 0 ? 1 : 0;
     for (const FileResult &f : outcome.files)
         if (!f.skipped && !f.error.ok()) {
             cliError(QStringLiteral("replaygain: ") + f.error.message());

@@ -4,6 +4,12 @@
 // plans first, prints the preview with --dry-run (--json for scripts), and
 // otherwise carries the plan out with the undo journal (`vireo-cli undo`
 // takes the whole run back). A name tool with a collision changes nothing.
+// Every file left alone is named (a file of the library deleted since the
+// last scan, a name the pattern does not match, ...) and makes the exit
+// status non-zero; a file whose save would lose text is left alone unless
+// --accept-loss (status 2), and one changed since the library read it is
+// planned again from the file.
+#include "cli/FileArguments.h"
 #include "cli/LibrarySession.h"
 #include "cli/commands.h"
 #include "cli/editing/EditingCli.h"
@@ -84,19 +90,29 @@ int usageError(const char *usage)
 
 // The tracks of the files (a folder: the MP3 files below it, in the order
 // the scan finds them) or of the whole library, each as it is on disk now.
-std::optional<QList<TID3ListItem *>> gatherTracks(LibrarySession &session, const QStringList &files, bool library)
+// Tracks of the library whose files are gone are named and counted in missing.
+std::optional<QList<TID3ListItem *>> gatherTracks(const char *command, LibrarySession &session,
+                                                  const QStringList &files, bool library, int &missing)
 {
     TID3TagUseful &store = session.store();
     QList<TID3ListItem *> out;
     if (library) {
-        for (qsizetype i = 0, n = store.TrackCount(); i < n; ++i)
-            if (TID3ListItem *t = store.TrackAt(i); fileExists(t->FileName))
+        for (qsizetype i = 0, n = store.TrackCount(); i < n; ++i) {
+            TID3ListItem *t = store.TrackAt(i);
+            if (fileExists(t->FileName)) {
                 out.append(t);
+                continue;
+            }
+            std::fprintf(stderr, "vireo-cli %s: skipped %s: %s (gone since the last scan)\n", command,
+                         t->FileName.toUtf8().constData(),
+                         pathProblem(t->FileName, statFile(t->FileName)).toUtf8().constData());
+            ++missing;
+        }
         return out;
     }
-    const auto take = [&](const QString &path, int32_t date, int64_t size) {
-        store.DropIfStale(path, date);
-        out.append(store.FindOrRead(path, date, size));
+    const auto take = [&](const QString &path, int32_t date, int64_t size, uint64_t stamp) {
+        store.DropIfStale(path, date, stamp);
+        out.append(store.FindOrRead(path, date, size, nullptr, stamp));
     };
     for (const QString &f : files) {
         const QString path = QFileInfo(f).absoluteFilePath();
@@ -109,11 +125,12 @@ std::optional<QList<TID3ListItem *>> gatherTracks(LibrarySession &session, const
             std::stable_sort(found.begin(), found.end(),
                              [&](const FoundFile &x, const FoundFile &y) { return order.compare(x.path, y.path) < 0; });
             for (const FoundFile &f : found)
-                take(f.path, f.date, f.Size);
-        } else if (st.isRegular) {
-            take(path, st.dosDate, st.size);
+                take(f.path, f.date, f.Size, f.stamp);
+        } else if (const QString problem = fileArgumentProblem(path, FolderArguments::Walked); problem.isEmpty()) {
+            take(path, st.dosDate, st.size, st.stamp());
         } else {
-            cliError(path + QStringLiteral(": ") + pathProblem(path, st));
+            std::fprintf(stderr, "vireo-cli %s: %s: %s\n", command, path.toUtf8().constData(),
+                         problem.toUtf8().constData());
             return std::nullopt;
         }
     }
@@ -197,7 +214,7 @@ void printPlan(const Plan &plan)
 }
 
 int applyAndReport(const char *command, LibrarySession &session, const Plan &plan, const ToolArgs &a,
-                   const QString &detail)
+                   const QString &detail, int missing)
 {
     if (plan.refused()) {
         if (a.json)
@@ -210,6 +227,8 @@ int applyAndReport(const char *command, LibrarySession &session, const Plan &pla
         return plan.error.isEmpty() ? 1 : 2;
     }
     ApplyOptions options;
+    const bool acceptLoss = a.flags.contains(QStringLiteral("--accept-loss"));
+    options.consent = [acceptLoss](const QString &, const QStringList &) { return acceptLoss; };
     options.playlistFolder = playlistFolderSetting();
     options.rewritePlaylists = !a.flags.contains(QStringLiteral("--no-playlists"))
                             && loadTagToolSettings().rewritePlaylists;
@@ -234,9 +253,18 @@ int applyAndReport(const char *command, LibrarySession &session, const Plan &pla
         o.insert(QStringLiteral("folders_removed"), QJsonArray::fromStringList(out.foldersRemoved));
         if (!out.save.journal.ok())
             o.insert(QStringLiteral("error"), out.save.journal.message());
+        o.insert(QStringLiteral("missing"), missing);
         printLine(stdout, QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
-        return out.ok() && finished ? 0 : 1;
+        const int saved = isNameTool(plan.tool) ? (out.save.ok() ? 0 : 1) : saveStatus(out.save);
+        if (!finished || !out.playlistProblems.isEmpty() || saved == 1)
+            return 1;
+        return saved == 2 ? 2 : missing > 0 || plan.skipped > 0 ? 1 : 0;
     }
+    // Files the plan leaves alone are named.
+    for (const PlanRow &r : plan.rows)
+        if (r.state == RowState::Skipped)
+            printLine(stderr,
+                      QStringLiteral("vireo-cli %1: skipped %2: %3").arg(QLatin1String(command), r.path, r.message));
     int status = 0;
     if (isNameTool(plan.tool)) {
         if (!out.save.journal.ok()) {
@@ -256,6 +284,8 @@ int applyAndReport(const char *command, LibrarySession &session, const Plan &pla
         printLine(stderr, QStringLiteral("vireo-cli %1: %2").arg(QLatin1String(command), p));
     if (!out.playlistProblems.isEmpty())
         status = 1;
+    if (status == 0 && (missing > 0 || plan.skipped > 0))
+        status = 1;
     return finished ? status : 1;
 }
 
@@ -269,13 +299,14 @@ int runTool(const char *command, const char *usage, const QStringList &args, con
         || (a.library == (a.positional.size() > patternArgs)))
         return usageError(usage);
     LibrarySession session;
+    int missing = 0;
     const std::optional<QList<TID3ListItem *>> tracks =
-        gatherTracks(session, a.positional.mid(patternArgs), a.library);
+        gatherTracks(command, session, a.positional.mid(patternArgs), a.library, missing);
     if (!tracks)
         return 1;
     const Plan p = plan(*tracks, a, session.store().preference());
     if (!a.dryRun)
-        return applyAndReport(command, session, p, a, detail(a));
+        return applyAndReport(command, session, p, a, detail(a), missing);
     if (a.json)
         printLine(stdout, QString::fromUtf8(QJsonDocument(planJson(p)).toJson(QJsonDocument::Compact)));
     else if (!p.error.isEmpty())
@@ -317,7 +348,8 @@ NameOptions nameOptions(const ToolArgs &a, const QString &musicFolder)
     return o;
 }
 
-#define TAGS_FROM_NAME_USAGE "tags-from-name PATTERN (FILE...|--library) [--dry-run] [--json] [--no-undo]"
+#define TAGS_FROM_NAME_USAGE                                                                                           \
+    "tags-from-name PATTERN (FILE...|--library) [--accept-loss] [--dry-run] [--json] [--no-undo]"
 int cmdTagsFromName(const QStringList &args)
 {
     return runTool(
@@ -353,9 +385,9 @@ int cmdMove(const QStringList &args)
         [](const ToolArgs &a) { return a.positional.value(0); });
 }
 
-#define NUMBER_USAGE                                                                                                  \
-    "number (FILE...|--library) [--start N] [--width W] [--total] [--across] [--by-name] [--dry-run] [--json] "     \
-    "[--no-undo]"
+#define NUMBER_USAGE                                                                                                   \
+    "number (FILE...|--library) [--start N] [--width W] [--total] [--across] [--by-name] [--accept-loss] "             \
+    "[--dry-run] [--json] [--no-undo]"
 int cmdNumber(const QStringList &args)
 {
     return runTool(
@@ -400,7 +432,9 @@ int runTextTool(const char *command, const char *usage, Tool tool, const QString
         [actionArgs](const ToolArgs &a) { return a.positional.mid(0, actionArgs).join(u' '); });
 }
 
-#define CASE_USAGE "case title|upper|lower (FILE...|--library) [--fields LIST] [--small-words LIST] [--dry-run] [--json] [--no-undo]"
+#define CASE_USAGE                                                                                                     \
+    "case title|upper|lower (FILE...|--library) [--fields LIST] [--small-words LIST] [--accept-loss] [--dry-run] "     \
+    "[--json] [--no-undo]"
 int cmdCase(const QStringList &args)
 {
     return runTextTool("case", CASE_USAGE, Tool::Case, args, {QStringLiteral("--fields"), QStringLiteral("--small-words")},
@@ -423,7 +457,9 @@ int cmdCase(const QStringList &args)
                        });
 }
 
-#define WIDTH_USAGE "width half|full|kana (FILE...|--library) [--kana] [--fields LIST] [--dry-run] [--json] [--no-undo]"
+#define WIDTH_USAGE                                                                                                    \
+    "width half|full|kana (FILE...|--library) [--kana] [--fields LIST] [--accept-loss] [--dry-run] [--json] "          \
+    "[--no-undo]"
 int cmdWidth(const QStringList &args)
 {
     return runTextTool("width", WIDTH_USAGE, Tool::Width, args, {QStringLiteral("--fields")}, 1,
@@ -442,9 +478,9 @@ int cmdWidth(const QStringList &args)
                        });
 }
 
-#define REPLACE_USAGE                                                                                                 \
-    "replace (FILE...|--library) [--find TEXT] [--with TEXT] [--regex] [--ignore-case] [--spaces] [--fields LIST] "  \
-    "[--dry-run] [--json] [--no-undo]"
+#define REPLACE_USAGE                                                                                                  \
+    "replace (FILE...|--library) [--find TEXT] [--with TEXT] [--regex] [--ignore-case] [--spaces] [--fields LIST] "    \
+    "[--accept-loss] [--dry-run] [--json] [--no-undo]"
 int cmdReplace(const QStringList &args)
 {
     return runTextTool("replace", REPLACE_USAGE, Tool::Replace, args,

@@ -6,10 +6,11 @@
 // (all suspects of the library, or those of the files named), one save per
 // file, and refreshes the caches. --v1-to-v2 also offers (and writes) the
 // ID3v1 texts that read right only here (Western text) into the ID3v2 tag.
-#include "cli/editing/EditingCli.h"
-#include "core/editing/UndoJournal.h"
+#include "cli/FileArguments.h"
 #include "cli/LibrarySession.h"
 #include "cli/commands.h"
+#include "cli/editing/EditingCli.h"
+#include "core/editing/UndoJournal.h"
 
 #include "core/formats/ID3v1.h"
 #include "core/formats/ID3v2.h"
@@ -145,6 +146,8 @@ int apply(const QStringList &args)
             files.append(QFileInfo(a).absoluteFilePath());
         }
     }
+    if (!checkFileArguments("textfix", files))
+        return 1;
     {
         // A running window owns the library: its records and caches would not
         // follow files rewritten under it, so nothing is written then.

@@ -261,6 +261,25 @@ bool BulkEditModel::anyV2Field() const
         || chkDisc;
 }
 
+QString BulkEditModel::valueError() const
+{
+    // Only a year the user changed is written, so only that one is checked
+    // (a box left on mixedValues() holds no year).
+    if (!chkYear || !year.edited() || year.text.isEmpty())
+        return {};
+    QString problem;
+    if (v1Enabled && anyV1Field())
+        problem = yearProblem(year.text, 1);
+    if (problem.isEmpty() && m_v2Enabled && anyV2Field()) {
+        for (qsizetype r = 1; r < v1Tracks.size() && problem.isEmpty(); ++r) {
+            const TID3ListItem *t = v1Tracks[r];
+            const int version = t && t->HasV2 ? t->V2.MajorVersion : m_store.newTagVersion();
+            problem = yearProblem(year.text, version == 4 ? 4 : 3);
+        }
+    }
+    return problem;
+}
+
 QString BulkEditModel::checkBeforeSave() const
 {
     QStringList lossy;
@@ -281,17 +300,15 @@ QString BulkEditModel::checkBeforeSave() const
                 if (v2Grid[r].value(c) != m_v2Shown.value(r).value(c))
                     check(lossy, ticked[c], v2Header()[c], v2Grid[r].value(c));
     }
-    // ID3v1 always is.
+    // ID3v1 always is, in fields of fixed width: what each row's save would lose.
     QStringList v1Lossy;
-    if (v1Enabled && anyV1Field()) {
-        check(v1Lossy, chkArtist && artist.edited(), QStringLiteral("Artist"), artist.text);
-        check(v1Lossy, chkAlbum && album.edited(), QStringLiteral("Album"), album.text);
-        for (qsizetype r = 1; r < v1Grid.size(); ++r) {
-            if (v1Grid[r].value(V1Title) != m_v1Shown.value(r).value(V1Title))
-                check(v1Lossy, chkTitle, v1Header()[V1Title], v1Grid[r].value(V1Title));
-            if (v1Grid[r].value(V1Comment) != m_v1Shown.value(r).value(V1Comment))
-                check(v1Lossy, chkComment, v1Header()[V1Comment], v1Grid[r].value(V1Comment));
-        }
+    for (qsizetype r = 1; r < v1Grid.size() && v1Lossy.size() < 10; ++r) {
+        const TID3ListItem *t = v1Tracks.value(r);
+        if (!t)
+            continue;
+        for (const QString &l : editsOf(*t, int(r)).losses)
+            if (!v1Lossy.contains(l) && v1Lossy.size() < 10)
+                v1Lossy.append(l);
     }
     QStringList parts;
     if (!lossy.isEmpty())
@@ -318,7 +335,7 @@ TagEdits BulkEditModel::editsOf(const TID3ListItem &t, int row) const
         const TID3v1Record &r = t.V1;
         const auto field = [&](bool ticked, TagField f, const QString &now, const QString &shown, int width) {
             if (ticked && (now != shown || !t.HasV1))
-                e.v1Fields.insert(f, toTagCodePage(now).left(width));
+                e.v1Fields.insert(f, v1FieldBytes(now, width, f, e.losses));
         };
         field(chkArtist && artist.edited(), TagField::Artist, artist.text, r.Artist.text(), 30);
         field(chkAlbum && album.edited(), TagField::Album, album.text, r.Album.text(), 30);
@@ -367,10 +384,22 @@ TagEdits BulkEditModel::editsOf(const TID3ListItem &t, int row) const
         field(chkUrl, TagField::Url, c2.value(V2Url), s2.value(V2Url));
         field(chkComposer, TagField::Composer, c2.value(V2Composer), s2.value(V2Composer));
     }
+    // The boxes compared their texts with the record: a file changed since
+    // it was read is planned again from the file.
+    QList<TagField> read;
+    for (const auto &[ticked, f] : {std::pair{chkArtist, TagField::Artist}, std::pair{chkAlbum, TagField::Album},
+                                    std::pair{chkYear, TagField::Year}, std::pair{chkGenre, TagField::Genre}})
+        if (ticked)
+            read.append(f);
+    planFrom(e, t, read);
+    e.replan = [this, row](const TID3ListItem &now, TagEdits &out, QString &) {
+        out = editsOf(now, row);
+        return true;
+    };
     return e;
 }
 
-SaveOutcome BulkEditModel::save(const SaveProgress &progress)
+SaveOutcome BulkEditModel::save(const SaveProgress &progress, const LossConsent &consent)
 {
     m_confirmedArtist = artist.edited() || !artist.mixed ? artist.text : QString();
     m_confirmedAlbum = album.edited() || !album.mixed ? album.text : QString();
@@ -379,7 +408,7 @@ SaveOutcome BulkEditModel::save(const SaveProgress &progress)
         if (const TID3ListItem *t = v1Tracks.value(r))
             edits.append(editsOf(*t, r));
     const QString description = QStringLiteral("bulk edit of %1 files").arg(edits.size());
-    return saveTagEdits(&m_store, m_journal, description, edits, progress);
+    return saveTagEdits(&m_store, m_journal, description, edits, progress, consent);
 }
 
 } // namespace vireo::editing

@@ -93,14 +93,21 @@ public:
     void copyV1ToV2(); // "v1->v2": columns 0 to 3 with the row objects, header included
     void copyV2ToV1(); // "v2->v1"
 
-    // A warning to confirm before saving (texts the tag code page cannot hold
-    // with the "ANSI" encoding); empty when none.
+    // A value no tag of the files can hold (a year that is not one), naming
+    // the field: the save does not start; empty when none.
+    QString valueError() const;
+    // A warning to confirm before saving: what the save would lose (texts the
+    // tag code page cannot hold with the "ANSI" encoding, ID3v1 fields cut to
+    // their width or holding characters the tag code page cannot); empty
+    // when nothing.
     QString checkBeforeSave() const;
 
     // "更新して終了": writes, into every row's file, the ticked fields whose
     // value differs from what the dialog showed for it; failures are listed,
-    // the others go on.
-    SaveOutcome save(const SaveProgress &progress = {});
+    // the others go on. A file whose save would lose characters is written
+    // only when consent agrees. A file changed since the dialog read it is
+    // planned again from the file.
+    SaveOutcome save(const SaveProgress &progress = {}, const LossConsent &consent = {});
     // The artist and album boxes' texts when the save was confirmed (empty
     // for a box left on mixedValues()).
     QString confirmedArtist() const { return m_confirmedArtist; }

@@ -25,6 +25,16 @@ inline QString v1LosesCharacters()
 {
     return QStringLiteral("ID3v1では保存できない文字があります。該当する文字は「?」に置き換えられます。保存しますか？\n%1");
 }
+// What a save would lose, asked once per run; the same for every command.
+inline QString losesCharacters()
+{
+    return QStringLiteral("タグに入りきらない文字があります（保存できない文字は「?"
+                          "」に置き換えられ、長すぎる部分は切り捨てられます）。保存しますか？\n%1");
+}
+inline QString valueRefused()
+{
+    return QStringLiteral("タグに書けない値です。\n%1");
+}
 inline QString pictureUnknown()
 {
     return say(QStringLiteral("画像の形式を判別できません（JPEG, PNG, BMP, GIF のみ）：%1"),

@@ -74,10 +74,13 @@ QList<TID3ListItem *> albumTracks(const TID3TagUseful &store, const QString &art
 namespace {
 
 // A rename writes the name into the tags each file has; a file with no tag
-// at all gets an ID3v2 tag (only a drop can name such a file).
+// at all gets an ID3v2 tag (only a drop can name such a file). The tracks
+// were chosen by the field's value in the library's records: a file whose
+// value changed since it was read is left alone.
 QList<TagEdits> renameEdits(const QList<TID3ListItem *> &tracks, TagField field, const QString &name)
 {
-    const QByteArray v1 = toTagCodePage(name).left(30);
+    QStringList losses;
+    const QByteArray v1 = v1FieldBytes(name, 30, field, losses);
     QList<TagEdits> out;
     out.reserve(tracks.size());
     for (const TID3ListItem *t : tracks) {
@@ -85,38 +88,30 @@ QList<TagEdits> renameEdits(const QList<TID3ListItem *> &tracks, TagField field,
         e.path = t->FileName;
         e.v1Fields.insert(field, v1);
         e.v2Fields.insert(field, name);
+        if (t->HasV1)
+            e.losses = losses;
         if (!t->HasV1 && !t->HasV2)
             e.v2 = TagPresence::Ensure;
+        planFrom(e, *t);
         out.append(e);
     }
-    return out;
-}
-
-// The ID3v1 tags get what the tag code page can hold of the name; the user is told.
-SaveOutcome noteLoss(SaveOutcome out, const QString &name)
-{
-    if (out.written > 0 && fromTagCodePage(toTagCodePage(name)) != name)
-        out.notes.append(QStringLiteral("ID3v1: the tag code page cannot hold \"%1\"; it was written as \"%2\"")
-                             .arg(name, fromTagCodePage(toTagCodePage(name))));
     return out;
 }
 
 } // namespace
 
 SaveOutcome renameArtist(TID3TagUseful &store, UndoJournal *journal, const QList<TID3ListItem *> &tracks,
-                         const QString &newName, const SaveProgress &progress)
+                         const QString &newName, const SaveProgress &progress, const LossConsent &consent)
 {
-    return noteLoss(saveTagEdits(&store, journal, QStringLiteral("rename artist to ") + newName,
-                                 renameEdits(tracks, TagField::Artist, newName), progress),
-                    newName);
+    return saveTagEdits(&store, journal, QStringLiteral("rename artist to ") + newName,
+                        renameEdits(tracks, TagField::Artist, newName), progress, consent);
 }
 
 SaveOutcome renameAlbum(TID3TagUseful &store, UndoJournal *journal, const QList<TID3ListItem *> &tracks,
-                        const QString &newName, const SaveProgress &progress)
+                        const QString &newName, const SaveProgress &progress, const LossConsent &consent)
 {
-    return noteLoss(saveTagEdits(&store, journal, QStringLiteral("rename album to ") + newName,
-                                 renameEdits(tracks, TagField::Album, newName), progress),
-                    newName);
+    return saveTagEdits(&store, journal, QStringLiteral("rename album to ") + newName,
+                        renameEdits(tracks, TagField::Album, newName), progress, consent);
 }
 
 DropAction dropAction(bool firstPathIsFile, int nodeKind)
@@ -138,30 +133,34 @@ QString dropStatusText(int action, int x, int y)
 
 SaveOutcome applyNamesToFiles(TID3TagUseful &store, UndoJournal *journal, const QStringList &paths,
                               const std::optional<QString> &artist, const std::optional<QString> &album,
-                              const SaveProgress &progress)
+                              const SaveProgress &progress, const LossConsent &consent)
 {
     QList<TagEdits> edits;
     for (const QString &path : paths) {
-        // The file as it is now: read again when it changed since it was cached.
+        // The file as it is now, whatever its date says.
         const FileStat st = statFile(path);
-        store.DropIfStale(path, st.dosDate);
-        const TID3ListItem *t = store.FindOrRead(path, st.dosDate, st.size);
+        store.DropIfStale(path, st.dosDate, st.stamp());
+        TID3ListItem *t = store.FindOrRead(path, st.dosDate, st.size, nullptr, st.stamp());
+        store.readAgain(*t);
         TagEdits e;
         e.path = path;
         if (artist) {
-            e.v1Fields.insert(TagField::Artist, toTagCodePage(*artist).left(30));
+            e.v1Fields.insert(TagField::Artist, v1FieldBytes(*artist, 30, TagField::Artist, e.losses));
             e.v2Fields.insert(TagField::Artist, *artist);
         }
         if (album) {
-            e.v1Fields.insert(TagField::Album, toTagCodePage(*album).left(30));
+            e.v1Fields.insert(TagField::Album, v1FieldBytes(*album, 30, TagField::Album, e.losses));
             e.v2Fields.insert(TagField::Album, *album);
         }
+        if (!t->HasV1)
+            e.losses.clear(); // no ID3v1 tag is made
         if (!t->HasV1 && !t->HasV2)
             e.v2 = TagPresence::Ensure;
+        planFrom(e, *t);
         edits.append(e);
     }
     const QString description = QStringLiteral("drop of %1 files").arg(paths.size());
-    return saveTagEdits(&store, journal, description, edits, progress);
+    return saveTagEdits(&store, journal, description, edits, progress, consent);
 }
 
 } // namespace vireo::editing

@@ -3,6 +3,7 @@
 // tree menu's enabled items, and the drops of files onto artist and album
 // nodes: every rename writes both tags of every file concerned.
 #include "core/editing/SaveBatch.h"
+#include "core/editing/TagEdits.h"
 
 #include <QList>
 #include <QString>
@@ -44,12 +45,14 @@ QList<TID3ListItem *> artistTracks(const TID3TagUseful &store, const QString &ar
 QList<TID3ListItem *> albumTracks(const TID3TagUseful &store, const QString &artist, const QString &album);
 
 // "Artist名変更": both tags of every track get the new artist (the ID3v1 one
-// cut to 30 bytes); tracks without a tag gain it.
+// cut to 30 bytes, which is a loss consent must agree to); tracks without a
+// tag gain it. A file whose artist changed since the library read it is left
+// alone and named.
 SaveOutcome renameArtist(TID3TagUseful &store, UndoJournal *journal, const QList<TID3ListItem *> &tracks,
-                         const QString &newName, const SaveProgress &progress = {});
+                         const QString &newName, const SaveProgress &progress = {}, const LossConsent &consent = {});
 // "Album名変更": the same for the album.
 SaveOutcome renameAlbum(TID3TagUseful &store, UndoJournal *journal, const QList<TID3ListItem *> &tracks,
-                        const QString &newName, const SaveProgress &progress = {});
+                        const QString &newName, const SaveProgress &progress = {}, const LossConsent &consent = {});
 
 // What a drop onto the artist tree does.
 enum class DropAction { ScanFolder, AskArtistAndAlbum, AskArtist, Nothing };
@@ -62,6 +65,6 @@ QString dropStatusText(int action, int x, int y);
 // library by its current date (read again when it changed) and both tags written.
 SaveOutcome applyNamesToFiles(TID3TagUseful &store, UndoJournal *journal, const QStringList &paths,
                               const std::optional<QString> &artist, const std::optional<QString> &album,
-                              const SaveProgress &progress = {});
+                              const SaveProgress &progress = {}, const LossConsent &consent = {});
 
 } // namespace vireo::editing

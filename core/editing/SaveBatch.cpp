@@ -7,6 +7,8 @@
 #include "core/library/LibraryStore.h"
 #include "core/platform/FileAccess.h"
 
+#include <algorithm>
+
 namespace vireo::editing {
 
 QString SaveOutcome::failureList() const
@@ -15,6 +17,12 @@ QString SaveOutcome::failureList() const
     for (const FileFailure &f : failures)
         lines.append(f.path + QStringLiteral(": ") + reasonText(f.result));
     return lines.join(QLatin1Char('\n'));
+}
+
+int SaveOutcome::refusedForLoss() const
+{
+    return int(std::count_if(failures.cbegin(), failures.cend(),
+                             [](const FileFailure &f) { return f.result.code() == ErrorCode::WouldLose; }));
 }
 
 QString failureMessage(const FileFailure &f)

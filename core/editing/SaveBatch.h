@@ -32,6 +32,9 @@ struct SaveOutcome {
     Result journal;             // why the save did not start: its undo record could not be written
     QStringList notes;          // "path: text" the user should know
     bool ok() const { return failures.isEmpty() && journal.ok(); }
+    // Files left alone because their save would have lost characters or
+    // bytes the user did not agree to lose.
+    int refusedForLoss() const;
     // "path: reason" of every failure, one a line.
     QString failureList() const;
 };

@@ -196,6 +196,8 @@ void TagEditorModel::open(TID3ListItem *track)
     v1 = TagEditorV1Side();
     v2 = TagEditorV2Side();
     m_filledV1 = TagEditorV1Side();
+    m_readHasV1 = track->HasV1;
+    m_readV1 = track->HasV1 ? track->V1 : TID3v1Record();
     v1.enabled = track->HasV1;
     v2.enabled = track->HasV2;
     if (v1.enabled)
@@ -205,6 +207,8 @@ void TagEditorModel::open(TID3ListItem *track)
 
 void TagEditorModel::fillV1()
 {
+    m_readHasV1 = m_track->HasV1;
+    m_readV1 = m_track->V1;
     const TID3v1Record &r = m_track->V1;
     v1.title = decodeV1(r.Title.bytes(), r.Title.reading());
     v1.artist = decodeV1(r.Artist.bytes(), r.Artist.reading());
@@ -231,7 +235,9 @@ void TagEditorModel::fillV2()
     v2.enabled = enabled;
     v2.compilation = m_track->CompilationIndex >= 0;
     TID3v2 tag;
-    if (tag.LoadTag(m_track->FileName) && tag.Present()) {
+    m_readHasV2 = tag.LoadTag(m_track->FileName) && tag.Present();
+    m_readV2 = m_readHasV2 ? TID3v2Record::fromTag(tag) : TID3v2Record();
+    if (m_readHasV2) {
         v2.title = tag.Title();
         v2.artist = tag.Artist();
         v2.album = tag.Album();
@@ -402,24 +408,19 @@ TagEditorModel::SaveCheck TagEditorModel::checkBeforeSave() const
         c.error = texts::trackTooLarge();
         return c;
     }
-    QStringList lossy;
-    if (v1.enabled) {
-        // In the code page chosen for this file's ID3v1 tag.
-        const TID3v1Record &r = m_track->V1;
-        const auto v1Lossy = [&](const char *label, const QString &text, const FixedText<30> &was) {
-            if (text.isEmpty() || text == decodeV1(was.bytes(), was.reading()))
-                return;
-            const QByteArray bytes = encodeV1(text, was.reading());
-            if (decodeV1(bytes, bytes == encodeAs(text, TextReading::Latin1) ? TextReading::Latin1
-                                                                             : TextReading::TagCodePage)
-                != text)
-                lossy.append(QString::fromUtf8(label) + QStringLiteral("：") + text);
-        };
-        v1Lossy("ID3v1 Title", v1.title, r.Title);
-        v1Lossy("ID3v1 Artist", v1.artist, r.Artist);
-        v1Lossy("ID3v1 Album", v1.album, r.Album);
-        v1Lossy("ID3v1 Comment", v1.comment, r.Comment);
+    // A year each tag can hold: four digits, or an ISO 8601 date in ID3v2.4.
+    if (v1.enabled && v1.year != m_filledV1.year)
+        c.error = yearProblem(v1.year.trimmed(), 1);
+    if (c.error.isEmpty() && v2.enabled && v2.year != m_filledV2.year) {
+        const int version = m_readHasV2 ? m_readV2.MajorVersion : m_store.newTagVersion();
+        c.error = yearProblem(v2.year.trimmed(), version == 4 ? 4 : 3);
     }
+    if (!c.error.isEmpty()) {
+        c.error = texts::valueRefused().arg(c.error);
+        return c;
+    }
+    const QStringList v1Lost = buildEdits().losses;
+    QStringList lossy;
     // The tag code page is written only when the user chose "ANSI"; it then
     // rewrites every text of the right side.
     if (v2.enabled && v2.encodingIndex == 0 && m_shownEncoding != 0) {
@@ -436,14 +437,44 @@ TagEditorModel::SaveCheck TagEditorModel::checkBeforeSave() const
         collectLossy(lossy, "Album Artist", v2.albumArtist);
         collectLossy(lossy, "Disc", v2.disc);
     }
+    QStringList parts;
     if (!lossy.isEmpty())
-        c.warning = texts::ansiLosesCharacters().arg(lossy.join(QLatin1Char('\n')));
+        parts.append(texts::ansiLosesCharacters().arg(lossy.join(QLatin1Char('\n'))));
+    if (!v1Lost.isEmpty())
+        parts.append(texts::losesCharacters().arg(v1Lost.join(QLatin1Char('\n'))));
+    c.warning = parts.join(QStringLiteral("\n\n"));
     return c;
 }
 
-Result TagEditorModel::save()
+QByteArray TagEditorModel::v1Bytes(const QString &text, TextReading own, int width, TagField field,
+                                   QStringList &losses) const
 {
-    m_notes.clear();
+    const QByteArray bytes = encodeV1(text, own);
+    const bool western = bytes == encodeAs(text, TextReading::Latin1);
+    const TextReading written = western ? TextReading::Latin1 : TextReading::TagCodePage;
+    const QString label = QStringLiteral("ID3v1 ") + tagFieldName(field);
+    if (decodeV1(bytes, written) != text)
+        losses.append(label + QStringLiteral("：") + text);
+    if (bytes.size() <= width)
+        return bytes;
+    // A double-byte character of the tag code page is not cut in half.
+    qsizetype end = width;
+    if (!western && m_v1CodePage.isEmpty()) {
+        end = 0;
+        while (end < bytes.size()) {
+            const qsizetype step = isTagLeadByte(uchar(bytes[end])) && end + 1 < bytes.size() ? 2 : 1;
+            if (end + step > width)
+                break;
+            end += step;
+        }
+    }
+    const QByteArray kept = bytes.left(end);
+    losses.append(QStringLiteral("%1：%2 (%3バイトまで：%4)").arg(label, text).arg(width).arg(decodeV1(kept, written)));
+    return kept;
+}
+
+TagEdits TagEditorModel::buildEdits() const
+{
     TagEdits e;
     e.path = m_track->FileName;
     e.repairDamaged = repairDamaged;
@@ -453,17 +484,17 @@ Result TagEditorModel::save()
         // the year 4, the comment 28 or 30.
         e.v1 = TagPresence::Ensure;
         const TagEditorV1Side &was = m_filledV1;
-        const TID3v1Record &r = t.V1;
+        const TID3v1Record &r = m_readV1;
         const auto field = [&](TagField f, const QString &text, const QString &before, int width, TextReading own) {
             if (text != before)
-                e.v1Fields.insert(f, encodeV1(text, own).left(width));
+                e.v1Fields.insert(f, v1Bytes(text, own, width, f, e.losses));
         };
         field(TagField::Title, v1.title, was.title, 30, r.Title.reading());
         field(TagField::Artist, v1.artist, was.artist, 30, r.Artist.reading());
         field(TagField::Album, v1.album, was.album, 30, r.Album.reading());
         field(TagField::Year, v1.year, was.year, 4, r.Year.reading());
         field(TagField::Comment, v1.comment, was.comment, commentLimit(), r.Comment.reading());
-        if (v1.genre != was.genre || !t.HasV1)
+        if (v1.genre != was.genre || !m_readHasV1)
             e.v1Genre = genreCodeOfEntry(v1.genre);
         const auto trackOf = [](const TagEditorV1Side &side) {
             return side.trackChecked && !side.track.isEmpty() ? uint8_t(editNumber(side.track)) : uint8_t(0);
@@ -513,8 +544,24 @@ Result TagEditorModel::save()
     } else if (t.HasV2) {
         e.v2 = TagPresence::Remove;
     }
+    // The fields the user changed were shown from the tags as the dialog read
+    // them: another program's change of one of them since then is not overwritten.
+    TID3ListItem read(e.path, t.FileDate);
+    read.HasV1 = m_readHasV1;
+    read.V1 = m_readV1;
+    read.HasV2 = m_readHasV2;
+    read.V2 = m_readV2;
+    planFrom(e, read);
+    return e;
+}
+
+Result TagEditorModel::save(const LossConsent &consent)
+{
+    m_notes.clear();
+    const TagEdits e = buildEdits();
     const TextReading chosen = v1.enabled ? chosenV1Reading() : TextReading::Unknown;
-    const SaveOutcome out = saveTagEdits(&m_store, m_journal, QStringLiteral("tag edit: ") + m_track->FileName, {e});
+    const SaveOutcome out =
+        saveTagEdits(&m_store, m_journal, QStringLiteral("tag edit: ") + m_track->FileName, {e}, {}, consent);
     m_notes = out.notes;
     if (!out.tracks.isEmpty())
         m_track = out.tracks.first();

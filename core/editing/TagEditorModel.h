@@ -6,6 +6,7 @@
 #include "core/platform/Result.h"
 #include "core/platform/TextEvidence.h"
 
+#include "core/editing/TagEdits.h"
 #include "core/formats/ID3v2.h"
 
 #include <QByteArray>
@@ -125,8 +126,9 @@ public:
     bool hasChanges();
     bool rebuildNeeded() const { return m_rebuild; }
 
-    // Checks before a save: an error keeps the dialog open; a warning asks the
-    // user whether to go on.
+    // Checks before a save: an error (a value no tag can hold, a track the
+    // ID3v1 tag cannot hold) keeps the dialog open; a warning (what the save
+    // would lose) asks the user whether to go on.
     struct SaveCheck {
         QString error;
         QString warning;
@@ -135,8 +137,11 @@ public:
 
     // Writes what changed on both sides into the file's tags as one step;
     // the record is read again from the file afterwards. A failure names the
-    // file and the reason, and the file is left as it was.
-    Result save();
+    // file and the reason, and the file is left as it was: a file another
+    // program changed since the dialog read it, in a field the user changed,
+    // is left alone; a save that would lose characters runs only when
+    // consent agrees.
+    Result save(const LossConsent &consent = {});
     // A damaged ID3v2 tag is replaced (see TagEdits::repairDamaged); else the save refuses it.
     bool repairDamaged = false;
     // What the last save wants the user to know (text a new ID3v1 tag could
@@ -154,12 +159,20 @@ private:
     TagEditorV1Side m_filledV1; // the left side as filled from the record
     TagEditorV2Side m_filledV2; // the right side as filled from the file
     QStringList m_notes;
+    // The tags as the dialog read them: what the fields it writes are compared with.
+    bool m_readHasV1 = false, m_readHasV2 = false;
+    TID3v1Record m_readV1;
+    TID3v2Record m_readV2;
     QByteArray m_v1CodePage;
     TextReading m_v2Reading = TextReading::Unknown;
     // The reading of the chosen ID3v1 code page, Unknown for none or another.
     TextReading chosenV1Reading() const;
     QString decodeV1(QByteArrayView bytes, TextReading own) const;
     QByteArray encodeV1(QStringView text, TextReading own) const;
+    // An edited ID3v1 text as the save writes it, cut to width; what it loses goes to losses.
+    QByteArray v1Bytes(const QString &text, TextReading own, int width, TagField field, QStringList &losses) const;
+    // The edits of what changed on both sides.
+    TagEdits buildEdits() const;
 };
 
 } // namespace vireo::editing

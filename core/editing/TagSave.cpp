@@ -3,14 +3,17 @@
 #include "core/editing/TagEdits.h"
 
 #include "core/editing/EditingTexts.h"
+#include "core/editing/SaveChecks.h"
 #include "core/editing/TagWriteBack.h"
 #include "core/editing/UndoJournal.h"
 #include "core/formats/GenreTable.h"
 #include "core/formats/ID3v1.h"
 #include "core/formats/ID3v2.h"
+#include "core/formats/MPEGaudio.h"
 #include "core/library/EventLog.h"
 #include "core/library/LibraryStore.h"
 #include "core/library/TrackRecord.h"
+#include "core/library/TrackTags.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/FileWriter.h"
@@ -110,15 +113,6 @@ QString fromV1(const QByteArray &bytes)
     return readByEvidence(bytes, bytes.size() >= 28).text;
 }
 
-// An ID3v1 text in the tag code page; what it cannot hold is named in the notes.
-QByteArray toV1(const QString &text, const char *label, QStringList &notes)
-{
-    const QByteArray bytes = toTagCodePage(text);
-    if (fromTagCodePage(bytes) != text)
-        notes.append(QStringLiteral("ID3v1 %1: the tag code page cannot hold \"%2\"").arg(QLatin1String(label), text));
-    return bytes;
-}
-
 // A new ID3v2 tag reads like the file's ID3v1 tag.
 void fillFromV1(TID3v2 &v2, const TID3v1 &v1)
 {
@@ -132,17 +126,76 @@ void fillFromV1(TID3v2 &v2, const TID3v1 &v1)
         v2.setGenre(GenreName(v1.Genre()));
 }
 
-// A new ID3v1 tag reads like the file's ID3v2 tag, as far as 30 bytes of the
-// tag code page can hold it.
-void fillFromV2(TID3v1 &v1, const TID3v2 &v2, QStringList &notes)
+// A new ID3v1 tag reads like the file's ID3v2 tag, as far as its fields in
+// the tag code page can hold it; what they cannot is added to losses, for
+// the fields the edits do not set themselves.
+void fillFromV2(TID3v1 &v1, const TID3v2 &v2, const TagEdits &e, QStringList &losses)
 {
-    v1.setTitle(toV1(v2.Title(), "Title", notes));
-    v1.setArtist(toV1(v2.Artist(), "Artist", notes));
-    v1.setAlbum(toV1(v2.Album(), "Album", notes));
-    v1.setYear(toV1(v2.Year().left(4), "Year", notes));
-    v1.setTrack(v2.TrackNumber() <= 255 ? uint8_t(v2.TrackNumber()) : 0);
-    v1.setComment(toV1(v2.Comment(), "Comment", notes).left(v1.Track() ? 28 : 30));
+    QStringList lost;
+    const auto text = [&](TagField f, const QString &value, int width) {
+        QStringList fieldLost;
+        const QByteArray bytes = v1FieldBytes(value, width, f, fieldLost);
+        if (!e.v1Fields.contains(f))
+            lost += fieldLost;
+        return bytes;
+    };
+    v1.setTitle(text(TagField::Title, v2.Title(), 30));
+    v1.setArtist(text(TagField::Artist, v2.Artist(), 30));
+    v1.setAlbum(text(TagField::Album, v2.Album(), 30));
+    v1.setYear(toTagCodePage(v2.Year().left(4)));
+    const uint8_t track = v2.TrackNumber() <= 255 ? uint8_t(v2.TrackNumber()) : 0;
+    v1.setTrack(e.v1Track ? *e.v1Track : track);
+    v1.setComment(text(TagField::Comment, v2.Comment(), v1.Track() ? 28 : 30));
     v1.setGenre(GenreCode(v2.Genre()));
+    for (const QString &l : lost)
+        losses.append(l + QStringLiteral(" (the new ID3v1 tag is made from the ID3v2 tag)"));
+}
+
+// The texts a save writes in the tag code page (the user chose "ANSI") that
+// it cannot hold.
+void ansiLosses(const TID3v2 &v2, const TagEdits &e, QStringList &losses)
+{
+    if (!e.v2Encoding || *e.v2Encoding != 0)
+        return;
+    const std::pair<TagField, QString> shown[] = {{TagField::Title, v2.Title()},
+                                                  {TagField::Artist, v2.Artist()},
+                                                  {TagField::Album, v2.Album()},
+                                                  {TagField::Genre, v2.Genre()},
+                                                  {TagField::Comment, v2.Comment()},
+                                                  {TagField::Composer, v2.Composer()},
+                                                  {TagField::EncodedBy, v2.EncodedBy()},
+                                                  {TagField::Copyright, v2.Copyright()},
+                                                  {TagField::OriginalArtist, v2.OriginalArtist()},
+                                                  {TagField::Url, v2.Url()},
+                                                  {TagField::AlbumArtist, v2.albumArtist()}};
+    for (const auto &[field, text] : shown) {
+        if (!e.v2EncodingForAllFields && !e.v2Fields.contains(field))
+            continue;
+        if (!text.isEmpty() && throughTagCodePage(text) != text)
+            losses.append(
+                QStringLiteral("ID3v2 %1: the tag code page (\"ANSI\") cannot hold \"%2\" (it would be \"%3\")")
+                    .arg(tagFieldName(field), text, throughTagCodePage(text)));
+    }
+}
+
+// Whether the edits write a tag (more than removals).
+bool writesATag(const TagEdits &e)
+{
+    return e.v2 == TagPresence::Ensure || e.v1 == TagPresence::Ensure || !e.v2Fields.isEmpty() || !e.userTexts.isEmpty()
+        || !e.pictureFile.isEmpty() || e.removePicture || (e.v2Encoding && e.v2EncodingForAllFields)
+        || !e.v1Fields.isEmpty() || e.v1Track || e.v1Genre;
+}
+
+// Why a value cannot go into the tag it is meant for; empty when every one can.
+QString valueProblem(const TagEdits &e, int v2Version)
+{
+    if (const auto y = e.v2Fields.constFind(TagField::Year); y != e.v2Fields.cend())
+        if (const QString p = yearProblem(y->trimmed(), v2Version); !p.isEmpty())
+            return QStringLiteral("ID3v2 ") + p;
+    if (const auto y = e.v1Fields.constFind(TagField::Year); y != e.v1Fields.cend())
+        if (const QString p = yearProblem(QString::fromLatin1(*y), 1); !p.isEmpty())
+            return QStringLiteral("ID3v1 ") + p;
+    return {};
 }
 
 } // namespace
@@ -187,12 +240,26 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
         v1.Reset();
     TID3v2 v2;
     const bool hasV2 = v2.LoadTag(file) && v2.Present();
-    if (hasV2 && v2.damaged() && writesV2(e)) {
-        // A new tag in front of it would hide its frames from every reader.
-        if (!e.repairDamaged) {
-            out.result = damagedTag(path, v2, size);
+    const bool repairing = hasV2 && v2.damaged() && writesV2(e);
+    // A new tag in front of a damaged one would hide its frames from every reader.
+    if (repairing && !e.repairDamaged) {
+        out.result = damagedTag(path, v2, size);
+        return out;
+    }
+    // Edits computed from texts read before: the file must still hold them
+    // (as every reader sees it, a damaged tag as it stands).
+    if (e.plannedFrom) {
+        const QString changed = changedSinceRead(*e.plannedFrom, hasV1, hasV1 ? v1RecordAsRead(v1) : TID3v1Record(),
+                                                 hasV2, hasV2 ? TID3v2Record::fromTag(v2) : TID3v2Record());
+        if (!changed.isEmpty()) {
+            out.changedSince = true;
+            out.result =
+                Result::failure(ErrorCode::Changed,
+                                path + QStringLiteral(": changed by another program since it was read: ") + changed);
             return out;
         }
+    }
+    if (repairing) {
         if (!v2.loadRepairing(file) || v2.TagSize() <= 0) {
             static const QString noAudio =
                 QStringLiteral(": the damaged ID3v2 tag cannot be repaired: no MPEG audio follows it; nothing written");
@@ -202,7 +269,20 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
         out.notes.append(
             path + QStringLiteral(": the damaged ID3v2 tag (the first %1 bytes) was replaced").arg(v2.TagSize()));
     }
-    file.close();
+    // A tag goes only into an MP3 file (a removal may go anywhere). Behind a
+    // damaged tag left as it is (an ID3v1 edit) the audio is looked for from the start.
+    if (writesATag(e) && !containsMpegAudio(file, hasV2 && !v2.damaged() ? v2.TagSize() : 0)) {
+        out.result =
+            Result::failure(ErrorCode::Unsupported,
+                            path + QStringLiteral(": not an MP3 file (no MPEG audio frame found); nothing written"));
+        return out;
+    }
+    const int v2Version = hasV2 ? (v2.MajorVersion() == 4 ? 4 : 3) : (e.newV2Version == 4 ? 4 : 3);
+    if (const QString problem = valueProblem(e, v2Version); !problem.isEmpty()) {
+        out.result = Result::failure(ErrorCode::InvalidArgument, path + QStringLiteral(": ") + problem);
+        return out;
+    }
+    QStringList losses;
 
     FileEnd head, tail;
     const bool keepV2 = e.v2 != TagPresence::Remove && (hasV2 || e.v2 == TagPresence::Ensure);
@@ -236,8 +316,12 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
             out.result = Result::failure(r.status.code(), path + QStringLiteral(": ") + r.status.message());
             return out;
         }
-        if (!hasV2 || v2.hasChanges())
+        ansiLosses(v2, e, losses);
+        if (!hasV2 || v2.hasChanges()) {
             head = FileEnd::replace(r.replaces, r.bytes);
+            if (hasV2 && v2.MajorVersion() == 2)
+                out.notes.append(path + QStringLiteral(": the ID3v2.2 tag was written as ID3v2.3"));
+        }
         for (const QString &id : r.notCarried)
             out.notes.append(QStringLiteral("%1: the ID3v2.2 frame %2 has no ID3v2.3 form and was not kept").arg(path, id));
     }
@@ -247,7 +331,7 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
     } else if (e.v1 != TagPresence::Remove && (hasV1 || e.v1 == TagPresence::Ensure)) {
         QStringList lossy;
         if (!hasV1)
-            fillFromV2(v1, v2, lossy);
+            fillFromV2(v1, v2, e, lossy);
         for (auto it = e.v1Fields.cbegin(); it != e.v1Fields.cend(); ++it)
             setV1Field(v1, it.key(), it.value());
         if (e.v1Track)
@@ -264,14 +348,28 @@ FileSave planAndWrite(const TagEdits &e, Durability durability, const std::optio
                 return out;
             }
             tail = FileEnd::replace(hasV1 ? TID3v1::BlockSize : 0, v1.renderBlock());
-            for (const QString &l : lossy)
-                out.notes.append(path + QStringLiteral(": ") + l);
+            losses += e.losses;
+            losses += lossy;
+            // A track number takes the comment's last two bytes (ID3v1.1).
+            if (v1.Track() != 0 && v1.Comment().size() > 28)
+                losses.append(
+                    QStringLiteral("ID3v1 Comment: cut to 28 bytes (\"%1\"): the track number takes its last two")
+                        .arg(fromTagCodePage(v1.Comment().left(28))));
         }
     }
     if (!head.change && !tail.change) {
         out.result = Result::success();
         return out;
     }
+    out.losses = losses;
+    if (!losses.isEmpty() && !e.acceptLoss) {
+        out.result =
+            Result::failure(ErrorCode::WouldLose, path + QStringLiteral(": ") + losses.join(QStringLiteral("; ")));
+        return out;
+    }
+    for (const QString &l : losses)
+        out.notes.append(path + QStringLiteral(": ") + l);
+    file.close();
     const EndsWritten ends{head.change ? head.oldLength : 0, head.change ? head.bytes.size() : 0,
                            tail.change ? tail.oldLength : 0, tail.change ? tail.bytes.size() : 0};
     if (kept && (kept->size != size || !kept->covers(ends))) {
@@ -307,16 +405,68 @@ FileSave applyTagEdits(const TagEdits &e, Durability durability)
 
 namespace {
 
-TagEdits withVersion(TagEdits e, int version)
+// The record of a file as it is now: the library's, read again in place
+// (views follow), or one of its own outside the library.
+TID3ListItem readNow(TID3TagUseful *store, const QString &path)
 {
-    e.newV2Version = version;
-    return e;
+    if (TID3ListItem *t = store ? store->findTrack(path) : nullptr) {
+        store->readAgain(*t);
+        return *t;
+    }
+    TID3ListItem now(path, statFile(path).dosDate);
+    readTrackTags(now);
+    return now;
+}
+
+// One file's save as a batch runs it: a file that changed since its edits
+// were planned is planned again from the file (once) or left alone; a save
+// that would lose characters runs only when the consent agrees. A refusal
+// writes nothing and leaves nothing in the group, so a second plan may follow.
+FileSave saveOne(TID3TagUseful *store, TagEdits e, const LossConsent &consent, const std::optional<KeptEnds> &kept,
+                 RewriteGroup *group, bool *pending)
+{
+    if (store && e.newV2Version == 0)
+        e.newV2Version = store->newTagVersion();
+    const auto write = [&](const TagEdits &edits) {
+        return planAndWrite(edits, Durability::Batch, kept, group, pending);
+    };
+    FileSave f = write(e);
+    if (f.changedSince && e.replan) {
+        const TID3ListItem now = readNow(store, e.path);
+        TagEdits again;
+        QString why;
+        if (!e.replan(now, again, why)) {
+            f.result = Result::failure(ErrorCode::Changed, f.result.message() + QStringLiteral("; ") + why);
+            return f;
+        }
+        again.path = e.path;
+        again.newV2Version = e.newV2Version;
+        again.acceptLoss = again.acceptLoss || e.acceptLoss;
+        again.repairDamaged = e.repairDamaged;
+        const QString note =
+            e.path + QStringLiteral(": changed by another program since it was read; planned again from the file");
+        if (again.isEmpty()) {
+            FileSave nothing;
+            nothing.notes.append(note + QStringLiteral(" (nothing left to change)"));
+            return nothing;
+        }
+        e = std::move(again);
+        f = write(e);
+        f.notes.prepend(note);
+    }
+    if (f.result.code() == ErrorCode::WouldLose && !e.acceptLoss && consent && consent(e.path, f.losses)) {
+        e.acceptLoss = true;
+        const QStringList notes = f.notes;
+        f = write(e);
+        f.notes = notes + f.notes;
+    }
+    return f;
 }
 
 } // namespace
 
 SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QString &description,
-                         const QList<TagEdits> &edits, const SaveProgress &progress)
+                         const QList<TagEdits> &edits, const SaveProgress &progress, const LossConsent &consent)
 {
     SaveOutcome out;
     out.total = int(edits.size());
@@ -369,7 +519,7 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
             } else if (!t) {
                 const FileStat st = statFile(e.path);
                 if (st.isRegular)
-                    t = store->FindOrRead(e.path, st.dosDate, st.size);
+                    t = store->FindOrRead(e.path, st.dosDate, st.size, nullptr, st.stamp());
             }
             if (t)
                 out.tracks.append(t);
@@ -407,8 +557,7 @@ SaveOutcome saveTagEdits(TID3TagUseful *store, UndoJournal *journal, const QStri
         Handled h{i, {}, false};
         {
             const OwnWriteScope own(e.path); // the change watcher does not read our own write again
-            h.save = planAndWrite(store && e.newV2Version == 0 ? withVersion(e, store->newTagVersion()) : e,
-                                  Durability::Batch, rec ? rec->kept(e.path) : std::nullopt, &group, &h.pending);
+            h.save = saveOne(store, e, consent, rec ? rec->kept(e.path) : std::nullopt, &group, &h.pending);
         }
         if (h.pending)
             inGroup.insert(e.path);

@@ -18,7 +18,7 @@ Result explainWriteFailure(const QString &path, const QString &detail, ErrorCode
         return Result::failure(ErrorCode::NotFound,
                                path + say(QStringLiteral(": ファイルがありません"), QStringLiteral(": no such file")));
     if (info.isDir())
-        return Result::failure(ErrorCode::InvalidArgument,
+        return Result::failure(ErrorCode::Unsupported,
                                path + say(QStringLiteral(": フォルダです"), QStringLiteral(": is a directory")));
     const QFileInfo folder(extractFileDir(path));
     if (!info.isWritable())
@@ -67,6 +67,16 @@ QString reasonText(const Result &r)
         return say(QStringLiteral("ファイルの内容を読み取れません"),
                    QStringLiteral("the file's content cannot be read"));
     case ErrorCode::TooLarge: return say(QStringLiteral("タグが大きすぎます"), QStringLiteral("the tag is too large"));
+    case ErrorCode::InvalidArgument:
+        return say(QStringLiteral("タグに書けない値です"), QStringLiteral("a value no tag can hold"));
+    case ErrorCode::Unsupported:
+        return say(QStringLiteral("MP3ファイルではありません"), QStringLiteral("not an MP3 file"));
+    case ErrorCode::WouldLose:
+        return say(QStringLiteral("タグに入りきらない文字があるため保存しませんでした"),
+                   QStringLiteral("not saved: the tag cannot hold some of the characters"));
+    case ErrorCode::Changed:
+        return say(QStringLiteral("読み込んだ後に他のプログラムが変更したため保存しませんでした"),
+                   QStringLiteral("not saved: another program changed the file after it was read"));
     case ErrorCode::Damaged:
         return say(QStringLiteral("ID3v2タグが壊れています（タグの長さがファイルの終わりを越えています）"),
                    QStringLiteral("the ID3v2 tag is damaged (its length goes past the end of the file)"));

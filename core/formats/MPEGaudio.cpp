@@ -291,4 +291,17 @@ bool TMPEGaudio::IsValid() const
     return Frame.Found && rate >= 8 && rate <= 448 && Duration() >= 0.1;
 }
 
+bool containsMpegAudio(const ByteSource &file, int64_t start)
+{
+    TMPEGaudio probe;
+    start = std::max<int64_t>(0, start);
+    QByteArray block = file.readAt(start, mpeg::SearchBlockSize);
+    if (probe.searchFrame(block, start))
+        return true;
+    if (block.size() < mpeg::SearchBlockSize)
+        return false;
+    const int64_t middle = start + (file.size() - start) / 2;
+    return probe.searchFrame(file.readAt(middle, mpeg::SearchBlockSize), middle);
+}
+
 } // namespace vireo

@@ -88,4 +88,9 @@ private:
     QByteArray vendorForText() const;
 };
 
+// Whether the file holds MPEG audio: two frames in a row within the first
+// block after `start` (the end of the ID3v2 tag) or in the middle of the rest,
+// as the analyser looks for them. A file without is no MP3 file.
+bool containsMpegAudio(const ByteSource &file, int64_t start);
+
 } // namespace vireo

@@ -55,12 +55,13 @@ public:
         if (m_progress)
             m_progress->showFolder(folder);
     }
-    void file(const QString &path, int32_t dosDate, int64_t size) override
+    void file(const QString &path, int32_t dosDate, int64_t size, uint64_t stamp) override
     {
         FoundFile f;
         f.path = path;
         f.date = dosDate;
         f.Size = size;
+        f.stamp = stamp;
         if (m_progress)
             m_progress->showFile(f.path);
         m_out.files.append(std::move(f));

@@ -14,6 +14,7 @@ struct FoundFile {
     QString path;
     int32_t date = -1; // packed DOS date-time of the last write; -1 when it cannot be packed
     int64_t Size = 0;
+    uint64_t stamp = 0; // the file's times to the nanosecond (fileStamp); 0 when not known
 };
 
 // What the search window does while the search runs.

@@ -235,9 +235,9 @@ QString dropFiles(TID3TagUseful &store, const QStringList &names, ScanHost &host
         if (st.exists && !st.isDir) {
             host.readingFile(name, i, names.size());
             bool read = false;
-            store.FindOrRead(name, st.dosDate, st.size, &read);
+            store.FindOrRead(name, st.dosDate, st.size, &read, st.stamp());
             ++(read ? out.readFromTags : out.fromLibrary);
-            out.files.append(FoundFile{name, st.dosDate, st.size});
+            out.files.append(FoundFile{name, st.dosDate, st.size, st.stamp()});
         } else {
             ScanFolder(store, name, true, host);
         }

@@ -5,6 +5,7 @@
 #include "core/library/EventLog.h"
 #include "core/library/ScanJob.h"
 #include "core/library/TagCache.h"
+#include "core/library/TrackTags.h"
 #include "core/platform/CodePage.h"
 #include "core/platform/FileAccess.h"
 #include "core/platform/Paths.h"
@@ -12,25 +13,6 @@
 #include <QFileInfo>
 
 namespace vireo {
-namespace {
-
-// A double-byte character cut in half by the field width leaves a lone lead
-// byte at the end; it becomes a space. a and b count from 0. Only a field
-// read in the tag code page has lead bytes: in Latin-1 the byte is a letter.
-template <int N> void repairCutLeadByte(FixedText<N> &field, int a, int b)
-{
-    if (field.reading() != TextReading::TagCodePage)
-        return;
-    std::array<char, N> raw = field.raw();
-    const auto ua = static_cast<unsigned char>(raw[a]);
-    const auto ub = static_cast<unsigned char>(raw[b]);
-    if (!isTagLeadByte(ua) && isTagLeadByte(ub)) {
-        raw[b] = ' ';
-        field.set(QByteArrayView(raw.data(), N), TextReading::TagCodePage);
-    }
-}
-
-} // namespace
 
 TID3TagUseful::TID3TagUseful(const QString &programPath)
 {
@@ -122,25 +104,41 @@ void TID3TagUseful::ClearLibrary()
     WriteLog(QStringLiteral("キャッシュのクリア処理終了"));
 }
 
-TID3ListItem *TID3TagUseful::FindOrRead(const QString &path, int32_t fileDate, int64_t fileSize, bool *readFromFile)
+TID3ListItem *TID3TagUseful::FindOrRead(const QString &path, int32_t fileDate, int64_t fileSize, bool *readFromFile,
+                                        uint64_t stamp)
 {
-    return findOrRead(path, fileDate, fileSize, readFromFile, CacheOnly());
+    return findOrRead(path, fileDate, fileSize, readFromFile, CacheOnly(), stamp);
 }
 
+namespace {
+
+// A record is of the file as it is when its date is the file's and, when
+// both are known, its stamp too: a write in the same second, or one that
+// set the date back, changes the stamp.
+bool sameFile(const TID3ListItem &t, int32_t fileDate, uint64_t stamp)
+{
+    return t.FileDate == fileDate && (!stamp || !t.stamp || t.stamp == stamp);
+}
+
+} // namespace
+
 TID3ListItem *TID3TagUseful::findOrRead(const QString &path, int32_t fileDate, int64_t fileSize, bool *readFromFile,
-                                        bool trustCache)
+                                        bool trustCache, uint64_t stamp)
 {
     TID3ListItem *t = m_tracks.find(path);
     // The usual case, a record still valid, costs one look-up.
-    if (t && !trustCache && t->FileDate != fileDate)
-        t = DropIfStale(path, fileDate);
+    if (t && !trustCache && !sameFile(*t, fileDate, stamp))
+        t = DropIfStale(path, fileDate, stamp);
     if (readFromFile)
         *readFromFile = !t;
     if (!t) {
         auto track = std::make_unique<TID3ListItem>(path, fileDate);
+        track->stamp = stamp;
         log(QStringLiteral("新規読み込み：") + path);
         readTags(*track);
         t = m_tracks.add(std::move(track));
+    } else if (!t->stamp && t->FileDate == fileDate) {
+        t->stamp = stamp; // a row of an older cache: the date vouched for it, as it always did
     }
     t->Exists = true;
     t->FileSize = fileSize;
@@ -148,7 +146,7 @@ TID3ListItem *TID3TagUseful::findOrRead(const QString &path, int32_t fileDate, i
     return t;
 }
 
-TID3ListItem *TID3TagUseful::DropIfStale(const QString &path, int32_t fileDate)
+TID3ListItem *TID3TagUseful::DropIfStale(const QString &path, int32_t fileDate, uint64_t stamp)
 {
     TID3ListItem *t = m_tracks.find(path);
     if (!t) {
@@ -156,10 +154,12 @@ TID3ListItem *TID3TagUseful::DropIfStale(const QString &path, int32_t fileDate)
         return nullptr;
     }
     while (t) {
-        if (t->FileDate == fileDate)
+        if (sameFile(*t, fileDate, stamp))
             return t;
+        const bool sameDate = t->FileDate == fileDate;
         m_tracks.drop(path);
-        log(QStringLiteral("ファイルの更新日付がキャッシュと異なる"));
+        log(sameDate ? QStringLiteral("ファイルの更新時刻（ナノ秒）がキャッシュと異なる")
+                     : QStringLiteral("ファイルの更新日付がキャッシュと異なる"));
         t = m_tracks.find(path);
     }
     return nullptr;
@@ -173,6 +173,7 @@ void TID3TagUseful::readAgain(TID3ListItem &track)
     track.V2 = TID3v2Record();
     track.FileDate = st.dosDate;
     track.FileSize = st.size;
+    track.stamp = st.stamp();
     track.Exists = st.exists && !st.isDir;
     if (track.Exists)
         readTags(track);
@@ -185,14 +186,8 @@ namespace {
 void readOpenTagsInto(TID3ListItem &track, TID3v1 &v1, const ByteSource &file, QStringList &problems)
 {
     v1.Reset();
-    if (v1.LoadTag(file) && v1.Present()) {
-        TID3v1Record r = TID3v1Record::fromTag(v1);
-        repairCutLeadByte(r.Title, 28, 29);
-        repairCutLeadByte(r.Artist, 28, 29);
-        repairCutLeadByte(r.Album, 28, 29);
-        repairCutLeadByte(r.Comment, 26, 27);
-        track.SetV1(r);
-    }
+    if (v1.LoadTag(file) && v1.Present())
+        track.SetV1(v1RecordAsRead(v1));
     TID3v2 v2;
     if (v2.LoadTag(file) && v2.Present())
         track.SetV2(TID3v2Record::fromTag(v2));
@@ -260,20 +255,22 @@ TID3ListItem *TID3TagUseful::takeScanned(ScannedFile &f, bool *readFromFile, Sca
     }
     const FoundFile &file = f.file;
     // The record the job saw, still the library's and still valid.
-    if (f.status == ScannedFile::State::Known && f.hint && (trustCache || f.hint->FileDate == file.date)
+    if (f.status == ScannedFile::State::Known && f.hint && (trustCache || sameFile(*f.hint, file.date, file.stamp))
         && f.hint->FileName == file.path) {
         TID3ListItem *t = f.hint;
         t->Exists = true;
         t->FileSize = file.Size;
+        if (!t->stamp)
+            t->stamp = file.stamp;
         setCompilationIndex(*t);
         return t;
     }
     if (f.status == ScannedFile::State::Known || !f.Track)
-        return findOrRead(file.path, file.date, file.Size, readFromFile, trustCache);
+        return findOrRead(file.path, file.date, file.Size, readFromFile, trustCache, file.stamp);
     // Read on a worker: the same steps as FindOrRead, with the reading done.
     TID3ListItem *t = m_tracks.find(file.path);
-    if (t && !trustCache && t->FileDate != file.date)
-        t = DropIfStale(file.path, file.date);
+    if (t && !trustCache && !sameFile(*t, file.date, file.stamp))
+        t = DropIfStale(file.path, file.date, file.stamp);
     if (!t) {
         log(QStringLiteral("新規読み込み：") + file.path);
         for (const QString &p : f.problems)
@@ -297,6 +294,7 @@ TID3ListItem *TID3TagUseful::takeRead(const TID3ListItem &read, bool *added)
         t = m_tracks.add(std::make_unique<TID3ListItem>(read.FileName, read.FileDate));
     t->FileDate = read.FileDate;
     t->FileSize = read.FileSize;
+    t->stamp = read.stamp;
     t->HasV1 = read.HasV1;
     t->HasV2 = read.HasV2;
     t->V1 = read.V1;

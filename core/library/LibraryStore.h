@@ -90,17 +90,20 @@ public:
     // Removes every track from the library.
     void ClearLibrary();
 
-    // The track of a file: the library's copy when still valid (same date, or
-    // CacheOnly), otherwise read from the file's tags and appended. Never null.
-    // readFromFile, when given, tells whether the file was opened.
-    TID3ListItem *FindOrRead(const QString &path, int32_t fileDate, int64_t fileSize,
-                             bool *readFromFile = nullptr);
+    // The track of a file: the library's copy when still valid (same date,
+    // and the same stamp when both are known; or CacheOnly), otherwise read
+    // from the file's tags and appended. Never null. readFromFile, when
+    // given, tells whether the file was opened. stamp: the file's times to
+    // the nanosecond (fileStamp), 0 when the caller did not look.
+    TID3ListItem *FindOrRead(const QString &path, int32_t fileDate, int64_t fileSize, bool *readFromFile = nullptr,
+                             uint64_t stamp = 0);
     // Reads a track's tags again from its file, in place (views that borrow
     // the record show the new values), with the file's current date and size.
     void readAgain(TID3ListItem &track);
-    // The library's track for the path when its date equals fileDate; a stale
-    // entry is removed on the way. nullptr otherwise.
-    TID3ListItem *DropIfStale(const QString &path, int32_t fileDate);
+    // The library's track for the path when its date equals fileDate (and its
+    // stamp the file's, when both are known); a stale entry is removed on the
+    // way. nullptr otherwise.
+    TID3ListItem *DropIfStale(const QString &path, int32_t fileDate, uint64_t stamp = 0);
     // FindOrRead for a file a scan found, with the reading already done on a
     // worker thread when the scan found it changed or new (a record the
     // library got meanwhile wins over it). A file the scan skipped changes
@@ -186,7 +189,7 @@ public:
 
 private:
     TID3ListItem *findOrRead(const QString &path, int32_t fileDate, int64_t fileSize, bool *readFromFile,
-                             bool trustCache);
+                             bool trustCache, uint64_t stamp);
     void readTags(TID3ListItem &track);
     void setCompilationIndex(TID3ListItem &track) const;
 

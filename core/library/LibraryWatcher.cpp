@@ -158,9 +158,9 @@ private:
                 return found && n >= 4 && name[n - 4] == '.' && (name[n - 3] | 0x20) == 'm'
                     && (name[n - 2] | 0x20) == 'p' && name[n - 1] == '3';
             }
-            void file(const QString &path, int32_t date, int64_t size) override
+            void file(const QString &path, int32_t date, int64_t size, uint64_t stamp) override
             {
-                found->append(FoundFile{path, date, size});
+                found->append(FoundFile{path, date, size, stamp});
             }
             void problem(const QString &message) override { WriteLog(message); }
             bool cancelled() override { return w.m_stop.load(); }
@@ -188,6 +188,7 @@ private:
         if (!opened)
             return false; // gone again, or a drive pulled: its removal is an event of its own
         t->FileSize = st.size;
+        t->stamp = st.stamp();
         t->Exists = true;
         c.Track = std::move(t);
         return true;
@@ -699,6 +700,7 @@ AppliedChanges applyLibraryChanges(TID3TagUseful &store, const LibraryChanges &c
                 const QString path = to + t->FileName.mid(from.size());
                 TID3ListItem copy(path, t->FileDate);
                 copy.FileSize = t->FileSize;
+                copy.stamp = t->stamp;
                 copy.HasV1 = t->HasV1;
                 copy.HasV2 = t->HasV2;
                 copy.V1 = t->V1;

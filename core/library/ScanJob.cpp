@@ -42,14 +42,17 @@ void ScanJob::decide(Chunk &c)
     for (qsizetype i = 0; i < qsizetype(c.files.size()); ++i) {
         ScannedFile &s = c.files[size_t(i)];
         std::optional<int32_t> date;
+        bool sameStamp = true;
         if (m_knownTrack) {
             s.hint = m_knownTrack(s.file.path, near);
-            if (s.hint)
+            if (s.hint) {
                 date = s.hint->FileDate;
+                sameStamp = !s.hint->stamp || !s.file.stamp || s.hint->stamp == s.file.stamp;
+            }
         } else if (m_known) {
-            date = m_known(s.file.path);
+            date = m_known(s.file.path); // the stamps are compared when the batch is taken
         }
-        if (!date || *date != s.file.date) {
+        if (!date || *date != s.file.date || !sameStamp) {
             s.hint = nullptr;
             c.toRead.push_back(i);
         } else if (s.hint && s.hint->FileName == s.file.path) {
@@ -184,6 +187,7 @@ struct ScanJob::Readers {
                 continue;
             }
             f.Track = readTrackFrom(HeadFirst(file), path, f.file.date, &f.problems);
+            f.Track->stamp = f.file.stamp;
             f.status = ScannedFile::State::Read;
             job.m_read.fetch_add(1, std::memory_order_relaxed);
         }
@@ -279,11 +283,11 @@ public:
         if (m_progress)
             m_progress->showFolder(folder);
     }
-    void file(const QString &path, int32_t dosDate, int64_t size) override
+    void file(const QString &path, int32_t dosDate, int64_t size, uint64_t stamp) override
     {
         if (m_progress)
             m_progress->showFile(path);
-        m_emit(FoundFile{path, dosDate, size});
+        m_emit(FoundFile{path, dosDate, size, stamp});
     }
     void problem(const QString &message) override { WriteLog(message); }
     bool cancelled() override

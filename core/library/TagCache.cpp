@@ -33,6 +33,16 @@ using cachetext::appendField;
 
 const QString kVersion = QString::fromLatin1(VersionField);
 
+// A file's stamp as rows carry it after their readings (base 36); 0 for a
+// field that is not one (a later version's).
+template <typename View>
+uint64_t parseStamp(View text)
+{
+    bool ok = false;
+    const qulonglong v = text.toULongLong(&ok, 36);
+    return ok ? uint64_t(v) : 0;
+}
+
 // Decimal digits, blanks around them allowed; nothing else. One parser for
 // the byte rows of the ID3v1 cache and the text rows of the ID3v2 cache.
 template <typename View> std::optional<int> parseNumber(View text, int max)
@@ -436,7 +446,10 @@ void loadV1Rows(TID3List &tracks, Rows &rows, const std::function<void(const QSt
             WriteLog(QStringLiteral("ID3v1キャッシュの行のパスが文字として正しくないため読み飛ばします：") + quoteRow(path));
             continue;
         }
-        tracks.findOrAdd(path, *date)->SetV1(r);
+        TID3ListItem *t = tracks.findOrAdd(path, *date);
+        t->SetV1(r);
+        if (f.size() > 11)
+            t->stamp = parseStamp(f[11]);
     }
 }
 
@@ -486,7 +499,7 @@ public:
     virtual void log(const QString &line) = 0;
     virtual void message(const QString &text) = 0;
     virtual void drop(QStringView path) = 0;
-    virtual void add(QStringView path, int32_t date, TID3v2Record &&record) = 0;
+    virtual void add(QStringView path, int32_t date, uint64_t stamp, TID3v2Record &&record) = 0;
     // A row of an older version was read (its readings decided again).
     bool older = false;
 };
@@ -503,17 +516,20 @@ public:
             m_message(text);
     }
     void drop(QStringView path) override { m_tracks.drop(path.toString()); }
-    void add(QStringView path, int32_t date, TID3v2Record &&record) override
+    void add(QStringView path, int32_t date, uint64_t stamp, TID3v2Record &&record) override
     {
         // The rows come in the library's order, as the ID3v1 cache's did.
         if (TID3ListItem *t = m_tracks.findNear(path, m_near)) {
             t->V2 = std::move(record);
             t->HasV2 = true;
+            if (stamp)
+                t->stamp = stamp;
             return;
         }
         auto n = std::make_unique<TID3ListItem>(path.toString(), date);
         n->V2 = std::move(record);
         n->HasV2 = true;
+        n->stamp = stamp;
         m_tracks.add(std::move(n));
     }
 
@@ -528,12 +544,12 @@ private:
 // bytes they were read from are given back while the rest is read.
 class KeptRows : public V2RowSink {
 public:
-    void log(const QString &line) override { keep(Step::Log, line, 0, {}); }
-    void message(const QString &text) override { keep(Step::Message, text, 0, {}); }
-    void drop(QStringView path) override { keep(Step::Drop, path, 0, {}); }
-    void add(QStringView path, int32_t date, TID3v2Record &&record) override
+    void log(const QString &line) override { keep(Step::Log, line, 0, 0, {}); }
+    void message(const QString &text) override { keep(Step::Message, text, 0, 0, {}); }
+    void drop(QStringView path) override { keep(Step::Drop, path, 0, 0, {}); }
+    void add(QStringView path, int32_t date, uint64_t stamp, TID3v2Record &&record) override
     {
-        keep(Step::Add, path, date, std::move(record));
+        keep(Step::Add, path, date, stamp, std::move(record));
     }
     void replay(V2RowSink &into)
     {
@@ -544,7 +560,7 @@ public:
                 case Step::Log: into.log(text.toString()); break;
                 case Step::Message: into.message(text.toString()); break;
                 case Step::Drop: into.drop(text); break;
-                case Step::Add: into.add(text, step.date, std::move(step.record)); break;
+                case Step::Add: into.add(text, step.date, step.stamp, std::move(step.record)); break;
                 }
             }
             chunk = Chunk{};
@@ -556,6 +572,7 @@ private:
     struct Step {
         enum Kind : uint8_t { Log, Message, Drop, Add } kind = Log;
         int32_t date = 0;
+        uint64_t stamp = 0;
         qsizetype at = 0, size = 0; // the text in the chunk's texts
         TID3v2Record record;
     };
@@ -565,7 +582,7 @@ private:
     };
     static constexpr size_t kChunkSteps = 4096;
 
-    void keep(Step::Kind kind, QStringView text, int32_t date, TID3v2Record &&record)
+    void keep(Step::Kind kind, QStringView text, int32_t date, uint64_t stamp, TID3v2Record &&record)
     {
         if (m_chunks.empty() || m_chunks.back().steps.size() == kChunkSteps) {
             m_chunks.emplace_back();
@@ -573,7 +590,7 @@ private:
             m_chunks.back().texts.reserve(qsizetype(kChunkSteps) * 96);
         }
         Chunk &chunk = m_chunks.back();
-        chunk.steps.push_back(Step{kind, date, chunk.texts.size(), text.size(), std::move(record)});
+        chunk.steps.push_back(Step{kind, date, stamp, chunk.texts.size(), text.size(), std::move(record)});
         chunk.texts.append(text);
     }
 
@@ -652,7 +669,7 @@ void loadV2Rows(V2RowSink &sink, Rows &rows)
         // Today's writer leaves the readings out only where they go without saying.
         if (!readingsKnown && !readingsGoWithoutSaying(r))
             sink.older = true;
-        sink.add(f[0], *date, std::move(r));
+        sink.add(f[0], *date, f.size() > 17 ? parseStamp(f[17]) : 0, std::move(r));
     }
 }
 
@@ -870,10 +887,18 @@ QByteArray renderV1Cache(const TID3List &tracks, QByteArray *unicodeRows)
         row.append(',');
         appendNumber(row, v.Track);
         row.append(t->HasV2 ? ",2" : ",1");
-        if (!v1ReadingsGoWithoutSaying(v)) {
+        // The file's stamp goes with its ID3v2 row when it has one, else here,
+        // after the readings (empty when they go without saying).
+        const bool stamp = t->stamp && !t->HasV2;
+        if (!v1ReadingsGoWithoutSaying(v) || stamp) {
             row.append(',');
-            for (TextReading r : v1Readings(v))
-                row.append(readingLetter(r));
+            if (!v1ReadingsGoWithoutSaying(v))
+                for (TextReading r : v1Readings(v))
+                    row.append(readingLetter(r));
+        }
+        if (stamp) {
+            row.append(',');
+            row.append(QByteArray::number(qulonglong(t->stamp), 36));
         }
         row.append("\r\n", 2);
     }
@@ -935,6 +960,12 @@ QByteArray renderV2Cache(const TID3List &tracks, bool unicodeRowsKept)
             for (qsizetype k = 0; k < kV2Readings; ++k)
                 readings[k + 1] = readingLetter(v.readings[size_t(k)]);
             appendLatin1LE(out, readings, kV2Readings + 1);
+        } else if (t->stamp) {
+            appendLatin1LE(out, ",", 1); // the readings go without saying
+        }
+        if (t->stamp) {
+            const QByteArray stamp = ',' + QByteArray::number(qulonglong(t->stamp), 36);
+            appendLatin1LE(out, stamp.constData(), stamp.size());
         }
         appendLatin1LE(out, "\r\n", 2);
     }
@@ -1020,6 +1051,7 @@ quint64 fingerprintOf(const TID3List &tracks, qsizetype from, qsizetype to)
         text(t->FileName);
         const quint64 flags = quint64(uint32_t(t->FileDate)) | (quint64(t->HasV1) << 32) | (quint64(t->HasV2) << 33);
         bytes(&flags, sizeof flags);
+        bytes(&t->stamp, sizeof t->stamp);
         if (t->HasV1) {
             const TID3v1Record &v = t->V1;
             bytes(v.Title.raw().data(), 30);

@@ -182,6 +182,10 @@ public:
     QString FileName;
     int32_t FileDate = 0;      // packed DOS date-time; -1 unconvertible, 0 none
     int64_t FileSize = 0;      // bytes, as last given to the library lookup
+    // The file's modification and change times to the nanosecond when it was
+    // read (fileStamp); 0 when not known (a row of an older cache). A file
+    // whose date is the record's but whose stamp is not was written since.
+    uint64_t stamp = 0;
     bool HasV1 = false;
     bool HasV2 = false;
     int32_t CompilationIndex = -1;

@@ -347,7 +347,9 @@ private:
                 }
                 if (!haveStat && ::fstatat(dfd, name, &st, 0) != 0)
                     continue;
-                m_v.file(joinName(folder, name, n), packDosDateTime(st.st_mtime), st.st_size);
+                m_v.file(joinName(folder, name, n), packDosDateTime(st.st_mtime), st.st_size,
+                         fileStamp(int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                                   int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec));
             }
         }
         ::closedir(dir);

@@ -25,8 +25,9 @@ public:
     // Whether a regular file's name (raw bytes) is wanted; only wanted files
     // are looked at further.
     virtual bool wantName(const char *name, size_t length) const = 0;
-    // A wanted file with its packed DOS date (-1 when it cannot be packed) and size.
-    virtual void file(const QString &path, int32_t dosDate, int64_t size) = 0;
+    // A wanted file with its packed DOS date (-1 when it cannot be packed),
+    // size and stamp (its times to the nanosecond, fileStamp).
+    virtual void file(const QString &path, int32_t dosDate, int64_t size, uint64_t stamp) = 0;
     virtual void problem(const QString &message) = 0;
     // Asked before every entry; true ends the walk at once.
     virtual bool cancelled() { return false; }

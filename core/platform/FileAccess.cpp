@@ -52,7 +52,25 @@ FileStat statFile(const QString &path)
     s.size = st.st_size;
     s.dosDate = packDosDateTime(st.st_mtime);
     s.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.ctimeNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return s;
+}
+
+uint64_t FileStat::stamp() const
+{
+    return exists ? fileStamp(mtimeNs, ctimeNs) : 0;
+}
+
+uint64_t fileStamp(int64_t mtimeNs, int64_t ctimeNs)
+{
+    // splitmix64 over both: every bit of either time moves the whole number.
+    const auto mix = [](uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
+    const uint64_t s = mix(uint64_t(mtimeNs) + 0x9E3779B97F4A7C15ull) ^ mix(uint64_t(ctimeNs) ^ 0xD1B54A32D192ED03ull);
+    return s ? s : 1;
 }
 
 QString pathProblem(const QString &path, const FileStat &st)

@@ -24,7 +24,15 @@ struct FileStat {
     int32_t dosDate = -1;
     int64_t size = 0;
     int64_t mtimeNs = 0; // the modification time to the nanosecond (seconds since the epoch × 10⁹)
+    int64_t ctimeNs = 0; // the change time (of the content or the file's attributes), the same way
+    // Both times in one number (fileStamp); 0 when the file is not there.
+    uint64_t stamp() const;
 };
+// The modification and change times to the nanosecond mixed into one number
+// that differs whenever either does (never 0). A file another program wrote
+// in the same second as the library read it, or whose modification time it
+// set back, has another stamp; the DOS date of the track record cannot tell.
+uint64_t fileStamp(int64_t mtimeNs, int64_t ctimeNs);
 FileStat statFile(const QString &path);
 // Why a path names no file that can be opened, in the interface's words,
 // from a FileStat: "no such file", "a loop of symbolic links", "permission

@@ -26,7 +26,11 @@ enum class ErrorCode {
     Unsupported,
     Network,
     Timeout,
-    InUse,   // another run holds it
+    InUse, // another run holds it
+    // The change would lose characters or bytes the user did not agree to lose.
+    WouldLose,
+    // The file changed since it was read (by another program).
+    Changed,
     Damaged, // the file's tag is damaged: a save would hide or lose part of it
 };
 

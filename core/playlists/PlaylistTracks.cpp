@@ -25,7 +25,7 @@ TID3ListItem *entryTrack(TID3TagUseful &store, const QString &path, MissingTrack
     const FileStat st = path.isEmpty() ? FileStat{} : statFile(path);
     if (!st.exists || st.isDir)
         return missing.standIn(path);
-    return store.FindOrRead(path, st.dosDate, st.size);
+    return store.FindOrRead(path, st.dosDate, st.size, nullptr, st.stamp());
 }
 
 views::TrackList playlistTracks(TID3TagUseful &store, const TM3UFile &playlist, MissingTracks &missing)

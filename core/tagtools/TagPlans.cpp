@@ -78,23 +78,18 @@ int v1Width(const TID3v1Record &r, TagField f)
 }
 
 // The text in the tag code page, cut to the field's width without splitting
-// a double-byte character; what is lost is named in the notes.
-QByteArray v1Bytes(const QString &text, int width, TagField f, QStringList &notes)
+// a double-byte character; what is lost is named in the preview's notes and
+// kept with the edits (the save refuses it unless the user agrees).
+QByteArray v1Bytes(const QString &text, int width, TagField f, PlanRow &row)
 {
-    const QByteArray all = toTagCodePage(text);
-    if (fromTagCodePage(all) != text)
-        notes.append(texts::v1Lossy().arg(fieldLabel(f)));
-    if (all.size() <= width)
-        return all;
-    qsizetype end = 0;
-    while (end < all.size()) {
-        const qsizetype step = isTagLeadByte(uchar(all[end])) && end + 1 < all.size() ? 2 : 1;
-        if (end + step > width)
-            break;
-        end += step;
-    }
-    notes.append(texts::v1Cut().arg(width).arg(fieldLabel(f)));
-    return all.left(end);
+    QStringList lost;
+    const QByteArray bytes = editing::v1FieldBytes(text, width, f, lost);
+    if (fromTagCodePage(toTagCodePage(text)) != text)
+        row.notes.append(texts::v1Lossy().arg(fieldLabel(f)));
+    if (toTagCodePage(text).size() > width)
+        row.notes.append(texts::v1Cut().arg(width).arg(fieldLabel(f)));
+    row.edits.losses += lost;
+    return bytes;
 }
 
 // What the preview shows for a field: the shown tag's text.
@@ -128,7 +123,7 @@ bool setField(PlanRow &row, const TID3ListItem &t, TagField f, const QString &va
         return changed;
     if (v1HoldsText(f)) {
         if (value != v1Text(t.V1, f).trimmed()) {
-            row.edits.v1Fields.insert(f, v1Bytes(value, v1Width(t.V1, f), f, row.notes));
+            row.edits.v1Fields.insert(f, v1Bytes(value, v1Width(t.V1, f), f, row));
             changed = true;
         }
     } else if (f == TagField::Track) {
@@ -138,7 +133,7 @@ bool setField(PlanRow &row, const TID3ListItem &t, TagField f, const QString &va
         } else if (n != t.V1.Track) {
             row.edits.v1Track = uint8_t(n);
             changed = true;
-            if (n > 0 && t.V1.Track == 0 && t.V1.Comment.length() > 28)
+            if (n > 0 && t.V1.Track == 0 && t.V1.Comment.length() > 28) // the save counts the loss
                 row.notes.append(texts::v1Cut().arg(28).arg(fieldLabel(TagField::Comment)));
         }
     } else if (f == TagField::Genre) {
@@ -151,12 +146,16 @@ bool setField(PlanRow &row, const TID3ListItem &t, TagField f, const QString &va
     return changed;
 }
 
+// A row that changes fields was planned from the library's record: the save
+// compares those fields with the file first.
 void finishRow(PlanRow &row)
 {
     row.state = row.fields.isEmpty() ? RowState::Unchanged : RowState::Change;
     if (row.state == RowState::Unchanged) {
         row.edits = editing::TagEdits();
         row.edits.path = row.path;
+    } else if (row.track) {
+        editing::planFrom(row.edits, *row.track);
     }
 }
 
@@ -242,6 +241,9 @@ Plan planTagsFromName(const QList<TID3ListItem *> &tracks, const QString &patter
         if (!part.literal && part.field != PatternField::Skip)
             captured.append(part.field);
     const int levels = pattern.levels();
+    plan.replanRow = [patternText, preference](TID3ListItem &t) {
+        return planTagsFromName({&t}, patternText, preference).rows.value(0);
+    };
     plan.rows.reserve(tracks.size());
     for (TID3ListItem *t : tracks) {
         PlanRow row = rowFor(t);
@@ -325,17 +327,22 @@ Plan planNumbering(const QList<TID3ListItem *> &tracks, const NumberOptions &o, 
             numbers[g[k]] = text;
         }
     }
-    plan.rows.reserve(tracks.size());
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
-        TID3ListItem *t = tracks[i];
+    // A file's number does not depend on its texts: planned again, it gets the same one.
+    const auto numberRow = [preference](TID3ListItem *t, const QString &after) {
         PlanRow row = rowFor(t);
         const QString before = shownText(*t, TagField::Track, preference);
-        const QString &after = numbers[i];
         if (setField(row, *t, TagField::Track, after.section(u'/', 0, 0).toInt() == 0 ? QString() : after))
             row.fields.append({TagField::Track, before, after});
         finishRow(row);
-        plan.rows.append(std::move(row));
+        return row;
+    };
+    QHash<QString, QString> byPath;
+    plan.rows.reserve(tracks.size());
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        plan.rows.append(numberRow(tracks[i], numbers[i]));
+        byPath.insert(tracks[i]->FileName, numbers[i]);
     }
+    plan.replanRow = [numberRow, byPath](TID3ListItem &t) { return numberRow(&t, byPath.value(t.FileName)); };
     plan.count();
     return plan;
 }
@@ -372,6 +379,9 @@ Plan planTextAction(Tool tool, const QList<TID3ListItem *> &tracks, const TextOp
             }
         }
     }
+    plan.replanRow = [tool, o, preference](TID3ListItem &t) {
+        return planTextAction(tool, {&t}, o, preference).rows.value(0);
+    };
     const SmallWords small(o.smallWords.isEmpty() ? defaultSmallWords() : o.smallWords);
     const auto transform = [&](QString s) {
         for (TextAction a : o.actions) {
@@ -414,7 +424,7 @@ Plan planTextAction(Tool tool, const QList<TID3ListItem *> &tracks, const TextOp
                 const QString before = v1Text(t->V1, f);
                 const QString after = transform(before);
                 if (after != before) {
-                    row.edits.v1Fields.insert(f, v1Bytes(after, v1Width(t->V1, f), f, row.notes));
+                    row.edits.v1Fields.insert(f, v1Bytes(after, v1Width(t->V1, f), f, row));
                     changed = true;
                 }
                 if (!v2Shown || (shownBefore == shownAfter && after != before)) {

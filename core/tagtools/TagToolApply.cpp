@@ -267,11 +267,27 @@ ApplyOutcome applyPlan(TID3TagUseful *store, editing::UndoJournal *journal, cons
     }
     WriteLog(QStringLiteral("タグ変換：") + description);
     ApplyOutcome out;
+    // A file changed since the plan read it is planned again from the file.
+    editing::Replan replan;
+    if (plan.replanRow)
+        replan = [again = plan.replanRow](const TID3ListItem &now, editing::TagEdits &out, QString &why) {
+            TID3ListItem record = now;
+            const PlanRow row = again(record);
+            if (row.state == RowState::Change || row.state == RowState::Unchanged) {
+                out = row.edits;
+                return true;
+            }
+            why = row.message;
+            return false;
+        };
     QList<editing::TagEdits> edits;
-    for (const PlanRow &r : plan.rows)
-        if (r.state == RowState::Change)
-            edits.append(r.edits);
-    out.save = editing::saveTagEdits(store, journal, description, edits, progress);
+    for (const PlanRow &r : plan.rows) {
+        if (r.state != RowState::Change)
+            continue;
+        edits.append(r.edits);
+        edits.last().replan = replan;
+    }
+    out.save = editing::saveTagEdits(store, journal, description, edits, progress, options.consent);
     return out;
 }
 

@@ -6,6 +6,7 @@
 // pictures taken along and the playlists that named the files rewritten.
 // Either way one undo entry takes the whole run back.
 #include "core/editing/SaveBatch.h"
+#include "core/editing/TagEdits.h"
 #include "core/platform/FileMove.h"
 #include "core/tagtools/TagToolPlan.h"
 
@@ -32,6 +33,9 @@ struct ApplyOptions {
     // Called once with every rename and move about to run, before the first:
     // a watcher of the music folder learns which changes are the program's own.
     std::function<void(const QList<FileMove> &)> ownMoves;
+    // Whether a file may be saved although it loses characters (the tag
+    // code page, an ID3v1 field's width); without it such a file is left alone.
+    editing::LossConsent consent;
 };
 
 struct ApplyOutcome {

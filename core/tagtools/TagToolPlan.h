@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vireo {
 class TID3ListItem;
 }
@@ -60,6 +62,9 @@ struct Plan {
     QList<FileMove> extraMoves; // cover pictures that go with their albums
     QString root;             // Move: folders emptied below it are removed
     int changes = 0, unchanged = 0, skipped = 0, conflicts = 0;
+    // A tag tool's row of one file planned again from its record as read now
+    // (the save found the file changed since the plan read it).
+    std::function<PlanRow(TID3ListItem &)> replanRow;
 
     // A name tool with a conflict does nothing at all.
     bool refused() const { return !error.isEmpty() || (isNameTool(tool) && conflicts > 0); }

@@ -130,6 +130,9 @@ editing::TagEdits editsFor(const QString &file, const QList<Suspect> &items, Fil
                              : QStringLiteral("%1: the tag code page cannot hold \"%2\"; written to the ID3v2 tag")
                                    .arg(fieldName(s.field), text));
     }
+    // The fields were compared with the file just now; the save compares them
+    // again, so a change made meanwhile is not overwritten.
+    editing::planFrom(e, record);
     return e;
 }
 

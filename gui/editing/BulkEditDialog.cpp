@@ -362,9 +362,19 @@ void TID3AllSetDlg::readBack()
 void TID3AllSetDlg::save()
 {
     readBack();
-    if (const QString warning = m_model.checkBeforeSave(); !warning.isEmpty()
-        && !m_prompts.askYesNo(this, warning))
+    if (const QString problem = m_model.valueError(); !problem.isEmpty()) {
+        m_prompts.error(this, texts::valueRefused().arg(problem));
+        yearComb->setFocus();
         return;
+    }
+    // What the save would lose is asked once: here, or by the save itself
+    // when only it finds out (an ID3v1 tag made from the ID3v2 one).
+    LossQuestion loss(m_prompts, this);
+    if (const QString warning = m_model.checkBeforeSave(); !warning.isEmpty()) {
+        if (!m_prompts.askYesNo(this, warning))
+            return;
+        loss.answered(true);
+    }
     ProgressBar1->setRange(0, m_model.rowCount());
     ProgressBar1->setValue(0);
     ProgressBar1->show();
@@ -380,7 +390,7 @@ void TID3AllSetDlg::save()
         QApplication::processEvents();
         return true;
     };
-    m_outcome = m_model.save(step);
+    m_outcome = m_model.save(step, loss.consent());
     // Files refused for a damaged tag: the user may have those tags replaced
     // (the files already written hold the new values and stay as they are).
     QStringList damaged;
@@ -390,7 +400,7 @@ void TID3AllSetDlg::save()
     if (!damaged.isEmpty() && !m_outcome.cancelled
         && m_prompts.askYesNo(this, texts::repairDamagedTags().arg(damaged.size()).arg(damaged.join(u'\n')))) {
         m_model.repairDamaged = true;
-        const SaveOutcome repaired = m_model.save(step);
+        const SaveOutcome repaired = m_model.save(step, loss.consent());
         m_model.repairDamaged = false;
         m_outcome.failures = repaired.failures;
         m_outcome.notes += repaired.notes;

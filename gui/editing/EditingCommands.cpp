@@ -114,7 +114,7 @@ bool EditingCommands::editTrack(TID3ListItem *track, QList<TID3ListItem *> files
         return false;
     }
     const qsizetype at = files.indexOf(track);
-    track = store->FindOrRead(track->FileName, st.dosDate, st.size);
+    track = store->FindOrRead(track->FileName, st.dosDate, st.size, nullptr, st.stamp());
     if (at >= 0)
         files[at] = track;
     if (useExternalTagEditor(m_external, m_externalProgram)) {
@@ -168,7 +168,8 @@ bool EditingCommands::renameArtist(const QString &artist, const QList<TID3ListIt
         return false;
     const QString name = dlg.EnteredName();
     SaveProgressWindow progress(m_window);
-    report(vireo::editing::renameArtist(*store, &m_journal, tracks, name, progress.callback()));
+    LossQuestion loss(m_prompts, m_window);
+    report(vireo::editing::renameArtist(*store, &m_journal, tracks, name, progress.callback(), loss.consent()));
     emit libraryChanged(true, name, QString());
     return true;
 }
@@ -181,7 +182,8 @@ bool EditingCommands::renameAlbum(const QString &artist, const QString &album, c
         return false;
     const QString name = dlg.EnteredName();
     SaveProgressWindow progress(m_window);
-    report(vireo::editing::renameAlbum(*store, &m_journal, tracks, name, progress.callback()));
+    LossQuestion loss(m_prompts, m_window);
+    report(vireo::editing::renameAlbum(*store, &m_journal, tracks, name, progress.callback(), loss.consent()));
     emit libraryChanged(true, artist, name);
     return true;
 }
@@ -203,7 +205,8 @@ bool EditingCommands::applyDrop(const QStringList &paths, const QString &artist,
     if (!m_prompts.askYesNo(m_window, question))
         return false;
     SaveProgressWindow progress(m_window);
-    report(applyNamesToFiles(*store, &m_journal, paths, artist, album, progress.callback()));
+    LossQuestion loss(m_prompts, m_window);
+    report(applyNamesToFiles(*store, &m_journal, paths, artist, album, progress.callback(), loss.consent()));
     emit libraryChanged(true, artist, album.value_or(QString()));
     return true;
 }

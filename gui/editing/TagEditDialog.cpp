@@ -623,16 +623,25 @@ TID3TagEditDlg::SaveStep TID3TagEditDlg::saveEdits()
     const TagEditorModel::SaveCheck check = m_model.checkBeforeSave();
     if (!check.error.isEmpty()) {
         m_prompts.error(this, check.error);
-        Edit_TrackNo->setFocus();
+        if (check.error == texts::trackTooLarge())
+            Edit_TrackNo->setFocus();
+        else
+            (check.error.contains(QLatin1String("ID3v1")) ? Edit_Year : Edit2_Year)->setFocus();
         return SaveStep::Stayed;
     }
-    if (!check.warning.isEmpty() && !m_prompts.askYesNo(this, check.warning))
-        return SaveStep::Stayed;
-    Result r = m_model.save();
+    // What the save would lose is asked once: here, or by the save itself
+    // when only it finds out (an ID3v1 tag made from the ID3v2 one).
+    LossQuestion loss(m_prompts, this);
+    if (!check.warning.isEmpty()) {
+        if (!m_prompts.askYesNo(this, check.warning))
+            return SaveStep::Stayed;
+        loss.answered(true);
+    }
+    Result r = m_model.save(loss.consent());
     if (r.code() == ErrorCode::Damaged
         && m_prompts.askYesNo(this, texts::repairDamagedTag().arg(m_model.track()->FileName))) {
         m_model.repairDamaged = true;
-        r = m_model.save();
+        r = m_model.save(loss.consent());
         m_model.repairDamaged = false;
     }
     m_saved = true; // the library changed (or was read again): the views must follow

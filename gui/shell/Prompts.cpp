@@ -1,5 +1,7 @@
 #include "gui/shell/Prompts.h"
 
+#include "core/editing/EditingTexts.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -130,6 +132,37 @@ Prompts &standardPrompts()
 {
     static Prompts prompts;
     return prompts;
+}
+
+LossQuestion::LossQuestion(Prompts &prompts, QWidget *parent) : m_prompts(prompts), m_parent(parent) {}
+
+bool LossQuestion::accept(const QStringList &losses)
+{
+    if (!m_state->asked) {
+        // Ten lines name enough of it; the rest is counted.
+        QStringList shown = losses.mid(0, 10);
+        if (losses.size() > shown.size())
+            shown.append(QStringLiteral("… (+%1)").arg(losses.size() - shown.size()));
+        m_state->yes = m_prompts.askYesNo(m_parent, editing::texts::losesCharacters().arg(shown.join(u'\n')));
+        m_state->asked = true;
+    }
+    return m_state->yes;
+}
+
+void LossQuestion::answered(bool yes)
+{
+    m_state->asked = true;
+    m_state->yes = yes;
+}
+
+std::function<bool(const QString &, const QStringList &)> LossQuestion::consent()
+{
+    return [this](const QString &path, const QStringList &losses) {
+        QStringList named;
+        for (const QString &l : losses)
+            named.append(path + QStringLiteral(": ") + l);
+        return accept(named);
+    };
 }
 
 } // namespace vireo::gui

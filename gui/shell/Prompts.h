@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class QWidget;
 
 namespace vireo::gui {
@@ -56,5 +59,31 @@ public:
 
 // The message boxes and file dialogs, titled with the program's name.
 Prompts &standardPrompts();
+
+// The question a run of saves asks at most once when it would lose
+// characters (a code page that cannot hold them, an ID3v1 field cut to its
+// width): the first file that would asks (Yes and No, warning mark), and the
+// answer holds for the rest of the run. A command that already asked (its
+// own check before saving) starts with that answer.
+class LossQuestion {
+public:
+    LossQuestion(Prompts &prompts, QWidget *parent);
+    // Asks (once) with what would be lost; the answer.
+    bool accept(const QStringList &losses);
+    // The user's answer before the run started (a warning the command showed).
+    void answered(bool yes);
+    // For the save path: (path, losses) -> whether to write that file.
+    std::function<bool(const QString &, const QStringList &)> consent();
+    bool asked() const { return m_state->asked; }
+
+private:
+    struct State {
+        bool asked = false;
+        bool yes = false;
+    };
+    Prompts &m_prompts;
+    QWidget *m_parent;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
 } // namespace vireo::gui

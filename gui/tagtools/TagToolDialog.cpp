@@ -433,6 +433,9 @@ void TagToolDialog::apply()
         runMoves(options, description);
         return;
     }
+    // What a save would lose is asked once for the whole run.
+    LossQuestion loss(m_prompts, this);
+    options.consent = loss.consent();
     m_outcome = applyPlan(m_context.store, m_context.journal, m_plan, description, options,
                           [this](int index, int total, const QString &path) {
                               showProgress(index, total, path);

@@ -205,9 +205,10 @@ TEST_F(LosslessCli, OnAFullDiskNothingChanges)
         }
     }
     const QByteArray growBefore = readFile(grow), appendBefore = readFile(append);
-    // A title far longer than the tag's room, into both tags: the copy fails.
-    RunResult r = runCli({QStringLiteral("tag"), grow, QStringLiteral("--v1"), QStringLiteral("--v2"), QStringLiteral("--title"),
-                          QString(8000, u'x')});
+    // A title far longer than the tag's room, into both tags (the ID3v1 tag
+    // keeps 30 bytes of it, as agreed): the copy fails.
+    RunResult r = runCli({QStringLiteral("tag"), grow, QStringLiteral("--v1"), QStringLiteral("--v2"),
+                          QStringLiteral("--title"), QString(8000, u'x'), QStringLiteral("--accept-loss")});
     EXPECT_EQ(r.exitCode, 1) << r.err.constData();
     EXPECT_EQ(readFile(grow), growBefore);
     // The year fits the ID3v2 tag, but the new ID3v1 tag needs room at the end.
@@ -351,8 +352,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"title", "artist", "album", "comment"}},
         WritePath{"TextRepair", "garbled", {"textfix", "apply", "FILE"}, {"TIT2"}, {"title"}},
         WritePath{"ReplayGain", "plain", {"replaygain", "FILE"}, {"TXXX"}, {}},
-        WritePath{"ArtistRename", "plain", {"rename", "artist", "Old Artist", kLong}, {"TPE1"}, {"artist"}},
-        WritePath{"AlbumRename", "plain", {"rename", "album", "Old Artist", "Old Album", kLong}, {"TALB"}, {"album"}}),
+        WritePath{
+            "ArtistRename", "plain", {"rename", "artist", "Old Artist", kLong, "--accept-loss"}, {"TPE1"}, {"artist"}},
+        WritePath{"AlbumRename",
+                  "plain",
+                  {"rename", "album", "Old Artist", "Old Album", kLong, "--accept-loss"},
+                  {"TALB"},
+                  {"album"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class DamagedTagCli : public ::testing::Test {

@@ -197,7 +197,8 @@ TEST_F(TagCommand, FailedWritesReportAndExitNonZero)
     writeFile(tiny, QByteArray(100, 'x'));
     RunResult r = runCli({QStringLiteral("tag"), tiny, QStringLiteral("--v1"), QStringLiteral("--title"), QStringLiteral("x")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("ID3v1")) << r.err.constData();
+    // 100 bytes of text hold no MPEG audio: no tag goes into it.
+    EXPECT_TRUE(r.err.contains("not an MP3 file")) << r.err.constData();
     EXPECT_EQ(readFile(tiny), QByteArray(100, 'x'));
     r = runCli({QStringLiteral("tag"), dir.filePath(QStringLiteral("none.mp3")), QStringLiteral("--v2"), QStringLiteral("--title"), QStringLiteral("x")});
     EXPECT_EQ(r.exitCode, 1);

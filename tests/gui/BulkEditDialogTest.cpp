@@ -2,6 +2,7 @@
 // boxes that follow "ID3v2有効", and a save with a per-row track number; a
 // damaged tag replaced when the user agrees.
 #include "gui/editing/BulkEditDialog.h"
+#include "core/editing/TagEdits.h"
 #include "core/editing/UndoJournal.h"
 #include "core/formats/ID3v2.h"
 #include "core/library/LibraryStore.h"
@@ -200,6 +201,75 @@ private slots:
             QCOMPARE(tag.Year(), QStringLiteral("2001"));
             QCOMPARE(tag.Genre(), QStringLiteral("Ska"));
         }
+    }
+
+    // Three files with ID3v1 tags that cannot hold the artist: one question
+    // for the whole save; "No" writes nothing and keeps the dialog open.
+    void asksOnceWhatTheSaveWouldLose()
+    {
+        gui::test::FakePrompts asking;
+        asking.answer = false;
+        TID3AllSetDlg dlg(*store, journal.get(), asking);
+        dlg.load(tracks);
+        dlg.show();
+        QList<QByteArray> before;
+        for (const QString &p : paths)
+            before.append(test::readFile(p));
+        dlg.ArtistComb->setCurrentText(QStringLiteral("Björk — 宇多田"));
+        QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
+        QCOMPARE(asking.asked.size(), 1);
+        QVERIFY2(asking.asked.first().contains(QStringLiteral("Björk")), qPrintable(asking.asked.first()));
+        QVERIFY(dlg.isVisible());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(test::readFile(paths[i]), before[i]);
+        asking.answer = true;
+        QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
+        QCOMPARE(asking.asked.size(), 2);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(dlg.outcome().ok());
+        for (const QString &p : paths)
+            QCOMPARE(store->findTrack(p)->V2.Artist, QStringLiteral("Björk — 宇多田"));
+    }
+
+    void refusesAYearNoTagHolds()
+    {
+        TID3AllSetDlg dlg(*store, journal.get(), prompts);
+        dlg.load(tracks);
+        dlg.show();
+        prompts.errors.clear();
+        const QByteArray before = test::readFile(paths[0]);
+        dlg.yearComb->setCurrentText(QStringLiteral("19x9"));
+        QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY2(prompts.errors.first().contains(QStringLiteral("Year")), qPrintable(prompts.errors.first()));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(test::readFile(paths[0]), before);
+    }
+
+    // Another program gave a file another artist and title in the same
+    // second as the library read it: the artist the user picks reaches that
+    // file too, and its new title, which the user did not touch, stays.
+    void plansAgainAFileChangedSinceItWasRead()
+    {
+        const FileStat was = statFile(paths[0]);
+        vireo::editing::TagEdits outside;
+        outside.path = paths[0];
+        outside.v2Fields.insert(vireo::editing::TagField::Artist, QStringLiteral("outside artist"));
+        outside.v2Fields.insert(vireo::editing::TagField::Title, QStringLiteral("outside title"));
+        QVERIFY(vireo::editing::applyTagEdits(outside).result.ok());
+        test::setFileTime(paths[0], was.mtimeNs / 1000000000);
+        TID3AllSetDlg dlg(*store, journal.get(), prompts);
+        dlg.load(tracks);
+        dlg.show();
+        QCOMPARE(dlg.ArtistComb->currentText(), QStringLiteral("(複数の値)"));
+        dlg.ArtistComb->setCurrentText(QStringLiteral("Alpha"));
+        dlg.Chk_Title->setChecked(false);
+        QTest::mouseClick(dlg.Btn_Set, Qt::LeftButton);
+        QVERIFY(dlg.outcome().ok());
+        TID3v2 tag;
+        QVERIFY(tag.LoadTag(paths[0]).ok());
+        QCOMPARE(tag.Artist(), QStringLiteral("Alpha"));
+        QCOMPARE(tag.Title(), QStringLiteral("outside title"));
     }
 };
 

@@ -1,5 +1,6 @@
 // A picture of the main window over the bundled demo collection, saved to
-// the build folder: an artist chosen, its album tabs and its tracks listed.
+// the build folder, as a first start shows it: an artist chosen, its album
+// tabs and its tracks listed.
 #include "gui/app/VireoMainForm.h"
 #include "tests/gui/helpers/GuiFixture.h"
 
@@ -22,16 +23,11 @@ private slots:
         const QString demo = qEnvironmentVariable("VIREO_DEMO_DIR", QStringLiteral(VIREO_SOURCE_DIR "/demo/"));
         if (!QDir(demo).exists())
             QSKIP("no demo collection");
+        // A first start: nothing set but the music folder, the window at the
+        // size it opens with.
         GuiFixture fx(QList<Song>{});
         fx.setIni("MP3Param", "MP3Dir", demo);
-        fx.setIni("MusicList", "LVM_FileNameWidth", "160");
-        // The cover strip with album names and the file information panel with its artwork.
-        fx.setIni("MainForm", "ID3INFOVisible", "1");
-        fx.setIni("MP3Param", "JacketShow", "1");
-        fx.setIni("MP3Param", "JKListSize", "2");
-        fx.setIni("MP3Param", "JKListAlbumname", "1");
         TVireoMainForm &form = fx.start();
-        form.resize(1100, 760);
         WindowParts w = parts(form);
         QTreeView *tree = w.tree.TreeView_Artist;
         QVERIFY(tree->model()->rowCount() > 1);

@@ -66,8 +66,9 @@ private slots:
         QCOMPARE(table->rowCount(), 6);
         for (int r = 0; r < table->rowCount(); ++r) {
             QVERIFY(table->item(r, ReplayGainResults::TrackGain)->text().isEmpty());
-            QVERIFY(
-                table->item(r, ReplayGainResults::State)->text().contains(QStringLiteral("too short or too quiet")));
+            QVERIFY(table->item(r, ReplayGainResults::State)
+                        ->text()
+                        .contains(QStringLiteral("短すぎるか音が小さすぎて測れません")));
         }
         fx.close();
     }

@@ -6,6 +6,7 @@
 #include "gui/editing/TagEditDialog.h"
 #include "core/editing/EditingTexts.h"
 #include "core/editing/SaveBatch.h"
+#include "core/editing/TagEdits.h"
 #include "core/editing/UndoJournal.h"
 #include "core/formats/ID3v2.h"
 #include "core/library/LibraryStore.h"
@@ -399,6 +400,81 @@ private slots:
         QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QCOMPARE(test::readFile(path), before);
+    }
+
+    void refusesAYearNoTagHoldsAndStaysOpen()
+    {
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
+        dlg.load(track());
+        dlg.show();
+        const QByteArray before = test::readFile(path);
+        for (QLineEdit *year : {dlg.Edit2_Year, dlg.Edit_Year}) {
+            prompts->shown.clear();
+            const QString was = year->text();
+            year->clear();
+            QTest::keyClicks(year, QStringLiteral("19x9"));
+            QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
+            QCOMPARE(prompts->errors.size(), 1);
+            QVERIFY2(prompts->errors.first().contains(QStringLiteral("Year")), qPrintable(prompts->errors.first()));
+            prompts->errors.clear();
+            QVERIFY(dlg.isVisible());
+            QVERIFY(!dlg.saved());
+            QCOMPARE(test::readFile(path), before);
+            year->setText(was);
+        }
+    }
+
+    // Another program changed the title after the dialog read it: the
+    // user's own title is not written over it, and the dialog says so.
+    void leavesAFileChangedSinceItWasReadAlone()
+    {
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
+        dlg.load(track());
+        dlg.show();
+        vireo::editing::TagEdits outside;
+        outside.path = path;
+        outside.v2Fields.insert(vireo::editing::TagField::Title, QStringLiteral("outside edit"));
+        QVERIFY(vireo::editing::applyTagEdits(outside).result.ok());
+        const QByteArray changed = test::readFile(path);
+        dlg.Edit2_TITLE->setText(QStringLiteral("Mine"));
+        QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
+        QCOMPARE(prompts->errors.size(), 1);
+        QVERIFY2(prompts->errors.first().contains(QStringLiteral("他のプログラムが変更")),
+                 qPrintable(prompts->errors.first()));
+        QVERIFY2(prompts->errors.first().contains(QStringLiteral("outside edit")), qPrintable(prompts->errors.first()));
+        QCOMPARE(test::readFile(path), changed);
+        // A field the other program left alone is written, and its change stays.
+        dlg.load(track());
+        prompts->errors.clear();
+        outside.v2Fields = {{vireo::editing::TagField::Title, QStringLiteral("second outside edit")}};
+        QVERIFY(vireo::editing::applyTagEdits(outside).result.ok());
+        dlg.Edit2_Artist->setText(QStringLiteral("Mine too"));
+        QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
+        QVERIFY(prompts->errors.isEmpty());
+        TID3v2 tag;
+        QVERIFY(tag.LoadTag(path).ok());
+        QCOMPARE(tag.Artist(), QStringLiteral("Mine too"));
+        QCOMPARE(tag.Title(), QStringLiteral("second outside edit"));
+    }
+
+    // An ID3v1 text that does not fit is asked once, and nothing is written on "No".
+    void asksBeforeAnId3v1TextIsCut()
+    {
+        TID3TagEditDlg dlg(*store, journal.get(), *prompts);
+        dlg.load(track());
+        dlg.show();
+        const QByteArray before = test::readFile(path);
+        dlg.Edit_Title->setText(QStringLiteral("二十文字の日本語のタイトルがここにあります"));
+        prompts->answer = false;
+        QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
+        QCOMPARE(prompts->asked.size(), 1);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(test::readFile(path), before);
+        prompts->answer = true;
+        QTest::mouseClick(dlg.Btn_TagEditEnd, Qt::LeftButton);
+        QCOMPARE(prompts->asked.size(), 2); // once for this save
+        QVERIFY(dlg.saved());
+        QCOMPARE(test::readFile(path).right(128).mid(3, 30).size(), 30);
     }
 };
 

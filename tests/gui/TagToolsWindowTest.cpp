@@ -2,6 +2,7 @@
 // list's menu, a dialog per tool with its live preview, conflicts that keep
 // "実行" disabled, a run whose result the views show, and Ctrl+Z taking it
 // back. Pictures of two dialogs go to the build folder.
+#include "core/formats/ID3v2.h"
 #include "core/library/LibraryStore.h"
 #include "core/tagtools/TagToolTexts.h"
 #include "gui/app/AppServices.h"
@@ -9,6 +10,7 @@
 #include "gui/tagtools/PreviewModel.h"
 #include "gui/tagtools/TagToolDialog.h"
 #include "gui/tagtools/TagToolsCommand.h"
+#include "tests/core/library/LibraryTestUtil.h"
 #include "tests/gui/helpers/FakePrompts.h"
 #include "tests/gui/helpers/GuiFixture.h"
 #include "tests/support/TestSupport.h"
@@ -334,6 +336,34 @@ private slots:
         }
         QCOMPARE(moved, outcome.save.written);
         QCOMPARE(form.services().store()->TrackCount(), 600);
+    }
+
+    // Another program changed a title in the same second as the library read
+    // it: the run computes the new title from the file's, not the library's.
+    void caseToolPlansAgainAFileChangedSinceTheLibraryReadIt()
+    {
+        GuiFixture fx;
+        TVireoMainForm &form = fx.start();
+        WindowParts w = parts(form);
+        w.menus.showAll->trigger();
+        selectRowsIn(w, QStringLiteral("Beta/Only"));
+        TagToolDialog *d = openTool(form, "TagToolCase");
+        QVERIFY(d);
+        QTest::mouseClick(d->findChild<QRadioButton *>(QStringLiteral("UpperRadio")), Qt::LeftButton);
+        QTRY_VERIFY(previewColumn(d, PreviewModel::After).join(u'|').contains(QStringLiteral("ZEBRA")));
+        const QString path = inMusic(fx, "Beta/Only/01.mp3");
+        const qint64 seconds = QFileInfo(path).lastModified().toSecsSinceEpoch();
+        const vireo::test::RunResult r = vireo::test::run(QStringLiteral(VIREO_MID3V2),
+                                                          {QStringLiteral("-t"), QStringLiteral("outside edit"), path});
+        QCOMPARE(r.exitCode, 0);
+        vireo::test::setFileTime(path, time_t(seconds));
+        QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+        QTRY_VERIFY(!form.tagTools().openDialog());
+        TID3v2 tag;
+        QVERIFY(tag.LoadTag(path).ok());
+        QCOMPARE(tag.Title(), QStringLiteral("OUTSIDE EDIT"));
+        QCOMPARE(form.services().store()->findTrack(path)->V2.Title, QStringLiteral("OUTSIDE EDIT"));
+        fx.close();
     }
 };
 

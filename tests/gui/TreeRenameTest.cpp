@@ -100,9 +100,14 @@ private slots:
         QVERIFY(artistRename->isEnabled());
         QVERIFY(!albumRename->isEnabled());
 
+        // The name does not fit the ID3v1 tags of the three files: one
+        // question for the whole rename, which the user answers with "Yes".
         answerNameDialog(QStringLiteral("Omega Ensemble With A Very Long Name"));
+        prompts->answers = {true};
         artistRename->trigger();
-        QVERIFY(prompts->shown.isEmpty());
+        QCOMPARE(prompts->asked.size(), 1);
+        QVERIFY2(prompts->asked.first().contains(QStringLiteral("30")), qPrintable(prompts->asked.first()));
+        prompts->shown.clear();
         const QStringList artists = topLevelTexts(w.tree.TreeView_Artist->model());
         QVERIFY(!artists.join(u'|').contains(QStringLiteral("Alpha")));
         QVERIFY(w.tree.TreeView_Artist->currentIndex().data().toString().startsWith(QStringLiteral("Omega")));

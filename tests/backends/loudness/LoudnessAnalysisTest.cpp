@@ -120,6 +120,32 @@ TEST_F(LoudnessAnalysis, DamagedFilesFailAloneAndTheRestIsMeasured)
     EXPECT_NEAR(*out.files[4].values.albumGain, -6.0, 0.1);
 }
 
+// Files other decoders play: the decoder reads what it can, past damage and
+// past a tag that states a size beyond the audio, and only a file where
+// nothing decodes fails.
+TEST_F(LoudnessAnalysis, WhatTheDecoderCanReadOfAnOddFileIsMeasured)
+{
+    const QByteArray tone = test::readFile(path(u"m20.mp3"));
+    const auto syncsafe = [](quint32 n) {
+        const char b[4] = {char((n >> 21) & 0x7F), char((n >> 14) & 0x7F), char((n >> 7) & 0x7F), char(n & 0x7F)};
+        return QByteArray(b, 4);
+    };
+    // A tag that says it is 200 MB long, in front of a 3-second tone.
+    test::writeFile(path(u"tag-past-end.mp3"),
+                    QByteArray("ID3\x03\x00\x00", 6) + syncsafe(200u << 20) + QByteArray(100, '\0') + tone);
+    // 70 kB of zeros before the audio, and 200 kB of zeros in its middle.
+    test::writeFile(path(u"junk-front.mp3"), QByteArray(70000, '\0') + tone);
+    test::writeFile(path(u"junk-middle.mp3"), tone.left(20000) + QByteArray(200000, '\0') + tone.mid(20000));
+    const AnalysisOutcome out =
+        analyse({input(u"tag-past-end.mp3"), input(u"junk-front.mp3"), input(u"junk-middle.mp3")}, meter, {});
+    ASSERT_EQ(out.files.size(), 3);
+    for (const FileResult &f : out.files) {
+        ASSERT_TRUE(f.measured()) << qPrintable(f.path) << ": " << qPrintable(f.error.message());
+        EXPECT_NEAR(*f.values.trackGain, 2.0, 0.2) << qPrintable(f.path);
+        EXPECT_GT(f.seconds, 2.5) << qPrintable(f.path);
+    }
+}
+
 TEST_F(LoudnessAnalysis, CancellingStopsTheRunAndReportsIt)
 {
     QList<AnalysisInput> many;

@@ -189,8 +189,15 @@ TEST_F(BulkEdit, FieldCutsOfId3v1)
     m.setV2Enabled(false);
     m.chkAlbum = m.chkGenre = m.chkTitle = m.chkComment = m.chkTrack = false;
     m.year.text = QStringLiteral("20011");
+    // A year no tag holds is refused before anything is written.
+    EXPECT_TRUE(m.valueError().contains(u"Year"));
+    m.year.text = QStringLiteral("2001");
+    EXPECT_TRUE(m.valueError().isEmpty());
     m.artist.text = QStringLiteral("A234567890123456789012345678901"); // 31 bytes
-    ASSERT_TRUE(m.save().ok());
+    // The cut is said before the save, and made only when the user agrees.
+    EXPECT_TRUE(m.checkBeforeSave().contains(u"ID3v1 Artist"));
+    EXPECT_EQ(m.save().refusedForLoss(), 2);
+    ASSERT_TRUE(m.save({}, [](const QString &, const QStringList &) { return true; }).ok());
     const TID3ListItem *t = store->findTrack(paths[0]);
     EXPECT_EQ(t->V1.Year.text(), u"2001");
     EXPECT_EQ(t->V1.Artist.bytes(), "A23456789012345678901234567890");
@@ -203,7 +210,7 @@ TEST_F(BulkEdit, TitleKeepsItsThirtiethByteZero)
     BulkEditModel m = load();
     m.setV2Enabled(false);
     m.v1Grid[1][BulkEditModel::V1Title] = QStringLiteral("123456789012345678901234567890");
-    ASSERT_TRUE(m.save().ok());
+    ASSERT_TRUE(m.save({}, [](const QString &, const QStringList &) { return true; }).ok());
     EXPECT_EQ(store->findTrack(paths[0])->V1.Title.bytes(), "12345678901234567890123456789");
 }
 

@@ -150,7 +150,11 @@ TEST_F(LosslessSaves, EveryEditorChangesOnlyWhatItNames)
         // An artist rename.
         {
             TID3ListItem *t = copyOf(f, "rename");
-            ASSERT_TRUE(renameArtist(*store, journal.get(), {t}, QStringLiteral("Nuevo Ünï 名前")).ok()) << f.name.toStdString();
+            // The ID3v1 tag cannot hold the name whole; the user agreed.
+            ASSERT_TRUE(renameArtist(*store, journal.get(), {t}, QStringLiteral("Nuevo Ünï 名前"), {},
+                                     [](const QString &, const QStringList &) { return true; })
+                            .ok())
+                << f.name.toStdString();
             ++saves;
             record(f, t, "rename", QStringLiteral("TPE1"), QStringLiteral("TPE1"), QStringLiteral("Nuevo Ünï 名前"),
                    QStringLiteral("artist"));

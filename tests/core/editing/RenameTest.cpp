@@ -41,7 +41,14 @@ TEST_F(Rename, ArtistSetFollowsTheArtistViewAndAlbumNarrowsIt)
 TEST_F(Rename, FortyCharacterArtistFillsId3v1WithThirtyBytesAndNoTagIsAdded)
 {
     const QString name(40, QLatin1Char('N'));
-    const SaveOutcome out = renameArtist(*store, journal.get(), artistTracks(*store, QStringLiteral("Alpha")), name);
+    // The cut is a loss: the file with an ID3v1 tag is left alone until the user agrees.
+    const QByteArray first = readFile(paths[0]);
+    SaveOutcome out = renameArtist(*store, journal.get(), artistTracks(*store, QStringLiteral("Alpha")), name);
+    EXPECT_EQ(out.refusedForLoss(), 1);
+    EXPECT_EQ(readFile(paths[0]), first);
+    ASSERT_EQ(undoLastSave(*store, *journal).restored.size(), 1); // the other file was written
+    out = renameArtist(*store, journal.get(), artistTracks(*store, QStringLiteral("Alpha")), name, {},
+                       [](const QString &, const QStringList &) { return true; });
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(out.done, 2);
     for (int i : {0, 1}) {
@@ -100,7 +107,13 @@ TEST_F(Rename, NameTheCodePageCannotHoldIsKeptWholeInId3v2)
 {
     const QString bare = song(QStringLiteral("bare.mp3"), {});
     const QString name = QStringLiteral("Beyoncé ☃");
-    ASSERT_TRUE(applyNamesToFiles(*store, journal.get(), {bare, paths[0]}, name, std::nullopt).ok());
+    // Only paths[0] has an ID3v1 tag, which cannot hold it: left alone until the user agrees.
+    const SaveOutcome refused = applyNamesToFiles(*store, journal.get(), {bare, paths[0]}, name, std::nullopt);
+    ASSERT_EQ(refused.refusedForLoss(), 1);
+    EXPECT_EQ(refused.failures[0].path, paths[0]);
+    ASSERT_TRUE(applyNamesToFiles(*store, journal.get(), {bare, paths[0]}, name, std::nullopt, {},
+                                  [](const QString &, const QStringList &) { return true; })
+                    .ok());
     for (const QString &p : {bare, paths[0]}) {
         EXPECT_EQ(store->findTrack(p)->V2.Artist, name);
         if (haveMutagen()) {

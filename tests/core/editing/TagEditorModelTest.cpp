@@ -154,7 +154,14 @@ TEST_F(TagEditor, DoubleByteTitleIsCutToThirtyBytes)
     m.open(track(path));
     m.v1.title = QString(20, QChar(0x3042)); // あ x 20 = 40 bytes in CP932
     ASSERT_TRUE(m.hasChanges());
-    ASSERT_TRUE(m.save().ok());
+    // The cut is said before the save, and the save makes it only when the user agrees.
+    EXPECT_TRUE(m.checkBeforeSave().warning.contains(u"ID3v1 Title"));
+    const QByteArray before = readFile(path);
+    EXPECT_EQ(m.save().code(), ErrorCode::WouldLose);
+    EXPECT_EQ(readFile(path), before);
+    m.open(track(path));
+    m.v1.title = QString(20, QChar(0x3042));
+    ASSERT_TRUE(m.save([](const QString &, const QStringList &) { return true; }).ok());
     EXPECT_EQ(m.track()->V1.Title.bytes(), toTagCodePage(QString(15, QChar(0x3042))));
     if (haveMutagen()) {
         EXPECT_EQ(v1Field(mutagenView(path), "title"), toTagCodePage(QString(15, QChar(0x3042))));

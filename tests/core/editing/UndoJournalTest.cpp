@@ -211,8 +211,10 @@ TEST_F(Undo, ARenameOverManyFilesIsTakenBackInOrder)
         before.append(readFile(paths.last()));
         track(paths.last());
     }
-    const SaveOutcome out = renameArtist(*store, journal.get(), artistTracks(*store, QStringLiteral("Alpha")),
-                                         QString(300, QLatin1Char('M'))); // past the padding of every tag
+    // Past the padding of every tag; the ID3v1 tags keep 30 bytes of it, as the user agreed.
+    const SaveOutcome out =
+        renameArtist(*store, journal.get(), artistTracks(*store, QStringLiteral("Alpha")),
+                     QString(300, QLatin1Char('M')), {}, [](const QString &, const QStringList &) { return true; });
     ASSERT_TRUE(out.ok());
     ASSERT_EQ(out.done, 603);
     expectRestored(undoLastSave(*store, *journal), 603);

@@ -14,7 +14,7 @@ struct Collect : DirectoryVisitor {
     QStringList files, folders;
     bool wantName(const char *, size_t) const override { return true; }
     void enterFolder(const QString &folder) override { folders << folder.mid(root.size()); }
-    void file(const QString &path, int32_t, int64_t) override { files << path.mid(root.size()); }
+    void file(const QString &path, int32_t, int64_t, uint64_t) override { files << path.mid(root.size()); }
     void problem(const QString &) override {}
 };
 

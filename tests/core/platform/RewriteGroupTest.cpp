@@ -6,6 +6,7 @@
 // that names none goes, a run still going is left alone.
 #include "core/platform/RewriteGroup.h"
 #include "core/platform/FileWriter.h"
+#include "core/platform/Wording.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -280,7 +281,9 @@ TEST_F(Recovery, OldBytesThatAreDamagedAreNotWritten)
     writeFile(record + QStringLiteral(".old"), kept);
     halfWrite();
     const QByteArray now = readFile(file);
+    setWording(Wording::English); // the words the command line shows
     const RewriteRecovery r = recoverInterruptedRewrites();
+    setWording(Wording::Japanese);
     ASSERT_EQ(r.problems.size(), 1);
     EXPECT_TRUE(r.problems.first().contains(u"damaged")) << r.problems.first().toStdString();
     EXPECT_EQ(readFile(file), now);

@@ -14,6 +14,8 @@
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <functional>
+
 using namespace vireo;
 using namespace vireo::editing;
 using namespace vireo::tagtools;
@@ -335,4 +337,58 @@ TEST_F(TagTools, NoUndoRecordNoMove)
     EXPECT_FALSE(out.save.journal.ok());
     EXPECT_TRUE(QFileInfo::exists(a));
     EXPECT_EQ(out.save.written, 0);
+}
+
+// A file another program changed after the library read it is planned again
+// from the file: each tool computes its value from what the file holds, or
+// (numbering) gives it the number it planned.
+TEST_F(TagTools, AFileChangedSinceThePlanIsPlannedAgainFromTheFile)
+{
+    struct Case {
+        const char *name;
+        std::function<Plan(const QList<TID3ListItem *> &)> plan;
+        QString title, track; // the ID3v2 title and track after the run
+    };
+    const QList<Case> cases = {
+        {"upper",
+         [&](const QList<TID3ListItem *> &t) {
+             TextOptions o;
+             o.actions = {TextAction::Upper};
+             o.fields = {TagField::Title};
+             return planTextAction(Tool::Case, t, o, pref());
+         },
+         QStringLiteral("OUTSIDE EDIT"), QStringLiteral("5")},
+        {"replace",
+         [&](const QList<TID3ListItem *> &t) {
+             TextOptions o;
+             o.actions = {TextAction::Replace};
+             o.find = QStringLiteral("l");
+             o.with = QStringLiteral("L");
+             return planTextAction(Tool::Replace, t, o, pref());
+         },
+         QStringLiteral("outside edit"), QStringLiteral("5")},
+        {"number",
+         [&](const QList<TID3ListItem *> &t) {
+             NumberOptions o;
+             o.start = 2;
+             return planNumbering(t, o, pref());
+         },
+         QStringLiteral("outside edit"), QStringLiteral("2")},
+    };
+    for (const Case &c : cases) {
+        const QString p = add(QStringLiteral("%1.mp3").arg(QLatin1String(c.name)),
+                              {{"TIT2", QStringLiteral("Full Title")}, {"TRCK", QStringLiteral("1")}});
+        const Plan plan = c.plan(tracksOf({p}));
+        ASSERT_EQ(plan.changes, 1) << c.name;
+        TagEdits outside;
+        outside.path = p;
+        outside.v2Fields = {{TagField::Title, QStringLiteral("outside edit")}, {TagField::Track, QStringLiteral("5")}};
+        ASSERT_TRUE(applyTagEdits(outside).result.ok());
+        const ApplyOutcome out = applyPlan(store.get(), journal.get(), plan, QStringLiteral("run"));
+        EXPECT_TRUE(out.ok()) << c.name << ": " << out.save.failureList().toStdString();
+        const MutagenView v = mutagenView(p);
+        EXPECT_EQ(v.v2.value(QLatin1String("TIT2")).toString(), c.title) << c.name;
+        EXPECT_EQ(v.v2.value(QLatin1String("TRCK")).toString(), c.track) << c.name;
+        EXPECT_EQ(store->findTrack(p)->V2.Title, c.title) << c.name;
+    }
 }
