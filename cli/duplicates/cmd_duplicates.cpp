@@ -7,6 +7,7 @@
 // vireo-cli duplicates --remove FILE...: the files to the Trash, all or none,
 // as the window removes ticked copies; `vireo-cli undo` brings them back.
 #include "backends/fingerprint/ChromaprintMaker.h"
+#include "cli/FileArguments.h"
 #include "cli/LibrarySession.h"
 #include "cli/ProgressLine.h"
 #include "cli/commands.h"
@@ -62,6 +63,9 @@ QJsonObject fileJson(const FileFacts &f)
 
 int removeFiles(const QStringList &files)
 {
+    // Every file there and a file, or nothing moves.
+    if (!checkFileArguments("duplicates", files))
+        return 1;
     QStringList paths;
     for (const QString &f : files)
         paths << QFileInfo(f).absoluteFilePath();

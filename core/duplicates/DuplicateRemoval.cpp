@@ -19,6 +19,10 @@ RemovalOutcome trashCopies(const QStringList &paths, editing::UndoJournal *journ
             out.vanished.append(path);
             continue;
         }
+        if (!st.isRegular) { // a folder is never a copy: nothing goes
+            out.refused.append({path, path + QStringLiteral(": ") + pathProblem(path, st)});
+            break;
+        }
         QString trashedAs;
         const Result r = trash ? trash(path, &trashedAs) : moveToTrash(path, &trashedAs);
         if (!r) {

@@ -35,7 +35,8 @@ struct RemovalOutcome {
 using TrashMove = std::function<Result(const QString &path, QString *trashedAs)>;
 
 // The files to the Trash (moveToTrash unless another function is given),
-// all or none; with a journal, one entry that undo takes back.
+// all or none (a path that is not a regular file refuses them all); with a
+// journal, one entry that undo takes back.
 RemovalOutcome trashCopies(const QStringList &paths, editing::UndoJournal *journal, const TrashMove &trash = {});
 
 // The library forgets the files that went (trashed and vanished); returns how many.

@@ -149,11 +149,13 @@ TEST_F(DuplicatesCli, RemoveSendsToTheTrashAndUndoBringsBack)
     // The library took the file back: it is in its group again.
     EXPECT_TRUE(groups(search()).contains(QStringLiteral("audio: s1_320 s1_copy")));
 
-    // A file that is not there is named and nothing else is touched.
-    const RunResult none =
-        runCli({QStringLiteral("duplicates"), QStringLiteral("--remove"), music + QStringLiteral("none.mp3")}, env);
-    EXPECT_EQ(none.exitCode, 1);
-    EXPECT_TRUE(none.err.contains("no such file"));
+    // A file that is not there, or a folder, is named and nothing is touched.
+    for (const QString &bad : {music + QStringLiteral("none.mp3"), music}) {
+        const RunResult refused = runCli({QStringLiteral("duplicates"), QStringLiteral("--remove"), copy, bad}, env);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.contains(("vireo-cli duplicates: " + bad + ": ").toUtf8())) << refused.err.constData();
+        EXPECT_TRUE(QFileInfo::exists(copy));
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "gui/playback/PlaybackServices.h"
 #include "tests/gui/helpers/FakePrompts.h"
 #include "tests/gui/helpers/GuiFixture.h"
+#include "tests/gui/helpers/LayoutCheck.h"
 #include "tests/support/DuplicateLibrary.h"
 
 #include <QAction>
@@ -120,6 +121,9 @@ private slots:
         QVERIFY2(problemText.contains(path("s2_cut") + QStringLiteral(": 途中で切れています")),
                  qPrintable(problemText));
         QCOMPARE(problemText.count(path("s2_cut")), 1);
+        // Filled, the window cuts and overlaps no text.
+        const QStringList faults = layoutFaults(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 
         // "再生" plays the chosen file in the program's player.
         tree->setCurrentItem(rowOf(tree, QStringLiteral("同じ録音"), path("s1_128")), 0);

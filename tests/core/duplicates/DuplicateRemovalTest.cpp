@@ -125,6 +125,21 @@ TEST_F(Removal, VanishedFilesAreNamedAndTheRestGoes)
     EXPECT_EQ(forgetRemoved(*store, out), 2);
 }
 
+TEST_F(Removal, AFolderAmongTheFilesRemovesNothing)
+{
+    const QString a = track(QStringLiteral("a.mp3"), 4);
+    const QString folder = home.path() + QStringLiteral("album/");
+    writeFile(folder + QStringLiteral("b.mp3"), "b");
+    const RemovalOutcome out = trashCopies({a, folder}, nullptr);
+    EXPECT_FALSE(out.ok());
+    ASSERT_EQ(out.refused.size(), 1);
+    EXPECT_EQ(out.refused.first().first, folder);
+    EXPECT_TRUE(QFile::exists(a));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("b.mp3")));
+    EXPECT_TRUE(trashInfos().isEmpty());
+    EXPECT_TRUE(out.trashed.isEmpty());
+}
+
 TEST_F(Removal, ForgettingATrashEntryTouchesOnlyTrashFolders)
 {
     // A folder that looks like one but is not a Trash keeps its files.
