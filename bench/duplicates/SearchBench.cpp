@@ -86,6 +86,8 @@ Library &library()
     return lib;
 }
 
+// The benchmarks keep Google Benchmark's names (BM_...), as every bench here does.
+// NOLINTBEGIN(readability-identifier-naming)
 void BM_LoadCache(benchmark::State &state)
 {
     Library &lib = library();
@@ -152,6 +154,8 @@ void BM_AllPairs(benchmark::State &state)
     }
     state.counters["matches"] = matches;
 }
+
+// NOLINTEND(readability-identifier-naming)
 
 } // namespace
 
