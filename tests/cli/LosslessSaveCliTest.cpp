@@ -270,6 +270,10 @@ struct WritePath {
     QStringList v1named;    // ID3v1 fields it may change
     bool removesV2 = false; // it takes the ID3v2 tag away
 };
+void PrintTo(const WritePath &w, std::ostream *os)
+{
+    *os << w.name;
+}
 
 class IdentityCli : public ::testing::TestWithParam<WritePath> {
 protected:

@@ -12,6 +12,13 @@
 
 using namespace vireo;
 
+namespace vireo::fuzz {
+void PrintTo(const Target &t, std::ostream *os)
+{
+    *os << t.name;
+}
+} // namespace vireo::fuzz
+
 namespace {
 
 class FuzzFindings : public ::testing::TestWithParam<fuzz::Target> {};

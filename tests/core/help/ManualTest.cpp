@@ -87,6 +87,10 @@ struct SearchCase {
     const char *expectFirst; // the best section, or "" for nothing found
     const char *expectAlso;  // a section that must be among the hits, or ""
 };
+void PrintTo(const SearchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ManualSearch : public testing::TestWithParam<SearchCase> {};
 

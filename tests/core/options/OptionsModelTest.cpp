@@ -16,20 +16,28 @@ OptionsState filled(const MainWindowSettings &s)
                                {QStringLiteral("Best Of")}, 0, {});
 }
 
-class FolderTest : public ::testing::TestWithParam<std::pair<const char *, const char *>> {};
+struct FolderCase {
+    const char *name;
+    const char *folder, *expected;
+};
+void PrintTo(const FolderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FolderTest : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(FolderTest, GetsItsSeparator)
 {
-    EXPECT_EQ(folderWithSeparator(QString::fromUtf8(GetParam().first)), QString::fromUtf8(GetParam().second));
+    EXPECT_EQ(folderWithSeparator(QString::fromUtf8(GetParam().folder)), QString::fromUtf8(GetParam().expected));
 }
 
-// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, FolderTest,
-                         ::testing::Values(std::pair{"/home/u/Music", "/home/u/Music/"},
-                                           std::pair{"/home/u/Music/", "/home/u/Music/"}, std::pair{"", "/"},
-                                           std::pair{"/音楽\\", "/音楽\\/"}),
+                         ::testing::Values(FolderCase{"NoSeparator", "/home/u/Music", "/home/u/Music/"},
+                                           FolderCase{"HasOne", "/home/u/Music/", "/home/u/Music/"},
+                                           FolderCase{"Empty", "", "/"},
+                                           FolderCase{"BackslashIsAName", "/音楽\\", "/音楽\\/"}),
                          vireo::test::CaseName());
-// clang-format on
 
 TEST(OptionsFill, ShowsTheSettingsAndTheStore)
 {

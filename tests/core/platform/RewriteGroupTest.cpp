@@ -94,6 +94,10 @@ struct EndsCase {
     int oldTail, newTail; // -1: the end is not written
     int audioFrames;
 };
+void PrintTo(const EndsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class InPlaceRewrite : public ::testing::TestWithParam<EndsCase> {
 protected:

@@ -30,23 +30,33 @@ TEST(FileInfoTexts, SizesAndRates)
     EXPECT_EQ(yesNoText(false), QStringLiteral("No"));
 }
 
-class Durations : public testing::TestWithParam<std::pair<double, const char *>> {};
+struct DurationCase {
+    const char *name;
+    double seconds;
+    const char *text;
+};
+void PrintTo(const DurationCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Durations : public testing::TestWithParam<DurationCase> {};
 
 TEST_P(Durations, RoundedToWholeSecondsBeforeSplitting)
 {
-    EXPECT_EQ(durationText(GetParam().first), QString::fromUtf8(GetParam().second));
+    EXPECT_EQ(durationText(GetParam().seconds), QString::fromUtf8(GetParam().text));
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(FileInfoTexts, Durations, testing::Values(
-    std::make_pair(185.6, "3分6秒"),
-    std::make_pair(239.7, "4分0秒"),   // never "3分60秒"
-    std::make_pair(119.7, "2分0秒"),   // never "1分60秒"
-    std::make_pair(59.4, "0分59秒"),
-    std::make_pair(3600.0, "60分0秒"),
-    std::make_pair(0.0, "0分0秒"),
-    std::make_pair(-3.0, "0分0秒"),
-    std::make_pair(std::nan(""), "0分0秒")),
+    DurationCase{"RoundsUp", 185.6, "3分6秒"},
+    DurationCase{"NeverSixtySeconds", 239.7, "4分0秒"},
+    DurationCase{"NeverSixtySecondsUnderTwoMinutes", 119.7, "2分0秒"},
+    DurationCase{"RoundsDown", 59.4, "0分59秒"},
+    DurationCase{"AnHourInMinutes", 3600.0, "60分0秒"},
+    DurationCase{"Zero", 0.0, "0分0秒"},
+    DurationCase{"NegativeIsZero", -3.0, "0分0秒"},
+    DurationCase{"NotANumberIsZero", std::nan(""), "0分0秒"}),
     vireo::test::CaseName());
 // clang-format on
 

@@ -92,6 +92,10 @@ struct ProblemCase {
     unsigned fields;
     const char *said; // part of the status text
 };
+void PrintTo(const ProblemCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 class SearchProblems : public testing::TestWithParam<ProblemCase> {};
 TEST_P(SearchProblems, SaysWhyNothingCanBeFound)
 {
