@@ -90,6 +90,11 @@ struct Wrapping {
     const char *name;
     QByteArray (*wrap)(const QByteArray &frames);
 };
+// gtest prints the case by its name (not its bytes) in the test list.
+void PrintTo(const Wrapping &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SameAudio : public ::testing::TestWithParam<Wrapping> {};
 

@@ -22,6 +22,11 @@ struct Order {
     const char *name;
     FileFacts better, worse;
 };
+// gtest prints the case by its name (not its bytes) in the test list.
+void PrintTo(const Order &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class Ranking : public ::testing::TestWithParam<Order> {};
 

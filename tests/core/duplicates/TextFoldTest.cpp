@@ -13,6 +13,11 @@ struct Pair {
     const char *artistA, *titleA, *artistB, *titleB;
     bool same;
 };
+// gtest prints the case by its name (not its bytes) in the test list.
+void PrintTo(const Pair &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TagKeys : public ::testing::TestWithParam<Pair> {};
 
