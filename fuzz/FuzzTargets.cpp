@@ -6,6 +6,8 @@
 
 #include "core/coverart/CoverResultScan.h"
 #include "core/coverart/PictureCheck.h"
+#include "core/duplicates/AudioFacts.h"
+#include "core/duplicates/DuplicateCache.h"
 #include "core/formats/GenreTable.h"
 #include "core/formats/ID3v1.h"
 #include "core/formats/ID3v2.h"
@@ -13,6 +15,7 @@
 #include "core/formats/MPEGaudio.h"
 #include "core/library/Compilations.h"
 #include "core/library/TagCache.h"
+#include "core/platform/FileAccess.h"
 #include "core/playlists/M3UFile.h"
 #include "core/settings/ProfileFile.h"
 
@@ -233,12 +236,53 @@ int coversearch(QByteArrayView input)
     return 0;
 }
 
+// The duplicate search's readers from bytes: the first byte picks an MP3
+// file's stream facts and audio hashes (the frame walk over tags, a header
+// frame and junk), or the search's cache file (vireo.dup), whose entries
+// are written and read back.
+int duplicates(QByteArrayView input)
+{
+    if (input.isEmpty())
+        return 0;
+    const QByteArrayView bytes = input.sliced(1);
+    if (uchar(input[0]) % 2 == 0) {
+        const MemorySource file(bytes);
+        const ResultOf<duplicates::StreamFacts> read = duplicates::readStreamFacts(file);
+        if (!read)
+            return 0;
+        const duplicates::StreamFacts &facts = read.value();
+        VIREO_FUZZ_CHECK(facts.headHash.size() == 8 && facts.streamHeader.size() == 4);
+        VIREO_FUZZ_CHECK(facts.audioStart >= 0 && facts.audioEnd <= bytes.size());
+        VIREO_FUZZ_CHECK(!std::isnan(facts.seconds) && facts.seconds >= 0);
+        const ResultOf<QByteArray> hash = duplicates::hashAudio(file, facts);
+        VIREO_FUZZ_CHECK(hash && hash.value().size() == 16);
+        return 0;
+    }
+    duplicates::DuplicateCache cache;
+    if (!cache.parse(bytes.toByteArray())) {
+        VIREO_FUZZ_CHECK(cache.size() == 0);
+        return 0;
+    }
+    const QByteArray rendered = cache.render();
+    duplicates::DuplicateCache again;
+    VIREO_FUZZ_CHECK(again.parse(rendered));
+    VIREO_FUZZ_CHECK(again.size() == cache.size());
+    VIREO_FUZZ_CHECK(again.render().size() == rendered.size());
+    return 0;
+}
+
 const std::vector<Target> &targets()
 {
     static const std::vector<Target> all = {
-        {"fuzz_id3v2", id3v2}, {"fuzz_id3v1", id3v1}, {"fuzz_mpeg", mpeg}, {"fuzz_m3u", m3u},
-        {"fuzz_tagcache", tagcache}, {"fuzz_settings", settings}, {"fuzz_compilations", compilations},
+        {"fuzz_id3v2", id3v2},
+        {"fuzz_id3v1", id3v1},
+        {"fuzz_mpeg", mpeg},
+        {"fuzz_m3u", m3u},
+        {"fuzz_tagcache", tagcache},
+        {"fuzz_settings", settings},
+        {"fuzz_compilations", compilations},
         {"fuzz_coversearch", coversearch},
+        {"fuzz_duplicates", duplicates},
     };
     return all;
 }

@@ -26,6 +26,7 @@ int tagcache(QByteArrayView input);
 int settings(QByteArrayView input);
 int compilations(QByteArrayView input);
 int coversearch(QByteArrayView input);
+int duplicates(QByteArrayView input);
 
 struct Target {
     const char *name; // the fuzzer program's name, and its folder of inputs

@@ -126,6 +126,37 @@ def cache_seeds():
     }
 
 
+def qstring(text):
+    return struct.pack(">I", len(text.encode("utf-16-be"))) + text.encode("utf-16-be")
+
+
+def qbytes(data):
+    return struct.pack(">I", len(data)) + data
+
+
+def dup_entry(path, no_audio=False, items=(), header=b"\xff\xfb\x90\x44"):
+    facts = (struct.pack(">ii", 128, 44100) + struct.pack(">d", 12.5) + b"\1" + struct.pack(">ii", 78, 3)
+             + qstring("LAME 3.100") + b"\0" + qbytes(header) + struct.pack(">qq", 1234, 99999)
+             + qbytes(bytes(range(8))) + struct.pack(">qq", 0 if items else 40000, 0 if items else 98765))
+    return (qstring(path) + struct.pack(">qq", 5000, 777) + b"\1" + bytes([1 if no_audio else 0]) + facts
+            + qbytes(bytes(16)) + bytes([1 if items else 2]) + qstring("" if items else "decoder: bad data")
+            + struct.pack(">d", 120.0) + struct.pack(">I", len(items))
+            + b"".join(struct.pack("<I", v) for v in items))
+
+
+def duplicate_seeds():
+    seeds = {}
+    for name, data in mp3_seeds().items():
+        if name.startswith("audio") or name.startswith("v2"):
+            seeds["mp3_" + name] = b"\0" + data
+    head = b"VIREODUP" + struct.pack(">I", 2)
+    seeds["cache_empty"] = b"\1" + head + struct.pack(">I", 0)
+    seeds["cache_two"] = (b"\1" + head + struct.pack(">I", 2) + dup_entry("/m/日本.mp3", items=(1, 0xFFFFFFFF, 42))
+                          + dup_entry("/m/bad.mp3", no_audio=True, header=b""))
+    seeds["cache_version"] = b"\1" + b"VIREODUP" + struct.pack(">II", 7, 0)
+    return seeds
+
+
 def text_seeds():
     entries = ["/music/a/01.mp3", "b/02.mp3", "..\\c\\03.mp3", "日本.mp3", "#EXTM3U"]
     m3u = {
@@ -203,6 +234,7 @@ def main():
     write(out, "fuzz_settings", ini)
     write(out, "fuzz_compilations", cpi)
     write(out, "fuzz_coversearch", cover_seeds())
+    write(out, "fuzz_duplicates", duplicate_seeds())
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "core/editing/UndoJournal.h"
 #include "core/library/EventLog.h"
 #include "core/library/LibraryStore.h"
+#include "core/platform/FileAccess.h"
 
 #include <algorithm>
 
@@ -39,6 +40,13 @@ UndoOutcome undoLastSave(TID3TagUseful &store, UndoJournal &journal)
     for (const FileMove &m : out.moved)
         moved.append({m.from, m.to});
     store.renameTracks(moved);
+    // A file the save took out of the library (sent to the Trash) comes back into it.
+    for (const FileMove &m : out.moved)
+        if (!store.findTrack(m.to)) {
+            const FileStat st = statFile(m.to);
+            if (st.isRegular)
+                store.FindOrRead(m.to, st.dosDate, st.size)->Exists = true;
+        }
     for (const QString &path : out.restored)
         if (TID3ListItem *t = store.findTrack(path))
             store.readAgain(*t);

@@ -6,6 +6,7 @@
 #include "core/platform/OwnWrites.h"
 #include "core/platform/Paths.h"
 #include "core/platform/RewriteGroup.h"
+#include "core/platform/Trash.h"
 #include "core/platform/Wording.h"
 
 #include <QCryptographicHash>
@@ -484,6 +485,16 @@ void UndoJournal::Recording::moved()
     ++m_lines;
 }
 
+bool UndoJournal::Recording::keepDoneMoves(const QList<FileMove> &moves)
+{
+    for (const FileMove &m : moves) {
+        const FileStat st = statFile(m.to);
+        m_pending += "M\t" + QByteArray::number(st.size) + '\t' + encodeText(m.from) + '\t' + encodeText(m.to) + '\n';
+        ++m_lines;
+    }
+    return seal();
+}
+
 void UndoJournal::Recording::folderMade(const QString &folder)
 {
     m_pending += "K\t" + encodeText(folder) + '\n';
@@ -632,8 +643,10 @@ void undoMoves(const ParsedEntry &e, UndoOutcome &out)
         }
     }
     const MoveBatchOutcome moved = moveFiles(back);
-    for (int i : moved.moved)
+    for (int i : moved.moved) {
         out.moved.append(back[i]);
+        forgetTrashEntry(back[i].from); // a file the save sent to the Trash leaves its list
+    }
     for (const auto &[i, r] : moved.failed)
         out.failed.append(r.message());
     for (auto it = e.madeFolders.crbegin(); it != e.madeFolders.crend(); ++it)

@@ -115,6 +115,10 @@ public:
         // be written. moved() follows each move done.
         bool keepMoves(const QList<FileMove> &moves);
         void moved();
+        // Moves already made whose targets were known only afterwards
+        // (files sent to the Trash): kept with one sync, each with the size
+        // of the file at its new place, and counted as done.
+        bool keepDoneMoves(const QList<FileMove> &moves);
         // A folder the save made (undo removes it when it is empty again).
         void folderMade(const QString &folder);
         // Whole small files (playlists) about to be rewritten, kept with one

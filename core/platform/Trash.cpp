@@ -1,6 +1,8 @@
 #include "core/platform/Trash.h"
 #include "core/platform/Wording.h"
 
+#include "core/platform/FileMove.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +81,33 @@ Result moveToTrash(const QString &path, QString *trashedAs)
     }
     if (trashedAs)
         *trashedAs = location;
+    return Result::success();
+}
+
+void forgetTrashEntry(const QString &trashedPath)
+{
+    if (!looksTrashed(trashedPath))
+        return;
+    const QFileInfo info(trashedPath);
+    const QDir files = info.dir();
+    // Only a folder the Trash rules name: "Trash", ".Trash-<uid>" or ".Trash/<uid>".
+    QDir trash = files;
+    if (!trash.cdUp())
+        return;
+    const QString name = trash.dirName();
+    QDir parent = trash;
+    const bool isTrash = name == QStringLiteral("Trash") || name.startsWith(QStringLiteral(".Trash-"))
+        || (parent.cdUp() && parent.dirName() == QStringLiteral(".Trash"));
+    if (!isTrash)
+        return;
+    QFile::remove(trash.absolutePath() + QStringLiteral("/info/") + info.fileName() + QStringLiteral(".trashinfo"));
+}
+
+Result restoreFromTrash(const QString &trashedPath, const QString &originalPath)
+{
+    if (Result r = moveFile(trashedPath, originalPath); !r)
+        return r;
+    forgetTrashEntry(trashedPath);
     return Result::success();
 }
 

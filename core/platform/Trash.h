@@ -13,4 +13,12 @@ namespace vireo {
 // the cause.
 Result moveToTrash(const QString &path, QString *trashedAs = nullptr);
 
+// A file that left the Trash by other means than the desktop's (moved back
+// by the program): its entry in the Trash's "info" folder is removed, so the
+// Trash no longer lists it. Nothing happens for a path outside a Trash.
+void forgetTrashEntry(const QString &trashedPath);
+// Moves a file from the Trash back to where it was (never over another
+// file) and removes its entry there.
+Result restoreFromTrash(const QString &trashedPath, const QString &originalPath);
+
 } // namespace vireo

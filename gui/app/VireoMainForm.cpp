@@ -7,6 +7,7 @@
 #include "gui/app/AboutBox.h"
 #include "gui/coverart/CoverSearchCommand.h"
 #include "gui/covers/CoverStripController.h"
+#include "gui/duplicates/DuplicatesCommand.h"
 #include "gui/editing/EditingCommands.h"
 #include "gui/fileinfo/FileInfoController.h"
 #include "gui/fileinfo/FileInfoPanel.h"
@@ -106,6 +107,15 @@ void TVireoMainForm::createControllers()
         new CoverSearchCommand({settingsStore, m_settings.get(), &app, m_trackList}, *m_mediator, m_prompts, this);
     m_replayGain = new ReplayGainCommand({&app, m_trackList, &m_editing->journal(), [this] { return app.playback(); }},
                                          *m_mediator, m_prompts, this, this);
+    const auto playFile = [this](const QString &path) {
+        PlaybackServices *players = app.playback();
+        if (!players)
+            return Result::failure(ErrorCode::Failed, path);
+        return players->commands().selectPlay({PlayListEntry::fromPath(path)}, {true});
+    };
+    m_duplicates =
+        new DuplicatesCommand({&app, &m_editing->journal(), playFile, [this] { return m_editing->undoLastSave(); }},
+                              *m_mediator, m_prompts, this, this);
     // ownMoves: the music folder's watcher takes the program's own moves here once the window has one.
     m_tagTools = new TagToolsCommand(
         {&app, m_trackList, &m_editing->journal(), &app.session(), [this] { return m_settings->playlistFolder; }, {}},
@@ -148,6 +158,7 @@ void TVireoMainForm::connectCommands()
     a.toolsMenu->addAction(m_replayGain->analyseAction());
     a.toolsMenu->addMenu(m_replayGain->playbackMenu());
     a.toolsMenu->addMenu(m_tagTools->menu());
+    a.toolsMenu->addAction(m_duplicates->action());
     m_covers->attachVisibilityAction(a.coverArtList);
     m_fileInfoPanel->attachVisibilityAction(a.artworkShow);
 

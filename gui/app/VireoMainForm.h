@@ -38,6 +38,7 @@ class FileInfoPanel;
 namespace vireo::gui {
 
 class ReplayGainCommand;
+class DuplicatesCommand;
 class TagToolsCommand;
 namespace editing {
 class EditingCommands;
@@ -148,6 +149,7 @@ private:
     CsvExportCommand *m_csv = nullptr;
     editing::EditingCommands *m_editing = nullptr;
     ReplayGainCommand *m_replayGain = nullptr;
+    DuplicatesCommand *m_duplicates = nullptr;
     TagToolsCommand *m_tagTools = nullptr;
     TAboutBox *m_about = nullptr;
     std::unique_ptr<AppLifecycle> m_lifecycle;

@@ -185,6 +185,7 @@ private slots:
         open(form.covers().strip().searchAction(), "cover search", true);
         open(form.findChild<QAction *>("TextfixAction"), "text repair window");
         open(form.findChild<QAction *>("ReplayGainAnalyseAction"), "ReplayGain dialog");
+        open(form.findChild<QAction *>("DuplicatesAction"), "duplicates window");
         for (const char *tool : {"TagToolTagsFromName", "TagToolNameFromTags", "TagToolMove", "TagToolNumber",
                                  "TagToolCase", "TagToolWidth", "TagToolReplace"})
             open(form.findChild<QAction *>(tool), QStringLiteral("tag tool ") + QLatin1String(tool));

@@ -789,6 +789,15 @@ const QList<Command> &commands()
          }},
         {"menu:ツール(&T)/文字化け修復...", {}, {}, Opens::Modal, {},
          [](Walk &, QWidget *window, const QString &) { QVERIFY(isA(window, "vireo::gui::TextfixWindow")); }},
+        // The duplicates window searches the library at once; its search ends
+        // with an outcome in words, and "閉じる" closes it.
+        {"menu:ツール(&T)/重複ファイルの検索", {}, {}, Opens::Modal, {},
+         [](Walk &, QWidget *window, const QString &) {
+             QVERIFY(isA(window, "vireo::gui::DuplicatesWindow"));
+             QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QPushButton *>("DuplicatesSearch")->isEnabled(), 30000);
+             QVERIFY(!window->findChild<QLabel *>("DuplicatesStatus")->text().isEmpty());
+             press(window, QStringLiteral("閉じる"));
+         }},
         // タグ変換: each tool opens its dialog over the track list's rows, its
         // preview filled; one run (titles in upper case) shows in the list,
         // and the undo entry takes it back.

@@ -16,7 +16,7 @@ for f in ./usr/bin/vireo ./usr/bin/vireo-cli ./usr/share/applications/vireo.desk
 done
 info=$(dpkg-deb -I "$deb")
 depends=$(echo "$info" | grep '^ Depends:') || fail "no Depends"
-for lib in libqt6core6 libqt6widgets6 gstreamer1.0-plugins-good xdg-utils qt6-translations-l10n; do
+for lib in libqt6core6 libqt6widgets6 gstreamer1.0-plugins-good libchromaprint1 xdg-utils qt6-translations-l10n; do
   echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
 done
 echo "package $(basename "$deb"): ok"
