@@ -26,6 +26,15 @@ using namespace vireo::test;
 namespace {
 
 const char *const kStrace = "/usr/bin/strace";
+// Every call is a kill point in the plain build. Under the sanitizers each
+// program run takes seconds, so there a stride of them is enough to check
+// the recovery's memory use; the plain build proves every point.
+#ifdef VIREO_SANITIZED
+constexpr int kKillStride = 7;
+#else
+constexpr int kKillStride = 1;
+#endif
+
 // The calls a save or an undo changes files with.
 const char *const kWriteCalls[] = {"write", "pwrite64",  "copy_file_range", "fallocate", "ftruncate",
                                    "fsync", "fdatasync", "syncfs",          "rename",    "unlink"};
@@ -239,7 +248,7 @@ protected:
         }
         int kills = 0;
         for (const char *call : kWriteCalls) {
-            for (int n = 1; n < 400; ++n) {
+            for (int n = 1; n < 400; n += kKillStride) {
                 reset();
                 const bool killed = killedRun(call, n, save);
                 const std::string label = std::string("save killed at ") + call + " " + std::to_string(n);
@@ -267,7 +276,7 @@ protected:
     {
         int kills = 0;
         for (const char *call : kWriteCalls) {
-            for (int n = 1; n < 400; ++n) {
+            for (int n = 1; n < 400; n += kKillStride) {
                 reset();
                 const RunResult saved = runCli(save);
                 EXPECT_EQ(saved.exitCode, 0) << saved.err.constData();
