@@ -157,8 +157,14 @@ protected:
         QStringList args{QStringLiteral("-f"),     QStringLiteral("-qq"),
                          QStringLiteral("-o"),     QStringLiteral("/dev/null"),
                          QStringLiteral("-e"),     QStringLiteral("trace=") + c,
-                         QStringLiteral("-e"),     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(c).arg(n),
-                         QStringLiteral(VIREO_CLI)};
+                         QStringLiteral("-e"),     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(c).arg(n)};
+#ifdef VIREO_SANITIZED
+        // LeakSanitizer cannot run under ptrace and would fail every run.
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        args << QStringLiteral("-E")
+             << (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("detect_leaks=0");
+#endif
+        args << QStringLiteral(VIREO_CLI);
         const RunResult r = run(QString::fromLatin1(kStrace), args + command);
         return r.exitCode != 0;
     }
