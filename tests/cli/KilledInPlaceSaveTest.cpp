@@ -154,16 +154,16 @@ protected:
     bool killedRun(const char *call, int n, const QStringList &command)
     {
         const QString c = QString::fromLatin1(call);
-        QStringList args{QStringLiteral("-f"),     QStringLiteral("-qq"),
-                         QStringLiteral("-o"),     QStringLiteral("/dev/null"),
-                         QStringLiteral("-e"),     QStringLiteral("trace=") + c,
-                         QStringLiteral("-e"),     QStringLiteral("inject=%1:signal=KILL:when=%2").arg(c).arg(n)};
+        QStringList args{QStringLiteral("-f"), QStringLiteral("-qq"),
+                         QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                         QStringLiteral("-e"), QStringLiteral("trace=") + c,
+                         QStringLiteral("-e"), QStringLiteral("inject=%1:signal=KILL:when=%2").arg(c).arg(n)};
 #ifdef VIREO_SANITIZED
         // LeakSanitizer cannot run under ptrace and would fail every run.
         const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
         args << QStringLiteral("-E")
              << QStringLiteral("ASAN_OPTIONS=") + (asan.isEmpty() ? QString() : asan + u':')
-                    + QStringLiteral("detect_leaks=0");
+                + QStringLiteral("detect_leaks=0");
 #endif
         args << QStringLiteral(VIREO_CLI);
         const RunResult r = run(QString::fromLatin1(kStrace), args + command);
