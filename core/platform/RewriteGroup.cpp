@@ -493,6 +493,22 @@ QString freeNameBeside(const QString &path)
     }
 }
 
+// Closes the file a put-back wrote and says how it went; false when the
+// file is still to be put back at the next start.
+bool closeAfterPutBack(const QString &path, int fd, const Result &opened, bool ok, int err, RewriteRecovery &out)
+{
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok) {
+        out.problems.append(
+            (opened ? writeFailure(path, err) : opened).message()
+            + say(QStringLiteral("。次の起動で元に戻します"), QStringLiteral("; it is put back at the next start")));
+        return false;
+    }
+    out.restored.append(path);
+    return true;
+}
+
 // Puts back the ends of a file of which only they were kept, when the file
 // is still the one the save wrote (st: its stat; null: it is gone) and no
 // other program changed its length since; false when it cannot be written.
@@ -516,17 +532,7 @@ bool restoreEnds(const RecordedFile &f, int data, const struct stat *st, Rewrite
     int fd = -1;
     const Result opened = openForRewrite(f.path, *st, fd);
     const bool ok = opened && putBackEnds(fd, data, f.offset, f.size, f.headKept, f.tailKept);
-    const int err = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!ok) {
-        out.problems.append(
-            (opened ? writeFailure(f.path, err) : opened).message()
-            + say(QStringLiteral("。次の起動で元に戻します"), QStringLiteral("; it is put back at the next start")));
-        return false;
-    }
-    out.restored.append(f.path);
-    return true;
+    return closeAfterPutBack(f.path, fd, opened, ok, errno, out);
 }
 
 // Puts one file back from its old bytes; false (with the problem said) when
@@ -557,8 +563,9 @@ bool restore(const RecordedFile &f, int data, RewriteRecovery &out)
         if (!ok)
             return false;
         out.problems.append(f.path
-                            + QStringLiteral(": another file took its name after an interrupted save; "
-                                             "its bytes from before the save are in ")
+                            + say(QStringLiteral(": 中断された保存の後でほかのファイルがその名前になったため、保存前のバイトを次に置きました: "),
+                                  QStringLiteral(": another file took its name after an interrupted save; "
+                                                 "its bytes from before the save are in "))
                             + beside);
         return true;
     }
@@ -572,17 +579,7 @@ bool restore(const RecordedFile &f, int data, RewriteRecovery &out)
             opened = errnoFailure(f.path, errno);
     }
     const bool ok = opened && putBack(fd, data, f.offset, f.size);
-    const int err = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!ok) {
-        out.problems.append(
-            (opened ? writeFailure(f.path, err) : opened).message()
-            + say(QStringLiteral("。次の起動で元に戻します"), QStringLiteral("; it is put back at the next start")));
-        return false;
-    }
-    out.restored.append(f.path);
-    return true;
+    return closeAfterPutBack(f.path, fd, opened, ok, errno, out);
 }
 
 } // namespace
