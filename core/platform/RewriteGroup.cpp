@@ -562,11 +562,13 @@ bool restore(const RecordedFile &f, int data, RewriteRecovery &out)
             ::close(fd);
         if (!ok)
             return false;
-        out.problems.append(f.path
-                            + say(QStringLiteral(": 中断された保存の後でほかのファイルがその名前になったため、保存前のバイトを次に置きました: "),
-                                  QStringLiteral(": another file took its name after an interrupted save; "
-                                                 "its bytes from before the save are in "))
-                            + beside);
+        out.problems.append(
+            f.path
+            + say(QStringLiteral(
+                      ": 中断された保存の後でほかのファイルがその名前になったため、保存前のバイトを次に置きました: "),
+                  QStringLiteral(": another file took its name after an interrupted save; "
+                                 "its bytes from before the save are in "))
+            + beside);
         return true;
     }
     int fd = -1;
